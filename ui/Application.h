@@ -1,0 +1,24 @@
+// The application object of the Win32 form layer: title, owner window, message boxes and
+// the standard error display. Later parts of the program extend it.
+#pragma once
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+namespace vs::ui {
+
+class TApplication {
+public:
+    static TApplication& Instance();
+    std::string Title = "Setup";
+    HWND MainWindow = nullptr; // owner of message boxes once a main form exists
+
+    int MessageBox(const std::string& text, const std::string& caption, UINT flags);
+    // The standard error display: the exception's text in an error box titled with Title.
+    void ShowException(const std::exception& e);
+    // Handles all pending window messages, for long operations on the one thread.
+    void ProcessMessages();
+};
+
+} // namespace vs::ui
