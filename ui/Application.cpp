@@ -7,12 +7,12 @@ TApplication& TApplication::Instance() {
     return app;
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+int TApplication::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags) {
     return MessageBoxA(MainWindow, text.c_str(), caption.c_str(), flags);
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    MessageBox(e.what(), Title, MB_OK | MB_ICONSTOP);
+    ShowMessageBox(e.what(), Title, MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::ProcessMessages() {

@@ -14,7 +14,7 @@ public:
     std::string Title = "Setup";
     HWND MainWindow = nullptr; // owner of message boxes once a main form exists
 
-    int MessageBox(const std::string& text, const std::string& caption, UINT flags);
+    int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
     // The standard error display: the exception's text in an error box titled with Title.
     void ShowException(const std::exception& e);
     // Handles all pending window messages, for long operations on the one thread.
