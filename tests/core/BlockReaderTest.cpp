@@ -51,6 +51,7 @@ struct Mode {
     const char* name;
     int level;
 };
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 class BlockModes : public ::testing::TestWithParam<Mode> {};
 
 } // namespace
