@@ -11,15 +11,12 @@
 #include <bzlib.h>
 
 #include "Harness.h"
+#include "system/LibraryWin32.h"
 
 namespace {
 
 using InitFn = int(WINAPI*)(bz_stream*, int, int);
 using DecompressFn = int(WINAPI*)(bz_stream*);
-
-struct TFreeLibrary {
-    void operator()(HMODULE m) const { FreeLibrary(m); }
-};
 
 std::vector<char> Compress(const std::string& text) {
     std::vector<char> out(text.size() + text.size() / 100 + 600);
@@ -34,14 +31,13 @@ std::vector<char> Compress(const std::string& text) {
 } // namespace
 
 TEST(BzipLibrary, LoadsAndDecompresses) {
-    std::unique_ptr<std::remove_pointer_t<HMODULE>, TFreeLibrary> lib(
-        LoadLibraryA((vs::test::ProgramDir() + "..\\bin\\_vsbunzp.dll").c_str()));
+    vs::TLibrary lib(LoadLibraryA((vs::test::ProgramDir() + "..\\bin\\_vsbunzp.dll").c_str()));
     ASSERT_TRUE(lib) << "error " << GetLastError();
-    auto init = reinterpret_cast<InitFn>(GetProcAddress(lib.get(), "BZ2_bzDecompressInit"));
-    auto decompress = reinterpret_cast<DecompressFn>(GetProcAddress(lib.get(), "BZ2_bzDecompress"));
-    auto end = reinterpret_cast<DecompressFn>(GetProcAddress(lib.get(), "BZ2_bzDecompressEnd"));
+    auto init = lib.Proc<InitFn>("BZ2_bzDecompressInit");
+    auto decompress = lib.Proc<DecompressFn>("BZ2_bzDecompress");
+    auto end = lib.Proc<DecompressFn>("BZ2_bzDecompressEnd");
     ASSERT_TRUE(init && decompress && end);
-    EXPECT_FALSE(GetProcAddress(lib.get(), "BZ2_bzDecompressInit@12")) << "names must be undecorated";
+    EXPECT_FALSE(GetProcAddress(lib.Get(), "BZ2_bzDecompressInit@12")) << "names must be undecorated";
 
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + "\n";
