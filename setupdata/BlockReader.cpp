@@ -104,6 +104,21 @@ void ReadBlock(TBlockReader& r, void* buffer, uint32_t count) {
     }
 }
 
+uint64_t MaxPayloadLeft(const TBlockReader& r) {
+    uint64_t produced = Produced(r);
+    // Unread chunks carry a 4-byte CRC each before up to 4096 data bytes.
+    uint64_t inFile = uint64_t(std::max<int32_t>(r.InBytesLeft, 0));
+    uint64_t rest = inFile % (kBlockChunkSize + 4);
+    uint64_t input = uint64_t(r.Strm.avail_in) + inFile / (kBlockChunkSize + 4) * kBlockChunkSize +
+                     (rest > 4 ? rest - 4 : 0);
+    if (!r.Compressed) return produced + input;
+    if (r.ReachedEnd) return produced;
+    // Besides the unread input, inflate may hold a few input bytes in its bit buffer and part of
+    // a match (up to 258 bytes) not yet copied out: the slack covers both generously.
+    constexpr uint64_t kMaxDeflateRatio = 1032, kSlack = 64 * kMaxDeflateRatio;
+    return produced + input * kMaxDeflateRatio + kSlack;
+}
+
 void CloseBlock(TBlockReader& r) {
     if (r.StreamOpen) {
         inflateEnd(&r.Strm);

@@ -26,6 +26,11 @@ struct TBlockReader {
 void OpenBlock(TFile& file, TBlockReader& reader);
 void ReadBlock(TBlockReader& reader, void* buffer, uint32_t count);
 void CloseBlock(TBlockReader& reader);
+// An upper bound of the payload bytes the block can still deliver, so that callers can refuse a
+// stored length the block cannot hold before allocating for it. Exact for an undamaged stored
+// block; for a
+// compressed one it allows deflate's largest expansion (1032:1) of the unread chunk bytes.
+uint64_t MaxPayloadLeft(const TBlockReader& reader);
 
 // Opens a block on construction and always closes it, also when reading failed.
 class TBlock {
@@ -35,6 +40,7 @@ public:
     TBlock(const TBlock&) = delete;
     TBlock& operator=(const TBlock&) = delete;
     void Read(void* buffer, uint32_t count) { ReadBlock(R, buffer, count); }
+    uint64_t MaxPayloadLeft() const { return vs::MaxPayloadLeft(R); }
     // Closes early; the destructor then does nothing. A failed seek here raises.
     void Close() {
         if (Open) {
