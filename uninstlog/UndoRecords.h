@@ -1,0 +1,37 @@
+// The state of one walk over the log's records while they are undone, and the pieces of undoing
+// that a rollback and the uninstaller share: the file deletion of utRemoveFile records and the
+// directory removal that waits for removed subdirectories to vanish.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "uninstlog/UndoActions.h"
+
+namespace vs {
+
+class TUndoState {
+public:
+    explicit TUndoState(TUndoActions& A) : Actions(A) {}
+
+    TUndoActions& Actions;
+    bool Result = true;             // false once any record failed
+    bool NotifyAssociations = false; // a utNotifyAssociations record was met
+    std::vector<std::string> DeletedDirs; // directories removed so far
+    std::vector<std::string> ChangedDirs; // directories whose contents the shell is told of at the end
+
+    // Deletes Target (the file or its temporary copy of a utRemoveFile record). A help file's
+    // ".GID" and ".FTS" companions go first. A missing file counts as deleted.
+    bool DeleteFileForUndo(const std::string& Target, bool NotifyShell, bool ClearReadOnly);
+    // The directory procedure for DelTree: waits (up to 20 times 250 ms) while a removed
+    // subdirectory of Dir still shows, then removes Dir.
+    bool RemoveDirWaiting(const std::string& Dir);
+    // Tells the shell of association changes and of every changed directory that still exists.
+    void NotifyShellAtEnd();
+
+    // RemoveBackslashUnlessRoot of PathExtractPath.
+    std::string ParentDir(const std::string& Path);
+    static void AddIfAbsent(std::vector<std::string>& List, const std::string& S);
+};
+
+} // namespace vs
