@@ -1,5 +1,8 @@
 #include "ui/Application.h"
 
+#include "system/CmnFunc2.h"
+#include "system/Exceptions.h"
+
 namespace vs::ui {
 
 TApplication& TApplication::Instance() {
@@ -12,7 +15,8 @@ int TApplication::ShowMessageBox(const std::string& text, const std::string& cap
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    ShowMessageBox(e.what(), Title, MB_OK | MB_ICONSTOP);
+    if (dynamic_cast<const EAbort*>(&e)) return;
+    ShowMessageBox(AddPeriod(e.what()), Title, MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::ProcessMessages() {

@@ -15,7 +15,8 @@ public:
     HWND MainWindow = nullptr; // owner of message boxes once a main form exists
 
     int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
-    // The standard error display: the exception's text in an error box titled with Title.
+    // The standard error display: the exception's text with a full stop added, in a box with
+    // the stop icon titled with Title. The silent abort shows nothing.
     void ShowException(const std::exception& e);
     // Handles all pending window messages, for long operations on the one thread.
     void ProcessMessages();

@@ -1,0 +1,34 @@
+// The decompressor interface under the file extractor: compressed bytes are pulled through a
+// read callback, decompressed bytes are delivered into the caller's buffer.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace vs {
+
+// Places up to count compressed bytes into buffer and returns how many it placed; 0 means that
+// no more compressed data exists. It raises its own errors for damaged sources.
+using TDecompressorReadProc = std::function<int32_t(void* buffer, int32_t count)>;
+
+class TCustomDecompressor {
+public:
+    explicit TCustomDecompressor(TDecompressorReadProc readProc) : ReadProc(std::move(readProc)) {}
+    virtual ~TCustomDecompressor() = default;
+    TCustomDecompressor(const TCustomDecompressor&) = delete;
+    TCustomDecompressor& operator=(const TCustomDecompressor&) = delete;
+
+    // Fills exactly count bytes of buffer or raises; count <= 0 does nothing.
+    virtual void DecompressInto(void* buffer, int32_t count) = 0;
+    // Prepares for a new, independent compressed stream.
+    virtual void Reset() = 0;
+
+protected:
+    // Calls ReadProc, refusing a count outside 0..count: a faulty source must not make the
+    // decompressor read past its buffer.
+    int32_t ReadInput(void* buffer, int32_t count);
+
+    TDecompressorReadProc ReadProc;
+};
+
+} // namespace vs

@@ -1,0 +1,11 @@
+#include "ui/MsgBox.h"
+
+#include "ui/Application.h"
+
+namespace vs::ui {
+
+int MsgBox(const std::string& text, const std::string& caption, TMsgBoxType typ, UINT buttons) {
+    return TApplication::Instance().ShowMessageBox(text, MsgBoxCaption(typ, caption), MsgBoxIconFlag(typ) | buttons);
+}
+
+} // namespace vs::ui
