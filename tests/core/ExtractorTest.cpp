@@ -1,0 +1,347 @@
+// The file extractor over chunks and slices built with the writer: slice lookup and checks,
+// chunks kept across files, restarts, errors, embedded mode; with zlib and bzip2 chunks.
+#include <gtest/gtest.h>
+
+#include "core/ExtractTestSupport.h"
+#include "extract/BZDecompressor.h"
+#include "extract/FileExtractor.h"
+#include "extract/SliceNames.h"
+#include "extract/writer/BZLinked.h"
+#include "extract/writer/ChunkWriter.h"
+#include "extract/writer/SliceWriter.h"
+#include "setupdata/Msgs.h"
+
+namespace vs {
+namespace {
+
+using test::ExpectCorrupted;
+using test::TMemorySliceFileSystem;
+using test::TTempDir;
+
+const std::string kCorrupt = "The source file is corrupted (test)";
+
+// Input of one test: files compressed into chunks, written as slices into a temporary directory
+// and loaded into the in-process file system under "/src".
+class ExtractorTest : public ::testing::TestWithParam<TChunkCompression> {
+protected:
+    void SetUp() override {
+        SetSetupMessage(msgSourceIsCorrupted, kCorrupt);
+        BZInitLinkedDecompressFunctions();
+        LastSourceDir().clear();
+        Fs = std::make_shared<TMemorySliceFileSystem>();
+    }
+    void TearDown() override { LastSourceDir().clear(); }
+
+    TDecompressorKind Kind() const {
+        return GetParam() == TChunkCompression::Bzip2 ? TDecompressorKind::Bzip2 : TDecompressorKind::Zlib;
+    }
+
+    // Writes `chunks` (each a list of file contents) as slices of `sliceSize` bytes.
+    void Build(const std::vector<std::vector<std::vector<uint8_t>>>& chunks, uint32_t sliceSize = 0x7FFFFFFF,
+               int32_t slicesPerDisk = 1, bool diskFolders = false) {
+        SlicesPerDisk = slicesPerDisk;
+        {
+            TSliceWriterOptions o;
+            o.OutputDir = Dir.Name();
+            o.BaseName = "data";
+            o.SlicesPerDisk = slicesPerDisk;
+            o.SliceSize = sliceSize;
+            o.DiskFolders = diskFolders;
+            TSliceWriter slices(o);
+            TChunkWriter writer(slices, GetParam());
+            for (const auto& chunk : chunks) {
+                writer.BeginChunk();
+                for (const auto& file : chunk) {
+                    writer.AddFile(file.data(), file.size());
+                    Contents.push_back(file);
+                }
+            }
+            writer.EndChunk();
+            slices.Finish();
+            Locations = writer.Locations;
+            SliceCount = static_cast<int32_t>(slices.FileNames().size());
+        }
+        Fs->Load(Dir.Path, "/src");
+    }
+
+    TFileExtractorContext Context(const std::string& sourceDir = "/src") {
+        TFileExtractorContext c;
+        c.SourceDir = sourceDir;
+        c.SetupFileName = sourceDir + "/setup.exe";
+        c.SliceBaseName = "data";
+        c.SlicesPerDisk = SlicesPerDisk;
+        c.FileSystem = Fs;
+        c.NextDiskPrompt = [this](int32_t disk, const std::string& name, const std::string& initial, std::string& dir) {
+            Prompts.push_back(std::to_string(disk) + " " + name + " " + initial);
+            if (PromptAnswer.empty()) return false;
+            dir = PromptAnswer;
+            return true;
+        };
+        return c;
+    }
+
+    std::vector<uint8_t> Extract(TFileExtractor& x, const TFileLocationEntry& e, std::vector<uint32_t>* blocks = nullptr) {
+        TMemoryFile dest;
+        x.MoveToFile(e);
+        x.ExtractFileData(e, dest, [blocks](uint32_t n) {
+            if (blocks) blocks->push_back(n);
+        });
+        return dest.Data;
+    }
+
+    std::vector<uint8_t>& Slice(const std::string& name) { return Fs->Files.at("/src/" + name); }
+
+    TTempDir Dir;
+    std::shared_ptr<TMemorySliceFileSystem> Fs;
+    std::vector<TFileLocationEntry> Locations;
+    std::vector<std::vector<uint8_t>> Contents;
+    int32_t SlicesPerDisk = 1;
+    int32_t SliceCount = 0;
+    std::vector<std::string> Prompts;
+    std::string PromptAnswer;
+};
+
+INSTANTIATE_TEST_SUITE_P(Compression, ExtractorTest,
+                         ::testing::Values(TChunkCompression::Zlib, TChunkCompression::Bzip2),
+                         [](const auto& info) { return info.param == TChunkCompression::Zlib ? "Zlib" : "Bzip2"; });
+
+TEST_P(ExtractorTest, FilesOfOneChunkInRisingOrderTakeOnePass) {
+    Build({{test::TextBytes(100000, 1), test::RandomBytes(70000, 2), test::TextBytes(5, 3)}});
+    TFileExtractor x(Context(), Kind());
+    for (size_t i = 0; i < Locations.size(); ++i) EXPECT_EQ(Extract(x, Locations[i]), Contents[i]) << i;
+    EXPECT_EQ(x.ChunkRestarts(), 1u);
+    EXPECT_EQ(Fs->Opened.size(), 1u);
+
+    // A file earlier than what was delivered restarts the chunk from its signature.
+    EXPECT_EQ(Extract(x, Locations[1]), Contents[1]);
+    EXPECT_EQ(x.ChunkRestarts(), 2u);
+    // Skipping a file without extracting it keeps the chunk.
+    EXPECT_EQ(Extract(x, Locations[2]), Contents[2]);
+    EXPECT_EQ(x.ChunkRestarts(), 2u);
+    EXPECT_EQ(Fs->Opened.size(), 1u) << "the slice stays open between files";
+}
+
+TEST_P(ExtractorTest, AnotherChunkRestartsAndFilesOfEachComeOut) {
+    Build({{test::TextBytes(3000, 1), test::TextBytes(4000, 2)}, {test::RandomBytes(5000, 3)}});
+    TFileExtractor x(Context(), Kind());
+    EXPECT_EQ(Extract(x, Locations[2]), Contents[2]);
+    EXPECT_EQ(Extract(x, Locations[1]), Contents[1]);
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
+    EXPECT_EQ(x.ChunkRestarts(), 3u);
+}
+
+TEST_P(ExtractorTest, ChunkSplitAcrossThreeSlices) {
+    Build({{test::RandomBytes(9000, 4), test::RandomBytes(3000, 5)}}, 5000);
+    ASSERT_EQ(SliceCount, 3);
+    ASSERT_EQ(Locations[0].FirstSlice, 0);
+    ASSERT_EQ(Locations[0].LastSlice, 2);
+    TFileExtractor x(Context(), Kind());
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
+    EXPECT_EQ(Extract(x, Locations[1]), Contents[1]);
+    EXPECT_EQ(Fs->Opened, (std::vector<std::string>{"/src/data-1.bin", "/src/data-2.bin", "/src/data-3.bin"}));
+}
+
+TEST_P(ExtractorTest, ChunkRunningPastItsLastSliceIsCorrupted) {
+    Build({{test::RandomBytes(9000, 4)}}, 5000);
+    ASSERT_EQ(Locations[0].LastSlice, 1);
+    TFileLocationEntry e = Locations[0];
+    e.LastSlice = 0;
+    TFileExtractor x(Context(), Kind());
+    ExpectCorrupted([&] { Extract(x, e); });
+}
+
+TEST_P(ExtractorTest, TruncatedChunkIsCorruptedAndTheNextTryRestarts) {
+    Build({{test::RandomBytes(20000, 6), test::TextBytes(20000, 7)}});
+    TFileExtractor x(Context(), Kind());
+    TFileLocationEntry cut = Locations[1];
+    cut.CompressedChunkSize /= 2;
+    ExpectCorrupted([&] { Extract(x, cut); });
+    // The failed decompressor must not be reused, although chunk and offset would allow it.
+    EXPECT_EQ(Extract(x, Locations[1]), Contents[1]);
+    EXPECT_EQ(x.ChunkRestarts(), 2u);
+}
+
+TEST_P(ExtractorTest, DamagedStreamIsCorrupted) {
+    Build({{test::TextBytes(50000, 8)}});
+    std::vector<uint8_t>& slice = Slice("data-1.bin");
+    for (size_t i = 40; i < 60; ++i) slice[i] ^= 0x55;
+    TFileExtractor x(Context(), Kind());
+    ExpectCorrupted([&] { Extract(x, Locations[0]); });
+}
+
+TEST_P(ExtractorTest, CrcMismatchIsCorruptedAfterAllBytesWereWritten) {
+    Build({{test::TextBytes(70000, 9)}});
+    TFileLocationEntry e = Locations[0];
+    e.CRC ^= 1;
+    TFileExtractor x(Context(), Kind());
+    TMemoryFile dest;
+    x.MoveToFile(e);
+    ExpectCorrupted([&] { x.ExtractFileData(e, dest); });
+    EXPECT_EQ(dest.Data, Contents[0]);
+}
+
+TEST_P(ExtractorTest, ProgressComesPerBlock) {
+    Build({{test::TextBytes(150000, 10)}});
+    TFileExtractor x(Context(), Kind());
+    std::vector<uint32_t> blocks;
+    EXPECT_EQ(Extract(x, Locations[0], &blocks), Contents[0]);
+    EXPECT_EQ(blocks, (std::vector<uint32_t>{65536, 65536, 18928}));
+}
+
+TEST_P(ExtractorTest, ZeroLengthFile) {
+    Build({{test::TextBytes(1000, 11), {}, test::TextBytes(10, 12)}});
+    ASSERT_EQ(Locations[1].CRC, 0u);
+    TFileExtractor x(Context(), Kind());
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
+    std::vector<uint32_t> blocks;
+    EXPECT_TRUE(Extract(x, Locations[1], &blocks).empty());
+    EXPECT_TRUE(blocks.empty());
+    EXPECT_EQ(Extract(x, Locations[2]), Contents[2]);
+    TFileLocationEntry e = Locations[1];
+    e.CRC = 1;
+    ExpectCorrupted([&] { Extract(x, e); });
+}
+
+TEST_P(ExtractorTest, SizeBeyondTheStreamIsCorrupted) {
+    Build({{test::TextBytes(1000, 13)}});
+    TFileLocationEntry e = Locations[0];
+    e.UncompressedSize += 1;
+    TFileExtractor x(Context(), Kind());
+    ExpectCorrupted([&] { Extract(x, e); });
+    e = Locations[0];
+    e.OffsetInChunk = 5000; // the skip runs out of stream
+    ExpectCorrupted([&] { Extract(x, e); });
+}
+
+struct TSliceDamage {
+    const char* Name;
+    void (*Apply)(std::vector<uint8_t>& slice);
+};
+
+TEST_P(ExtractorTest, DamagedSliceHeaderIsCorrupted) {
+    const TSliceDamage cases[] = {
+        {"size one less", [](std::vector<uint8_t>& s) { --s[8]; }},
+        {"size one more", [](std::vector<uint8_t>& s) { ++s[8]; }},
+        {"file one byte longer", [](std::vector<uint8_t>& s) { s.push_back(0); }},
+        {"wrong signature", [](std::vector<uint8_t>& s) { s[3] = 'x'; }},
+        {"signature without 0x1A", [](std::vector<uint8_t>& s) { s[7] = 0; }},
+        {"shorter than a header", [](std::vector<uint8_t>& s) { s.resize(11); }},
+        {"empty", [](std::vector<uint8_t>& s) { s.clear(); }},
+        {"wrong chunk signature", [](std::vector<uint8_t>& s) { s[14] = 'X'; }},
+    };
+    Build({{test::TextBytes(1000, 14)}});
+    const std::vector<uint8_t> good = Slice("data-1.bin");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Slice("data-1.bin") = good;
+        c.Apply(Slice("data-1.bin"));
+        TFileExtractor x(Context(), Kind());
+        ExpectCorrupted([&] { Extract(x, Locations[0]); });
+        // A slice refused at opening is opened again next time: with the file mended the same
+        // extractor works.
+        Slice("data-1.bin") = good;
+        if (std::string(c.Name) == "wrong chunk signature") continue; // that slice stayed open
+        EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
+    }
+}
+
+TEST_P(ExtractorTest, ChunkSignatureCutByTheEndOfTheFile) {
+    Build({{test::TextBytes(1000, 14)}});
+    TFileLocationEntry e = Locations[0];
+    e.StartOffset = static_cast<int32_t>(Slice("data-1.bin").size()) - 2;
+    TFileExtractor x(Context(), Kind());
+    ExpectCorrupted([&] { Extract(x, e); });
+}
+
+TEST_P(ExtractorTest, LocationsThatNameNoChunkAreCorrupted) {
+    Build({{test::TextBytes(1000, 15)}});
+    const std::vector<void (*)(TFileLocationEntry&)> cases = {
+        [](TFileLocationEntry& e) { e.FirstSlice = -1; e.LastSlice = -1; },
+        [](TFileLocationEntry& e) { e.LastSlice = -1; },
+        [](TFileLocationEntry& e) { e.StartOffset = -4; },
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        TFileLocationEntry e = Locations[0];
+        cases[i](e);
+        TFileExtractor x(Context(), Kind());
+        ExpectCorrupted([&] { Extract(x, e); });
+    }
+    SlicesPerDisk = 0;
+    TFileExtractor x(Context(), Kind());
+    ExpectCorrupted([&] { Extract(x, Locations[0]); });
+}
+
+TEST_P(ExtractorTest, DiskFoldersWithTwoSlicesPerDisk) {
+    Build({{test::RandomBytes(20000, 16)}}, 6000, 2, true);
+    ASSERT_EQ(SliceCount, 4);
+    for (const char* name : {"DISK1/data-1a.bin", "DISK1/data-1b.bin", "DISK2/data-2a.bin", "DISK2/data-2b.bin"})
+        EXPECT_TRUE(Fs->Files.count(std::string("/src/") + name)) << name;
+    TFileExtractor x(Context("/src/DISK1"), Kind());
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
+    EXPECT_TRUE(Prompts.empty());
+    EXPECT_EQ(Fs->Opened.back(), "/src/DISK2/data-2b.bin");
+}
+
+TEST_P(ExtractorTest, SliceFoundThroughThePrompt) {
+    Build({{test::RandomBytes(9000, 17)}}, 5000);
+    // The second slice is on a disk the user names.
+    Fs->Files["/x/DISK2/data-2.bin"] = Fs->Files.at("/src/data-2.bin");
+    Fs->Files.erase("/src/data-2.bin");
+    PromptAnswer = "/x/DISK2";
+    TFileExtractor x(Context(), Kind());
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
+    EXPECT_EQ(Prompts, (std::vector<std::string>{"2 data-2.bin /src"}));
+    EXPECT_EQ(LastSourceDir(), "/x/DISK2");
+}
+
+TEST_P(ExtractorTest, EmbeddedDataArea) {
+    TTempDir dir;
+    const std::string setup = dir.Name() + "/setup.exe";
+    const int64_t dataOffset = 1000;
+    std::vector<std::vector<uint8_t>> files = {test::TextBytes(80000, 18), test::RandomBytes(3000, 19)};
+    {
+        auto f = OpenFile(setup, TFileMode::CreateAlways);
+        const std::vector<uint8_t> program(dataOffset, 'M');
+        f->WriteBuffer(program.data(), static_cast<uint32_t>(program.size()));
+        TSliceWriter area(*f);
+        TChunkWriter writer(area, GetParam());
+        writer.AddFile(files[0].data(), files[0].size());
+        writer.BeginChunk();
+        writer.AddFile(files[1].data(), files[1].size());
+        writer.EndChunk();
+        Locations = writer.Locations;
+    }
+    Fs->Load(dir.Path, "/src");
+    TFileExtractorContext c = Context();
+    c.FileDataOffset = dataOffset;
+    c.SliceBaseName.clear();
+    TFileExtractor x(c, Kind());
+    EXPECT_EQ(Extract(x, Locations[1]), files[1]);
+    EXPECT_EQ(Extract(x, Locations[0]), files[0]);
+    EXPECT_TRUE(Fs->Queries.empty());
+    EXPECT_TRUE(Prompts.empty());
+    EXPECT_EQ(Fs->Opened[0], "/src/setup.exe");
+
+    // The data area has no next file to continue in.
+    Fs->Files["/src/setup.exe"].resize(dataOffset + 100);
+    TFileExtractor cut(c, Kind());
+    ExpectCorrupted([&] { Extract(cut, Locations[0]); });
+}
+
+TEST_P(ExtractorTest, SharedExtractorFollowsTheBzipOption) {
+    Build({{test::TextBytes(2000, 20)}});
+    FileExtractorContext() = Context();
+    TSetupHeader header;
+    header.SliceBaseName = "data";
+    header.SlicesPerDisk = 1;
+    if (GetParam() == TChunkCompression::Bzip2) header.Options.Include(hoBzipUsed);
+    AssignHeaderToExtractorContext(FileExtractorContext(), header);
+    EXPECT_EQ(Extract(SharedFileExtractor(), Locations[0]), Contents[0]);
+    EXPECT_EQ(&SharedFileExtractor(), &SharedFileExtractor());
+    ReleaseFileExtractor();
+    FileExtractorContext() = TFileExtractorContext();
+}
+
+} // namespace
+} // namespace vs
