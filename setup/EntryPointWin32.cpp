@@ -3,4 +3,4 @@
 
 #include "setup/Main.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return vs::setup::Run(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return vs::setup::RunSetup(); }

@@ -13,6 +13,6 @@ enum TSetupExitCode : int {
     ecInstallCancelled = 5,
 };
 
-int Run();
+int RunSetup();
 
 } // namespace vs::setup

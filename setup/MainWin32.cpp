@@ -1,23 +1,69 @@
 #include "setup/Main.h"
 
+#include <windows.h>
+#include <objbase.h>
+
 #include <exception>
 
+#include "setup/RunState.h"
+#include "setup/Startup.h"
+#include "setupdata/Msgs.h"
+#include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
-#include "ui/Application.h"
+#include "ui/MsgBox.h"
 
 namespace vs::setup {
+namespace {
 
-int Run() {
-    // Start-up, the wizard and the installation hang off this point; an error that reaches it
-    // ends the run with the standard error display.
+// COM stays initialised for the whole run: shell links and the folder browser need it.
+class TComScope {
+public:
+    TComScope() : Ok(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~TComScope() {
+        if (Ok) CoUninitialize();
+    }
+    TComScope(const TComScope&) = delete;
+    TComScope& operator=(const TComScope&) = delete;
+
+private:
+    bool Ok;
+};
+
+// A start-up error: its text with a full stop, in a critical-error box under the error caption.
+void ShowStartupError(const std::exception& e) {
+    ui::MsgBox(AddPeriod(e.what()), SetupMessage(msgErrorTitle), mbCriticalError, MB_OK);
+}
+
+void TearDownQuietly() {
     try {
-        return ecSuccess;
+        DeinitializeSetup();
+    } catch (...) {
+        // The run already failed; tear-down does what it can.
+    }
+}
+
+} // namespace
+
+int RunSetup() {
+    TComScope com;
+    try {
+        InitializeSetup();
     } catch (const EAbort&) {
+        TearDownQuietly();
         return ecStartupFailed;
     } catch (const std::exception& e) {
-        ui::TApplication::Instance().ShowException(e);
+        ShowStartupError(e);
+        TearDownQuietly();
         return ecStartupFailed;
     }
+    // The main window and its step driver come next; until they exist a run that got through
+    // start-up ends here, successfully.
+    try {
+        DeinitializeSetup();
+    } catch (const std::exception& e) {
+        ShowStartupError(e);
+    }
+    return Run().SetupExitCode;
 }
 
 } // namespace vs::setup

@@ -58,7 +58,7 @@ std::unique_ptr<TFile> OpenFile(const std::string& name, TFileMode mode) {
     DWORD access = GENERIC_READ, share = FILE_SHARE_READ, disposition = OPEN_EXISTING;
     switch (mode) {
     case TFileMode::OpenRead: break;
-    case TFileMode::OpenReadWrite: access |= GENERIC_WRITE; share = 0; break;
+    case TFileMode::OpenReadWrite: access |= GENERIC_WRITE; break; // others may still read
     case TFileMode::CreateNew: access |= GENERIC_WRITE; share = 0; disposition = CREATE_NEW; break;
     case TFileMode::CreateAlways: access |= GENERIC_WRITE; share = 0; disposition = CREATE_ALWAYS; break;
     }

@@ -1,0 +1,387 @@
+// The start-up sequence: from the command line to the entries filtered for this machine.
+#include "setup/Startup.h"
+
+#include <windows.h>
+
+#include <ctime>
+
+#include "extract/BZDecompressor.h"
+#include "extract/FileExtractor.h"
+#include "setup/ConstEnvironmentWin32.h"
+#include "setup/ConstExpansion.h"
+#include "setup/EntrySelection.h"
+#include "setup/InternalError.h"
+#include "setup/RunState.h"
+#include "setup/StartupLogic.h"
+#include "setupdata/Msgs.h"
+#include "setupdata/SetupDataReader.h"
+#include "system/CmnFunc2.h"
+#include "system/CmnFunc2Win32.h"
+#include "system/Exceptions.h"
+#include "system/File.h"
+#include "system/InstFunc.h"
+#include "system/LibraryWin32.h"
+#include "system/PathFunc.h"
+#include "system/RegKeyWin32.h"
+#include "system/VersionInfo.h"
+#include "ui/Application.h"
+#include "ui/MsgBox.h"
+
+namespace vs::setup {
+namespace {
+
+// Libraries start-up loads and tear-down frees.
+struct TLoadedLibraries {
+    TLibrary Shell32, ShFolder, Bzip2;
+    TSHGetFolderPathA GetFolderPath = nullptr;
+};
+TLoadedLibraries& Libraries() {
+    static TLoadedLibraries libs;
+    return libs;
+}
+
+void ReadPlatform(TRunState& r) {
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    GetVersionExA(&v);
+    r.IsNT = v.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    r.WindowsVersion = (v.dwMajorVersion & 0xFF) << 24 | (v.dwMinorVersion & 0xFF) << 16 | (v.dwBuildNumber & 0xFFFF);
+    r.NTServicePack = 0;
+    if (r.IsNT && v.dwMajorVersion >= 5) {
+        OSVERSIONINFOEXA ex{};
+        ex.dwOSVersionInfoSize = sizeof ex;
+        if (GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&ex)))
+            r.NTServicePack = static_cast<uint16_t>((ex.wServicePackMajor & 0xFF) << 8 | (ex.wServicePackMinor & 0xFF));
+    } else if (r.IsNT) {
+        TRegKey key;
+        if (key.Open(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Windows", KEY_QUERY_VALUE) ==
+            ERROR_SUCCESS) {
+            DWORD type = 0, value = 0, size = sizeof value;
+            if (RegQueryValueExA(key.Get(), "CSDVersion", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_DWORD && size == 4)
+                r.NTServicePack = static_cast<uint16_t>(value & 0xFFFF);
+        }
+    }
+}
+
+std::vector<std::string> Params() {
+    std::vector<std::string> params;
+    for (int i = 0, n = ParamCount(); i <= n; ++i) params.push_back(ParamStr(i));
+    return params;
+}
+
+void ReadCommandLine(TRunState& r) {
+    r.CommandLine = ParseCommandLine(Params());
+    TCommandLine& cl = r.CommandLine;
+    r.SourceDir = RemoveBackslashUnlessRoot(PathExtractPath(cl.SetupFileName));
+    r.IsAdmin = IsAdminLoggedOn();
+    r.IsPowerUserOrAdmin = r.IsAdmin || IsPowerUserLoggedOn();
+    SeedUniqueNames(static_cast<unsigned>(GetTickCount() ^ GetCurrentProcessId() ^ std::time(nullptr)));
+    if (!cl.InitLoadInf.empty()) {
+        // A relative name means the current directory; the INI functions would look in the
+        // Windows directory instead.
+        char full[MAX_PATH];
+        char* namePart = nullptr;
+        DWORD n = GetFullPathNameA(cl.InitLoadInf.c_str(), MAX_PATH, full, &namePart);
+        std::string file = n > 0 && n < MAX_PATH ? std::string(full, n) : cl.InitLoadInf;
+        TSettingsReader reader{
+            [&](const std::string& key, const std::string& def) { return GetIniString("Setup", key, def, file); },
+            [&](const std::string& key, bool def) { return GetIniBool("Setup", key, def, file); }};
+        ApplySettingsFile(cl, reader);
+    }
+}
+
+void PresetMessages() {
+    SetSetupMessage(msgSetupFileCorrupt, "The setup files are corrupted. Please obtain a new copy of the program.");
+    SetSetupMessage(msgSetupFileCorruptOrWrongVer,
+                    "The setup files are corrupted, or are incompatible with this version of Setup. Please correct "
+                    "the problem or obtain a new copy of the program.");
+    SetSetupMessage(msgSetupFileMissing, "The file %1 is missing from the installation directory. Please correct "
+                                         "the problem or obtain a new copy of the program.");
+}
+
+bool KeepOnThisVersion(TSetupEntryKind, const TSetupVersion& min, const TSetupVersion& below) {
+    return InstallOnThisVersion(min, below) == irInstall;
+}
+
+uint32_t DetectedLanguageId(const TSetupHeader& h) {
+    switch (h.LanguageDetectionMethod) {
+    case TSetupLanguageDetection::UILanguage: return GetUILanguage();
+    case TSetupLanguageDetection::Locale: return GetUserDefaultLangID();
+    case TSetupLanguageDetection::None: break;
+    }
+    return 0;
+}
+
+// From now on the application is titled in the active language, and a loader hears of every
+// change of language.
+void InstallLanguageHook(const TRunState& r) {
+    const TCommandLine& cl = r.CommandLine;
+    SetLanguageActivatedHook([&cl](int index) {
+        ui::TApplication::Instance().Title = SetupMessage(msgSetupAppTitle);
+        if (cl.LoaderMode)
+            SendNotifyMessageA(reinterpret_cast<HWND>(static_cast<uintptr_t>(cl.LoaderWindow)), WM_USER + 150, 10001,
+                               index);
+    });
+}
+
+void CheckPlatformAndVersion(TRunState& r) {
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    GetVersionExA(&v);
+    if (v.dwPlatformId == VER_PLATFORM_WIN32s) AbortInitFmt(msgNotOnThisPlatform, {"Win32s"});
+    const auto& h = r.Data.Header;
+    std::string platform = r.IsNT ? "Windows NT" : "Windows";
+    switch (InstallOnThisVersion(h.MinVersion, h.OnlyBelowVersion)) {
+    case irInstall: break;
+    case irNotOnThisPlatform:
+        AbortInitFmt(r.IsNT ? msgNotOnThisPlatform : msgOnlyOnThisPlatform, {"Windows NT"});
+    case irVersionTooLow:
+        AbortInitFmt(msgWinVersionTooLowError,
+                     {platform, r.IsNT ? VersionToStr(h.MinVersion.NTVersion, h.MinVersion.NTServicePack)
+                                       : VersionToStr(h.MinVersion.WinVersion, 0)});
+    case irVersionTooHigh:
+        AbortInitFmt(msgWinVersionTooHighError,
+                     {platform, r.IsNT ? VersionToStr(h.OnlyBelowVersion.NTVersion, h.OnlyBelowVersion.NTServicePack)
+                                       : VersionToStr(h.OnlyBelowVersion.WinVersion, 0)});
+    }
+}
+
+void CheckPrivileges(TRunState& r) {
+    const auto& h = r.Data.Header;
+    r.NeedPassword = h.Options.Contains(hoPassword);
+    if (auto refusal = PrivilegesFailure(h.PrivilegesRequired, r.IsAdmin, r.IsPowerUserOrAdmin)) AbortInit(*refusal);
+    r.NeedsRestart = h.Options.Contains(hoAlwaysRestart);
+}
+
+void ReadSetupDataFile(TRunState& r) {
+    const TCommandLine& cl = r.CommandLine;
+    std::string dataFile = cl.LoaderMode ? cl.SetupFileName : AddBackslash(r.SourceDir) + "SETUP.0";
+    if (!cl.LoaderMode && !FileExists(dataFile)) AbortInitFmt(msgSetupFileMissing, {"SETUP.0"});
+    auto file = OpenFile(dataFile, TFileMode::OpenRead);
+    file->Seek(cl.SetupDataOffset);
+    if (!ReadSetupDataId(*file)) AbortInit(msgSetupFileCorruptOrWrongVer);
+    TSetupDataReader reader(*file, r.Data);
+    reader.ReadHeaderAndLanguages(KeepOnThisVersion);
+    if (r.Data.Entries.Languages.empty()) throw EZlibDataError(); // a setup always has a language
+    auto choice = ChooseLanguage(r.Data, cl.InitLang, DetectedLanguageId(r.Data.Header));
+    r.ShowLanguageDialog = choice.ShowDialog;
+    InstallLanguageHook(r);
+    SetActiveLanguage(r.Data, choice.Index);
+    CheckPlatformAndVersion(r);
+    CheckPrivileges(r);
+    reader.ReadRemainder(KeepOnThisVersion);
+}
+
+void WaitForApplicationToClose(const TRunState& r) {
+    const auto& h = r.Data.Header;
+    while (CheckForMutexes(h.AppMutex))
+        if (ui::MsgBox(FmtSetupMessage1(msgSetupAppRunningError, h.AppName), SetupMessage(msgSetupAppTitle), mbError,
+                       MB_OKCANCEL) != IDOK)
+            throw EAbort();
+}
+
+void FindSystemDirectories(TRunState& r) {
+    r.WinDir = GetWinDir();
+    r.WinSystemDir = GetSystemDir();
+    r.SystemDrive = r.IsNT ? GetEnv("SystemDrive") : std::string();
+    if (r.SystemDrive.empty() && r.WinDir.size() >= 2 && r.WinDir[1] == ':') r.SystemDrive = r.WinDir.substr(0, 2);
+    if (r.SystemDrive.empty()) r.SystemDrive = "C:";
+}
+
+[[noreturn]] void RaiseLastError(TSetupMessageID what, const std::string& arg, DWORD code) {
+    std::string first = arg.empty() ? SetupMessage(what) : FmtSetupMessage1(what, arg);
+    throw Exception(FmtSetupMessage(msgLastErrorMessage, {first, std::to_string(code), SysErrorMessage(code)}));
+}
+
+void CreateTempDir(TRunState& r) {
+    std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
+    if (!CreateDirectoryA(dir.c_str(), nullptr)) RaiseLastError(msgErrorCreatingDir, dir, GetLastError());
+    r.SetupTempDir = dir;
+}
+
+// Writes bytes to a new file of the temporary directory; a failure raises message 88 with 89.
+void WriteTempFile(const std::string& name, const void* data, DWORD size) {
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) RaiseLastError(msgLdrCannotCreateTemp, "", GetLastError());
+    DWORD done = 0;
+    BOOL ok = WriteFile(h, data, size, &done, nullptr) && done == size;
+    DWORD code = ok ? 0 : GetLastError();
+    CloseHandle(h);
+    if (!ok) RaiseLastError(msgLdrCannotCreateTemp, "", code ? code : ERROR_DISK_FULL);
+}
+
+bool VersionNotLower(uint32_t ms, uint32_t ls, uint32_t refMs, uint32_t refLs) {
+    return ms > refMs || (ms == refMs && ls >= refLs);
+}
+
+void LoadSharedFolderLibrary(TRunState& r) {
+    HRSRC res = FindResourceA(nullptr, "SHFOLDERDLL", MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+    HGLOBAL data = res ? LoadResource(nullptr, res) : nullptr;
+    if (!data) InternalError("Failed to find the shared-folder library resource");
+    std::string copy = AddBackslash(r.SetupTempDir) + "_shfoldr.dll";
+    WriteTempFile(copy, LockResource(data), SizeofResource(nullptr, res));
+    uint32_t ourMs = 0, ourLs = 0;
+    if (!GetVersionNumbers(copy, ourMs, ourLs)) InternalError("Failed to get version numbers of _shfoldr.dll");
+    std::string chosen = copy;
+    std::string system = AddBackslash(r.WinSystemDir) + "shfolder.dll";
+    uint32_t sysMs = 0, sysLs = 0;
+    if (GetVersionNumbers(system, sysMs, sysLs) && VersionNotLower(sysMs, sysLs, ourMs, ourLs)) chosen = "shfolder.dll";
+    auto& libs = Libraries();
+    libs.Shell32 = TLibrary(SafeLoadLibrary("shell32.dll", SEM_NOOPENFILEERRORBOX));
+    libs.ShFolder = TLibrary(SafeLoadLibrary(chosen, SEM_NOOPENFILEERRORBOX));
+    if (!libs.ShFolder) InternalError("Failed to load DLL \"" + chosen + "\"");
+    libs.GetFolderPath = libs.ShFolder.Proc<TSHGetFolderPathA>("SHGetFolderPathA");
+    if (!libs.GetFolderPath) InternalError("Failed to get address of SHGetFolderPathA function");
+}
+
+void LoadBzipLibrary(TRunState& r) {
+    if (!r.Data.Header.Options.Contains(hoBzipUsed)) return;
+    std::string name = AddBackslash(r.SetupTempDir) + "_vsbunzp.dll";
+    WriteTempFile(name, r.Data.BzipLibraryImage.data(), static_cast<DWORD>(r.Data.BzipLibraryImage.size()));
+    std::string().swap(r.Data.BzipLibraryImage);
+    auto& libs = Libraries();
+    libs.Bzip2 = TLibrary(SafeLoadLibrary(name, SEM_NOOPENFILEERRORBOX));
+    if (!libs.Bzip2) InternalError("Failed to load DLL \"" + name + "\"");
+    if (!BZInitDecompressFunctions(libs.Bzip2.Get())) InternalError("BZInitDecompressFunctions failed");
+}
+
+void ReadRegisteredOwner(TRunState& r) {
+    TRegKey key;
+    const char* name = r.IsNT ? "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"
+                              : "Software\\Microsoft\\Windows\\CurrentVersion";
+    if (key.Open(HKEY_LOCAL_MACHINE, name, KEY_QUERY_VALUE) != ERROR_SUCCESS) return;
+    RegQueryStringValue(key.Get(), "RegisteredOwner", r.SysUserInfoName);
+    RegQueryStringValue(key.Get(), "RegisteredOrganization", r.SysUserInfoOrg);
+}
+
+void FindProgramDirectories(TRunState& r) {
+    r.ProgramFilesDir = GetProgramFilesPath();
+    if (r.ProgramFilesDir.empty()) r.ProgramFilesDir = r.SystemDrive + "\\Program Files";
+    r.CommonFilesDir = GetCommonFilesPath();
+    if (r.CommonFilesDir.empty()) r.CommonFilesDir = AddBackslash(r.ProgramFilesDir) + "Common Files";
+    r.FontDir = GetShellFolder(false, sfFonts, false);
+    if (r.FontDir.empty()) r.FontDir = r.WinSystemDir;
+    r.DAODir = AddBackslash(r.CommonFilesDir) + "Microsoft Shared\\DAO";
+    r.CmdFileName = r.IsNT ? AddBackslash(r.WinSystemDir) + "cmd.exe" : AddBackslash(r.WinDir) + "COMMAND.COM";
+    ReadRegisteredOwner(r);
+}
+
+void SettleRunMode(TRunState& r) {
+    auto& h = r.Data.Header;
+    if (!r.NeedPassword) {
+        if (r.CommandLine.InitSilent) h.InstallMode = TSetupInstallMode::Silent;
+        else if (r.CommandLine.InitVerySilent) h.InstallMode = TSetupInstallMode::VerySilent;
+    }
+    if (h.InstallMode != TSetupInstallMode::Normal) h.Options.Exclude(hoWindowVisible);
+}
+
+template <class List> void FilterByCheck(List& list) {
+    std::erase_if(list, [](const auto& e) {
+        return !ShouldProcessEntry(nullptr, nullptr, "", "", e.Languages, e.Check);
+    });
+}
+
+void FilterEntries(TRunState& r) {
+    auto& e = r.Data.Entries;
+    FilterByCheck(e.Types);
+    FilterByCheck(e.Components);
+    FilterByCheck(e.Tasks);
+    r.HasCustomType = std::any_of(e.Types.begin(), e.Types.end(), [](const auto& t) { return t.Options.Contains(tyCustom); });
+    r.HasComponents = !e.Components.empty();
+    r.HasIcons = !e.Icons.empty();
+    r.HasIconTasks = std::any_of(e.Icons.begin(), e.Icons.end(), [](const auto& i) { return !i.Tasks.empty(); });
+    r.HasTasks = !e.Tasks.empty();
+}
+
+// The summed size of the files (not directories) an external source pattern matches.
+uint64_t ExternalFilesSize(const TFileEntry& f) {
+    std::string pattern = ExpandConstant(f.SourceFilename);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    uint64_t total = 0;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            total += static_cast<uint64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return total;
+}
+
+} // namespace
+
+TSHGetFolderPathA SHGetFolderPathFunc() { return Libraries().GetFolderPath; }
+
+void AbortInit(TSetupMessageID id) {
+    ui::MsgBox(SetupMessage(id), "", mbCriticalError, MB_OK);
+    throw EAbort();
+}
+
+void AbortInitFmt(TSetupMessageID id, std::initializer_list<std::string> args) {
+    ui::MsgBox(FmtSetupMessage(id, args), "", mbCriticalError, MB_OK);
+    throw EAbort();
+}
+
+// What the file extractor needs to find the file data; the next-disk prompt comes with the
+// wizard's dialogs, so without it a missing slice ends the installation.
+void PrepareFileExtractor(const TRunState& r) {
+    TFileExtractorContext& c = FileExtractorContext();
+    c = TFileExtractorContext();
+    c.SourceDir = r.SourceDir;
+    c.SetupFileName = r.CommandLine.SetupFileName;
+    c.FileDataOffset = r.CommandLine.FileDataOffset;
+    c.LeadBytes = SystemLeadBytes();
+    AssignHeaderToExtractorContext(c, r.Data.Header);
+}
+
+void InitializeSetup() {
+    TRunState& r = Run();
+    static TConstEnvironmentWin32 environment(&SHGetFolderPathFunc);
+    r.ConstEnvironment = &environment;
+    ReadPlatform(r);
+    ui::TApplication::Instance().Title = "Setup";
+    ReadCommandLine(r);
+    PresetMessages();
+    ReadSetupDataFile(r);
+    // Step 14, the language dialog, comes with the wizard's dialogs.
+    WaitForApplicationToClose(r);
+    FindSystemDirectories(r);
+    CreateTempDir(r); // nothing on the machine changes before this point
+    LoadSharedFolderLibrary(r);
+    LoadBzipLibrary(r);
+    FindProgramDirectories(r);
+    r.UninstallKeyBaseName = MakeUninstallKeyBaseName(r.Data.Header.AppId);
+    // Setups with a compiled script need the script engine, which comes later: without it the
+    // run mode is settled as for a setup without a script.
+    SettleRunMode(r);
+    if (r.Data.Header.InstallMode == TSetupInstallMode::VerySilent)
+        SetWindowPos(GetActiveWindow(), nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    FilterEntries(r);
+    PrepareFileExtractor(r);
+    TErrorModeGuard errorMode(SEM_FAILCRITICALERRORS);
+    r.MinimumSpace = ComputeDiskSpace(r.Data, ExternalFilesSize);
+}
+
+void DeinitializeSetup() {
+    TRunState& r = Run();
+    for (const auto& f : r.FilesToDeleteAfterInstall) DeleteFileA(f.c_str());
+    r.FilesToDeleteAfterInstall.clear();
+    for (auto it = r.DirsToRemoveAfterInstall.rbegin(); it != r.DirsToRemoveAfterInstall.rend(); ++it)
+        RemoveDirectoryA(it->c_str());
+    r.DirsToRemoveAfterInstall.clear();
+    ReleaseFileExtractor();
+    auto& libs = Libraries();
+    libs.Bzip2.Reset();
+    libs.GetFolderPath = nullptr;
+    libs.ShFolder.Reset();
+    libs.Shell32.Reset();
+    if (!r.SetupTempDir.empty()) {
+        DelTree(r.SetupTempDir, true, true, true);
+        r.SetupTempDir.clear();
+    }
+}
+
+} // namespace vs::setup
