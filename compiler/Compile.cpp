@@ -1,0 +1,218 @@
+#include "compiler/Compile.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "compiler/Companions.h"
+#include "compiler/FileData.h"
+#include "compiler/FileList.h"
+#include "compiler/Output.h"
+#include "compiler/Progress.h"
+#include "compiler/RecordBuilder.h"
+#include "compiler/TableReader.h"
+#include "extract/SliceNames.h"
+#include "extract/writer/SliceWriter.h"
+#include "setupdata/SetupDataWriter.h"
+
+namespace vs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* SetupDataName = "SETUP.0";
+constexpr const char* SliceFolderName = "slices";
+constexpr char PlaceholderText[] =
+    "This file stands in for the uninstaller program of Vell Setup, which this compiler does not build yet.\r\n"
+    "A setup compiled with it installs this text as the uninstaller: uninstalling will not work.\r\n";
+
+// A name for the file layer (which takes the system's narrow names).
+std::string FileName(const fs::path& p)
+{
+#ifdef _WIN32
+    return p.string();
+#else
+    return PathToUtf8(p);
+#endif
+}
+
+std::string ReadBinary(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+        throw EInOutError(ioerr::ReadFault, "cannot read \"" + PathToUtf8(p) + "\"");
+    return s;
+}
+
+bool IsUninstallable(const TProject& p)
+{
+    return (p.Header.Options >> hoUninstallable & 1) != 0;
+}
+
+// The placeholder's time stamp must not change from one compile to the next.
+uint64_t PlaceholderTimeStamp(const TProject& p, const TCompileOptions& o)
+{
+    if (o.TimeStamp)
+        return *o.TimeStamp;
+    std::error_code ec;
+    const auto t = fs::last_write_time(p.ProjectFile, ec);
+    return p.ProjectFile.empty() || ec ? 0 : ToFileTime(t);
+}
+
+class TCompiler {
+public:
+    TCompiler(const TProject& p, const TCompileOptions& o) : Project(p), Options(o), Out(o.OutDir) {}
+
+    TCompileResult Run()
+    {
+        TSetupData data = BuildSetupRecords(Project);
+        TFileList files = ExpandFiles(Project, {Options.TimeStamp});
+        int32_t uninstaller = -1;
+        if (IsUninstallable(Project))
+            uninstaller = AddPlaceholder(files);
+        ConfigureCompression(data);
+        std::vector<TFileLocationEntry> locations = Compress(files);
+        BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
+        const fs::path firstDisk = ArrangeDisks();
+        const std::vector<uint8_t> bytes = WriteSetupData(data);
+        Out.WriteFile(firstDisk / SetupDataName, bytes.data(), bytes.size());
+        CopySetupProgram(firstDisk);
+        Out.Commit(Project.Header.SliceBaseName, {SetupDataName, SetupProgramName});
+        Report(data, firstDisk);
+        return Result;
+    }
+
+private:
+    int32_t AddPlaceholder(TFileList& files)
+    {
+        Out.WriteFile(UninstallerPlaceholderName, PlaceholderText, sizeof PlaceholderText - 1);
+        TSourceFile s;
+        s.Path = Out.Staging() / UninstallerPlaceholderName;
+        s.Size = sizeof PlaceholderText - 1;
+        s.TimeStamp = PlaceholderTimeStamp(Project, Options);
+        files.Sources.push_back(s);
+        return static_cast<int32_t>(files.Sources.size() - 1);
+    }
+
+    void ConfigureCompression(TSetupData& data)
+    {
+        const bool bzip = Options.Compression == TChunkCompression::Bzip2;
+        data.Header.Options.Set(hoBzipUsed, bzip);
+        if (!bzip)
+            return;
+        const auto dll = FindCompanion(Bzip2LibraryCandidates(Options.Bzip2Dll, Options.ProgramDir), Options.Bzip2Dll);
+        if (!dll)
+            throw EProjectError(std::string("bzip2 compression needs the bzip2 library \"") + Bzip2LibraryName +
+                                "\" for the setup: give it with --bzip2-dll or put it beside vsc");
+        data.BzipLibraryImage = ReadBinary(*dll);
+        if (data.BzipLibraryImage.empty())
+            throw EProjectError("the bzip2 library \"" + PathToUtf8(*dll) + "\" is empty");
+    }
+
+    std::vector<TFileLocationEntry> Compress(const TFileList& files)
+    {
+        TSliceWriterOptions so;
+        so.OutputDir = FileName(Out.Staging() / SliceFolderName);
+        so.BaseName = Project.Header.SliceBaseName;
+        so.SlicesPerDisk = Project.Header.SlicesPerDisk;
+        so.SliceSize = Options.SliceSize;
+        so.DiskFolders = true; // sorted out by ArrangeDisks once the number of disks is known
+        TSliceWriter slices(so);
+        const TCompression c{Options.Compression, Options.CompressionLevel, Options.Threads};
+        Result.SourceBytes = TotalSourceSize(files);
+        std::unique_ptr<TProgressBar> bar;
+        if (Options.Progress && Result.SourceBytes > 0)
+            bar = std::make_unique<TProgressBar>(Options.Progress, Result.SourceBytes, "Compressing");
+        std::vector<TFileLocationEntry> locations =
+            WriteFileData(files, PlanChunks(files, Options.ChunkMode), slices, c,
+                          [&](uint64_t done) { if (bar) bar->Update(done); });
+        slices.Finish();
+        if (bar)
+            bar->Finish();
+        Result.Slices = static_cast<int32_t>(slices.FileNames().size());
+        for (const std::string& name : slices.FileNames()) {
+            std::error_code ec;
+            Result.CompressedBytes += fs::file_size(PathFromUtf8(name), ec);
+        }
+        return locations;
+    }
+
+    // One disk: everything side by side in the output directory. More: each disk in its DISKn
+    // folder, the first one with SETUP.0 and the setup program, where the runtime looks for the
+    // others ("..\DISKn\").
+    fs::path ArrangeDisks()
+    {
+        const fs::path staged = Out.Staging() / SliceFolderName;
+        Result.Disks = Result.Slices == 0 ? 1 : SliceDisk(Result.Slices - 1, Project.Header.SlicesPerDisk);
+        std::error_code ec;
+        if (Result.Disks == 1) {
+            const fs::path disk1 = staged / "DISK1";
+            for (auto it = fs::directory_iterator(disk1, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+                Move(it->path(), Out.Staging() / it->path().filename());
+        } else {
+            for (int32_t d = 1; d <= Result.Disks; ++d) {
+                const std::string name = "DISK" + std::to_string(d);
+                Move(staged / name, Out.Staging() / name);
+            }
+        }
+        fs::remove_all(staged, ec);
+        return Result.Disks == 1 ? fs::path() : fs::path("DISK1");
+    }
+
+    static void Move(const fs::path& from, const fs::path& to)
+    {
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (ec)
+            throw EInOutError(ioerr::WriteFault, "cannot move \"" + PathToUtf8(from) + "\": " + ec.message());
+    }
+
+    void CopySetupProgram(const fs::path& firstDisk)
+    {
+        const auto exe = FindCompanion(SetupProgramCandidates(Options.SetupExe, Options.ProgramDir), Options.SetupExe);
+        if (!exe) {
+            if (Options.Log)
+                std::fprintf(Options.Log, "vsc: warning: %s not found (give it with --setup-exe); the output has no "
+                                          "setup program\n", SetupProgramName);
+            return;
+        }
+        Out.CopyFile(*exe, firstDisk / SetupProgramName);
+        Result.SetupProgramCopied = true;
+    }
+
+    void Report(const TSetupData& data, const fs::path& firstDisk)
+    {
+        if (!Options.Log)
+            return;
+        const std::string dest = PathToUtf8(Options.OutDir / firstDisk / SetupDataName);
+        if (Options.Verbose) {
+            std::fprintf(Options.Log, "%s: %d languages, %d components, %d tasks, %d files, %d registry entries\n",
+                         dest.c_str(), data.Header.NumLanguageEntries, data.Header.NumComponentEntries,
+                         data.Header.NumTaskEntries, data.Header.NumFileEntries, data.Header.NumRegistryEntries);
+            if (IsUninstallable(Project))
+                std::fprintf(Options.Log, "%s: the uninstaller is a placeholder (%s)\n", dest.c_str(),
+                             UninstallerPlaceholderName);
+        }
+        std::fprintf(Options.Log, "%s: %d files (%llu bytes) in %d slice files on %d disks, %llu bytes\n", dest.c_str(),
+                     data.Header.NumFileEntries, static_cast<unsigned long long>(Result.SourceBytes), Result.Slices,
+                     Result.Disks, static_cast<unsigned long long>(Result.CompressedBytes));
+    }
+
+    const TProject& Project;
+    const TCompileOptions& Options;
+    TOutputDir Out;
+    TCompileResult Result;
+};
+
+} // namespace
+
+TCompileResult CompileSetup(const TProject& project, const TCompileOptions& options)
+{
+    if (options.CompressionLevel < 1 || options.CompressionLevel > 9)
+        throw EProjectError("the compression level must be 1 to 9");
+    return TCompiler(project, options).Run();
+}
+
+} // namespace vs

@@ -1,0 +1,33 @@
+// The compile options of vsc's command line (compression, chunks, slices, time stamps and the
+// files the setup takes from a Windows build), kept apart from the program's main.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "compiler/Compile.h"
+
+namespace vs {
+
+struct TCompileCommandLine {
+    std::string Compression = "zlib/9";
+    std::string Chunks = "solid";
+    unsigned Threads = 0;
+    uint64_t SliceSize = 0; // 0: no limit
+    std::string TimeStamp;
+    std::string SetupExe, Bzip2Dll;
+};
+
+void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c);
+// Fills the compile options from the command line (and SOURCE_DATE_EPOCH); EProjectError for a
+// value that makes no sense. argv0 helps find the program's own folder.
+void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TCompileOptions& o);
+
+// "zlib", "zlib/N", "bzip2", "bzip2/N" with N 1..9.
+void ParseCompression(const std::string& text, TChunkCompression& method, int& level);
+// Seconds since 1970 ("1700000000") or a UTC date and time ("2024-01-31", "2024-01-31T12:00:00Z"),
+// as a FILETIME.
+uint64_t ParseTimeStamp(const std::string& text);
+
+} // namespace vs

@@ -1,0 +1,119 @@
+// The [setup] table: the setup header.
+#include "compiler/SectionReaders.h"
+
+#include <cstdint>
+
+#include "compiler/Version.h"
+
+namespace vs {
+
+namespace {
+
+uint32_t ReadCodePage(TTableReader& r, std::string_view key)
+{
+    const auto cp = r.Int(key, 0, 65535);
+    if (!cp)
+        return DefaultCodePage;
+    if (!IsSupportedCodePage(static_cast<uint32_t>(*cp))) {
+        r.Error(key, "code page " + std::to_string(*cp) + " is not supported (874, 932, 936, 949, 950, 1250-1258)");
+        return DefaultCodePage;
+    }
+    return static_cast<uint32_t>(*cp);
+}
+
+void ReadTexts(TTableReader& r, TProjectHeader& h)
+{
+    const uint32_t cp = h.CodePage;
+    if (const auto name = r.Utf8("app_name", true)) {
+        if (name->empty())
+            r.Error("app_name", "'app_name' must not be empty");
+        h.AppName = r.ToAnsi("app_name", *name, cp);
+    }
+    h.AppVersion = r.Text("app_version", cp);
+    h.AppVersionName = r.Text("app_version_name", cp, h.AppVersion.empty() ? h.AppName : h.AppName + " " + h.AppVersion);
+    h.AppId = r.Text("app_id", cp, h.AppName);
+    h.AppNoticeText = r.Text("app_notice", cp);
+    h.AppPublisher = r.Text("app_publisher", cp);
+    h.AppPublisherURL = r.Text("app_publisher_url", cp);
+    h.AppSupportURL = r.Text("app_support_url", cp);
+    h.AppUpdatesURL = r.Text("app_updates_url", cp);
+    h.DefaultDirName = r.Text("default_dir_name", cp, "{pf}\\" + h.AppName);
+    h.DefaultGroupName = r.Text("default_group_name", cp, h.AppName);
+    h.SliceBaseName = r.Text("slice_base_name", cp, "setup");
+    h.UninstallFilesDir = r.Text("uninstall_files_dir", cp, "{app}");
+    h.UninstallDisplayName = r.Text("uninstall_display_name", cp);
+    h.UninstallDisplayIcon = r.Text("uninstall_display_icon", cp);
+    h.DefaultUserInfoName = r.Text("default_user_info_name", cp, "{sysuserinfoname}");
+    h.DefaultUserInfoOrg = r.Text("default_user_info_org", cp, "{sysuserinfoorg}");
+    for (const std::string& m : r.Utf8List("app_mutex")) {
+        if (m.empty() || m.find(',') != std::string::npos)
+            r.Error("app_mutex", "a mutex name must not be empty nor contain a comma");
+        else
+            h.AppMutex += (h.AppMutex.empty() ? "" : ",") + r.ToAnsi("app_mutex", m, cp);
+    }
+    if (h.SliceBaseName.empty() || h.SliceBaseName.find_first_of("\\/:*?\"<>|") != std::string::npos)
+        r.Error("slice_base_name", "'slice_base_name' must be a plain file name");
+}
+
+void ReadFiles(TTableReader& r, TProjectHeader& h)
+{
+    h.LicenseFile = r.SourceFile("license_file");
+    h.InfoBeforeFile = r.SourceFile("info_before_file");
+    h.InfoAfterFile = r.SourceFile("info_after_file");
+    h.WizardImageFile = r.SourceFile("wizard_image_file");
+    h.WizardSmallImageFile = r.SourceFile("wizard_small_image_file");
+    h.CompiledCodeFile = r.SourceFile("compiled_code_file");
+}
+
+void ReadSettings(TTableReader& r, TProjectHeader& h)
+{
+    h.MinVersion = r.Version("min_version", {PackVersion(4, 0), PackVersion(4, 0), 0});
+    h.OnlyBelowVersion = r.Version("only_below_version", {});
+    h.BackColor = r.Colour("back_color", 0xFF0000);   // blue, fading to
+    h.BackColor2 = r.Colour("back_color2", 0x000000); // black
+    h.WizardImageBackColor = r.Colour("wizard_image_back_color", 0x808000);
+    h.WizardSmallImageBackColor = r.Colour("wizard_small_image_back_color", 0xFFFFFF);
+    if (const auto pw = r.Utf8("password")) {
+        if (pw->empty())
+            r.Error("password", "'password' must not be empty (leave it out for a setup without one)");
+        else
+            h.Password = r.ToAnsi("password", *pw, h.CodePage);
+    }
+    h.ExtraDiskSpaceRequired = static_cast<uint64_t>(r.Int("extra_disk_space_required", 0, INT64_MAX).value_or(0));
+    h.SlicesPerDisk = static_cast<int32_t>(r.Int("slices_per_disk", 1, 26).value_or(1));
+    h.InstallMode = static_cast<uint8_t>(r.Enum("install_mode", names::InstallMode, 0));
+    h.UninstallLogMode = static_cast<uint8_t>(r.Enum("uninstall_log_mode", names::UninstallLogMode, 0));
+    h.UninstallerKind = static_cast<uint8_t>(r.Int("uninstaller_kind", 0, 1).value_or(0));
+    h.DirExistsWarning = static_cast<uint8_t>(r.Enum("dir_exists_warning", names::DirExistsWarning, 0));
+    h.PrivilegesRequired = static_cast<uint8_t>(r.Enum("privileges_required", names::PrivilegesRequired, 0));
+    h.ShowLanguageDialog = static_cast<uint8_t>(r.Enum("show_language_dialog", names::ShowLanguageDialog, 0));
+    h.LanguageDetectionMethod =
+        static_cast<uint8_t>(r.Enum("language_detection_method", names::LanguageDetectionMethod, 0));
+    r.Enum("compression", names::Compression, 0);
+    h.Options = r.Options("options", names::HeaderOptions, DefaultHeaderOptions());
+}
+
+void WarnSuspicious(TTableReader& r, const TProjectHeader& h)
+{
+    const auto bit = [&](unsigned n) { return (h.Options >> n & 1) != 0; };
+    if (bit(1) && !bit(2) && h.UninstallFilesDir == "{app}")
+        r.Warning("options", "the setup is uninstallable but creates no application folder, and the uninstaller's "
+                             "files go to {app}");
+    if (h.MinVersion.WinVersion == 0 && h.MinVersion.NTVersion == 0)
+        r.Warning("min_version", "the setup runs on no version of Windows");
+}
+
+} // namespace
+
+void ReadHeader(TReadContext& ctx, const toml::table& t, TProjectHeader& h)
+{
+    TTableReader r(ctx, t, "[setup]");
+    h.CodePage = ReadCodePage(r, "code_page");
+    ReadTexts(r, h);
+    ReadFiles(r, h);
+    ReadSettings(r, h);
+    WarnSuspicious(r, h);
+    r.Finish();
+}
+
+} // namespace vs

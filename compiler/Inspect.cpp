@@ -1,0 +1,129 @@
+#include "compiler/Inspect.h"
+
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "compiler/CodePage.h"
+#include "compiler/InspectKinds.h"
+#include "compiler/TableReader.h"
+#include "extract/SliceNames.h"
+#include "setupdata/MessagesFile.h"
+#include "setupdata/SetupDataReader.h"
+#include "uninstlog/UninstLogFormat.h"
+
+namespace vs {
+
+namespace {
+
+bool StartsWith(const uint8_t* bytes, size_t size, const char* prefix, size_t prefixSize)
+{
+    return size >= prefixSize && std::memcmp(bytes, prefix, prefixSize) == 0;
+}
+
+void Print(std::FILE* f, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fputc('\n', f);
+}
+
+} // namespace
+
+TInspectKind DetectInspectKind(TFile& file)
+{
+    uint8_t head[64] = {};
+    file.Seek(0);
+    const uint32_t n = file.Read(head, sizeof head);
+    if (StartsWith(head, n, kMessagesFileID, sizeof kMessagesFileID - 1))
+        return TInspectKind::Messages;
+    if (StartsWith(head, n, kSliceSignature, sizeof kSliceSignature))
+        return TInspectKind::Slice;
+    if (StartsWith(head, n, kUninstallLogID, sizeof kUninstallLogID - 1))
+        return TInspectKind::UninstallLog;
+    return TInspectKind::SetupData;
+}
+
+const char* InspectKindName(TInspectKind kind)
+{
+    switch (kind) {
+    case TInspectKind::SetupData: return "SetupData";
+    case TInspectKind::Messages: return "Messages";
+    case TInspectKind::Slice: return "Slice";
+    case TInspectKind::UninstallLog: break;
+    }
+    return "UninstallLog";
+}
+
+TJsonValue InspectFile(TFile& file, uint32_t codePage)
+{
+    switch (DetectInspectKind(file)) {
+    case TInspectKind::SetupData: return InspectSetupData(file, codePage);
+    case TInspectKind::Messages: return InspectMessagesFile(file, codePage);
+    case TInspectKind::Slice: return InspectSliceFile(file);
+    case TInspectKind::UninstallLog: break;
+    }
+    return InspectUninstallLog(file, codePage);
+}
+
+int RunInspect(const TInspectOptions& o, std::FILE* out, std::FILE* err)
+{
+    std::unique_ptr<TFile> file;
+    try {
+        std::error_code ec;
+        if (std::filesystem::is_directory(PathFromUtf8(o.File), ec)) {
+            Print(err, "vsc: error: " + o.File + " is a directory");
+            return InspectIOError;
+        }
+        file = OpenFile(o.File, TFileMode::OpenRead);
+    } catch (const Exception& e) {
+        Print(err, "vsc: error: cannot open " + o.File + ": " + e.Message);
+        return InspectIOError;
+    }
+    try {
+        const TJsonValue v = InspectFile(*file, o.CodePage);
+        Print(out, o.Json ? WriteJson(v) : FormatInspectText(v));
+        return InspectOk;
+    } catch (const std::bad_alloc&) {
+        Print(err, "vsc: error: out of memory");
+        return InspectIOError;
+    } catch (const Exception& e) {
+        // Whatever the using program would say, a failed read included: the file is damaged.
+        Print(err, "vsc: error: " + e.Message);
+        return InspectDamaged;
+    } catch (const std::exception& e) { // not expected from the readers; still no crash
+        Print(err, std::string("vsc: error: ") + e.what());
+        return InspectDamaged;
+    }
+}
+
+int RunInspectCommand(int argc, char** argv)
+{
+    CLI::App app{"Shows what a setup file holds: SETUP.0, a data slice, a messages file or an uninstall log. "
+                 "Exit codes: 0 fine, 1 damaged or not recognised (the error setup would report), "
+                 "2 cannot be opened",
+                 "vsc inspect"};
+    TInspectOptions o;
+    app.add_option("file", o.File, "The file to inspect")->required();
+    app.add_flag("--json", o.Json, "Print JSON (binary data as hex, texts as UTF-8)");
+    app.add_option("--code-page", o.CodePage, "Code page of the file's texts (default: as the setup tells, else 1252)")
+        ->check([](const std::string& s) {
+            try {
+                return IsSupportedCodePage(static_cast<uint32_t>(std::stoul(s))) ? std::string()
+                                                                                 : "code page " + s + " is not supported";
+            } catch (const std::exception&) {
+                return "'" + s + "' is no code page";
+            }
+        });
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int rc = app.exit(e);
+        return rc == 0 ? InspectOk : InspectDamaged;
+    }
+    return RunInspect(o, stdout, stderr);
+}
+
+} // namespace vs

@@ -1,0 +1,36 @@
+// `vsc inspect FILE [--json]`: shows what a setup file holds, for those debugging a setup. It
+// reads SETUP.0, a data slice, a messages file or an uninstall log, checks it as the program
+// that uses it would, and prints every field and record, or the error that program would report.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "compiler/Json.h"
+#include "system/File.h"
+
+namespace vs {
+
+struct TInspectOptions {
+    std::string File;
+    bool Json = false;     // JSON instead of the readable listing
+    uint32_t CodePage = 0; // of the file's texts; 0: as the file tells, else 1252
+};
+
+enum TInspectExitCode { InspectOk = 0, InspectDamaged = 1, InspectIOError = 2 };
+
+// The file's content; raises the using program's error when it is damaged or not recognised.
+TJsonValue InspectFile(TFile& file, uint32_t codePage = 0);
+
+// The readable listing of an inspection: one "Key: value" line per field, nested by indentation,
+// long texts cut short (the JSON form has them whole).
+std::string FormatInspectText(const TJsonValue& value);
+
+// Prints the content to out, or the error to err; returns a TInspectExitCode: 1 for a damaged or
+// unrecognised file, 2 when the file cannot be opened or read as a file.
+int RunInspect(const TInspectOptions& options, std::FILE* out, std::FILE* err);
+
+// The command line of `vsc inspect` (argv[0] is "inspect"), parsed and run.
+int RunInspectCommand(int argc, char** argv);
+
+} // namespace vs

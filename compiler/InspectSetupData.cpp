@@ -1,0 +1,49 @@
+// SETUP.0: read as setup reads it at start-up, with no entry dropped for the Windows version.
+#include <string>
+
+#include "compiler/InspectCodePages.h"
+#include "compiler/InspectHex.h"
+#include "compiler/InspectKinds.h"
+#include "compiler/InspectRecords.h"
+#include "setupdata/EnglishMessages.h"
+#include "setupdata/MessagesFile.h"
+#include "setupdata/SetupDataReader.h"
+#include "setupdata/ZlibErrors.h"
+
+namespace vs {
+
+TJsonObject InspectSetupData(TFile& file, uint32_t codePage)
+{
+    file.Seek(0);
+    // Setup shows message 139 with its built-in English text: no language is loaded yet.
+    if (!ReadSetupDataId(file))
+        throw Exception(EnglishMessageTexts()[msgSetupFileCorruptOrWrongVer]);
+    TSetupData data;
+    TSetupDataReader reader(file, data);
+    reader.ReadHeaderAndLanguages({});
+    if (data.Entries.Languages.empty()) // setup cannot run without a language
+        throw EZlibDataError();
+    // Setup checks the messages of the language it activates, before reading on; any language
+    // may be the one chosen, so every one must pass.
+    for (const TSetupLanguageEntry& l : data.Entries.Languages)
+        ParseMessagesFile(l.MessagesData.data(), l.MessagesData.size());
+    reader.ReadRemainder({});
+    const int64_t dataEnd = file.Position();
+
+    const uint32_t cp = codePage != 0 ? codePage : InferSetupCodePage(data);
+    TJsonObject o;
+    o.Add("Kind", InspectKindName(TInspectKind::SetupData));
+    o.Add("Identifier", kSetupDataIdText);
+    o.Add("CodePage", cp);
+    o.Add("SetupDataSize", dataEnd);
+    o.Add("FileSize", file.Size());
+    o.Add("Header", HeaderToJson(data.Header, cp));
+    o.Add("Entries", EntriesToJson(data.Entries, cp));
+    o.Add("WizardImage", HexOf(data.WizardImage));
+    o.Add("WizardSmallImage", HexOf(data.WizardSmallImage));
+    if (data.Header.Options.Contains(hoBzipUsed))
+        o.Add("BzipLibraryImage", HexOf(data.BzipLibraryImage));
+    return o;
+}
+
+} // namespace vs

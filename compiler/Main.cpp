@@ -1,0 +1,102 @@
+// vsc, the Vell Setup compiler: builds a setup from a TOML project file.
+//   vsc PROJECT.toml -o OUTDIR [-q|-v] [compile options, see --help]
+// Exit codes: 0 done, 1 an error in the project, 2 an I/O error.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "compiler/Compile.h"
+#include "compiler/CompileCommandLine.h"
+#include "compiler/Diagnostics.h"
+#include "compiler/Inspect.h"
+#include "compiler/Progress.h"
+#include "compiler/ProjectReader.h"
+#include "compiler/TableReader.h"
+
+#ifndef VS_VERSION
+#define VS_VERSION "0.0.0"
+#endif
+
+namespace {
+
+enum TExitCode { ExitOk = 0, ExitProjectError = 1, ExitIOError = 2 };
+
+struct TOptions {
+    std::string Project;
+    std::string OutDir;
+    bool Quiet = false;
+    bool Verbose = false;
+    vs::TCompileCommandLine Compile;
+    const char* Argv0 = nullptr;
+};
+
+void PrintDiagnostics(const vs::TDiagnostics& diag, const TOptions& o)
+{
+    for (const vs::TDiagnostic& d : diag.Items())
+        if (!o.Quiet || d.Severity == vs::TSeverity::Error)
+            std::fprintf(stderr, "%s\n", vs::FormatDiagnostic(d).c_str());
+}
+
+int Run(const TOptions& o)
+{
+    vs::TDiagnostics diag;
+    try {
+        const std::filesystem::path file = vs::PathFromUtf8(o.Project);
+        const vs::TProject project = vs::ReadProject(file, diag, o.Project);
+        PrintDiagnostics(diag, o);
+        if (diag.HasErrors()) {
+            std::fprintf(stderr, "%s\n", diag.ErrorCount() == 1 ? "1 error" : (std::to_string(diag.ErrorCount()) + " errors").c_str());
+            return ExitProjectError;
+        }
+        vs::TCompileOptions co;
+        co.OutDir = o.OutDir.empty() ? std::filesystem::path("Output") : vs::PathFromUtf8(o.OutDir);
+        co.Verbose = o.Verbose;
+        co.Log = o.Quiet ? nullptr : stdout;
+        co.Progress = !o.Quiet && vs::IsTerminal(stderr) ? stderr : nullptr;
+        vs::ApplyCompileCommandLine(o.Compile, o.Argv0, co);
+        vs::CompileSetup(project, co);
+        return ExitOk;
+    } catch (const vs::EProjectError& e) {
+        std::fprintf(stderr, "vsc: error: %s\n", e.Message.c_str());
+        return ExitProjectError;
+    } catch (const vs::EInOutError& e) {
+        std::fprintf(stderr, "vsc: error: %s\n", e.Message.c_str());
+        return ExitIOError;
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::fprintf(stderr, "vsc: error: %s\n", e.what());
+        return ExitIOError;
+    } catch (const vs::Exception& e) {
+        std::fprintf(stderr, "vsc: error: %s\n", e.Message.c_str());
+        return ExitProjectError;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vsc: error: out of memory\n");
+        return ExitIOError;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // vsc inspect FILE [--json]: shows what a setup file holds; its own command line (compiler/Inspect.h).
+    if (argc > 1 && std::string(argv[1]) == "inspect")
+        return vs::RunInspectCommand(argc - 1, argv + 1);
+    CLI::App app{"Vell Setup compiler: builds a setup (SETUP.0, data slices and setup.exe) from a project file"};
+    app.set_version_flag("--version", std::string("vsc ") + VS_VERSION);
+    TOptions o;
+    app.add_option("project", o.Project, "The project file (TOML)")->required();
+    app.add_option("-o,--output", o.OutDir, "Output directory (default: Output)");
+    auto* quiet = app.add_flag("-q,--quiet", o.Quiet, "Print errors only");
+    app.add_flag("-v,--verbose", o.Verbose, "Print what is being done")->excludes(quiet);
+    vs::AddCompileCommandLine(app, o.Compile);
+    o.Argv0 = argc > 0 ? argv[0] : nullptr;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int rc = app.exit(e);
+        return rc == 0 ? ExitOk : ExitProjectError;
+    }
+    return Run(o);
+}

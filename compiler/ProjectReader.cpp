@@ -1,0 +1,120 @@
+#include "compiler/ProjectReader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "compiler/NameRefs.h"
+#include "compiler/SectionReaders.h"
+#include "compiler/TableReader.h"
+
+namespace vs {
+
+namespace {
+
+// Visits each table of an array of tables; anything else is an error.
+template <class F>
+void ForEachTable(TReadContext& ctx, const toml::table& root, std::string_view key, F&& f)
+{
+    const toml::node* n = root.get(key);
+    if (!n)
+        return;
+    const auto* a = n->as_array();
+    if (!a) {
+        ctx.Diag.Error(PosOf(ctx, n->source()), "'" + std::string(key) + "' must be an array of tables ([[" +
+                                                    std::string(key) + "]])");
+        return;
+    }
+    for (const toml::node& item : *a) {
+        if (const auto* t = item.as_table())
+            f(*t);
+        else
+            ctx.Diag.Error(PosOf(ctx, item.source()), "the items of '" + std::string(key) + "' must be tables");
+    }
+}
+
+constexpr std::string_view Sections[] = {"setup", "languages", "types", "components", "tasks", "dirs", "files",
+                                         "icons", "ini", "registry", "install-delete", "uninstall-delete", "run",
+                                         "uninstall-run"};
+
+void CheckTopLevelKeys(TReadContext& ctx, const toml::table& root)
+{
+    for (const auto& [k, v] : root) {
+        bool known = false;
+        for (std::string_view s : Sections)
+            known = known || k.str() == s;
+        if (!known)
+            ctx.Diag.Error(PosOf(ctx, k.source()), "unknown section '" + std::string(k.str()) + "'");
+    }
+}
+
+void ReadAll(TReadContext& ctx, const toml::table& root, TProject& p)
+{
+    CheckTopLevelKeys(ctx, root);
+    TNameRefs refs;
+    const toml::table empty;
+    const toml::node* setup = root.get("setup");
+    if (setup && !setup->as_table())
+        ctx.Diag.Error(PosOf(ctx, setup->source()), "'setup' must be a table ([setup])");
+    const toml::table& setupTable = setup && setup->as_table() ? *setup->as_table() : empty;
+    if (!setup)
+        ctx.Diag.Error({ctx.FileName}, "the project has no [setup] table");
+    ReadHeader(ctx, setupTable, p.Header);
+
+    TSectionContext sc{ctx, p, refs};
+    ForEachTable(ctx, root, "languages", [&](const toml::table& t) { ReadLanguage(sc, t); });
+    if (p.Languages.empty())
+        p.Languages.push_back(DefaultLanguage());
+    ForEachTable(ctx, root, "types", [&](const toml::table& t) { ReadType(sc, t); });
+    ForEachTable(ctx, root, "components", [&](const toml::table& t) { ReadComponent(sc, t); });
+    ForEachTable(ctx, root, "tasks", [&](const toml::table& t) { ReadTask(sc, t); });
+    ForEachTable(ctx, root, "dirs", [&](const toml::table& t) { ReadDir(sc, t); });
+    ForEachTable(ctx, root, "files", [&](const toml::table& t) { ReadFile(sc, t); });
+    ForEachTable(ctx, root, "icons", [&](const toml::table& t) { ReadIcon(sc, t); });
+    ForEachTable(ctx, root, "ini", [&](const toml::table& t) { ReadIni(sc, t); });
+    ForEachTable(ctx, root, "registry", [&](const toml::table& t) { ReadRegistry(sc, t); });
+    ForEachTable(ctx, root, "install-delete", [&](const toml::table& t) { ReadDelete(sc, t, p.InstallDelete); });
+    ForEachTable(ctx, root, "uninstall-delete", [&](const toml::table& t) { ReadDelete(sc, t, p.UninstallDelete); });
+    ForEachTable(ctx, root, "run", [&](const toml::table& t) { ReadRun(sc, t, p.Run, false); });
+    ForEachTable(ctx, root, "uninstall-run", [&](const toml::table& t) { ReadRun(sc, t, p.UninstallRun, true); });
+    FinishHierarchy(p);
+    refs.Resolve(p, ctx.Diag);
+}
+
+} // namespace
+
+TProject ReadProjectText(std::string_view text, const std::filesystem::path& baseDir, const std::string& displayName,
+                         TDiagnostics& diag)
+{
+    TProject p;
+    p.BaseDir = baseDir;
+    TReadContext ctx{diag, displayName, baseDir};
+    toml::table root;
+    try {
+        root = toml::parse(text, displayName);
+    } catch (const toml::parse_error& e) {
+        diag.Error(PosOf(ctx, e.source()), std::string(e.description()));
+        return p;
+    }
+    ReadAll(ctx, root, p);
+    return p;
+}
+
+TProject ReadProject(const std::filesystem::path& file, TDiagnostics& diag, std::string displayName)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in.is_open())
+        text << in.rdbuf();
+    if (!in.is_open() || in.bad())
+        throw EInOutError(ioerr::FileNotFound, "cannot read the project file \"" + PathToUtf8(file) + "\"");
+    if (displayName.empty())
+        displayName = PathToUtf8(file);
+    std::filesystem::path base = file.parent_path();
+    if (base.empty())
+        base = ".";
+    TProject p = ReadProjectText(text.str(), base, displayName, diag);
+    p.ProjectFile = file;
+    return p;
+}
+
+} // namespace vs

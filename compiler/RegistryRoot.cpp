@@ -1,0 +1,56 @@
+#include "compiler/RegistryRoot.h"
+
+#include <cstdio>
+
+namespace vs {
+
+namespace {
+
+struct TRootName {
+    const char* Short;
+    const char* Full;
+    uint32_t Value;
+};
+
+constexpr TRootName Roots[] = {
+    {"HKCR", "HKEY_CLASSES_ROOT", regroot::ClassesRoot},   {"HKCU", "HKEY_CURRENT_USER", regroot::CurrentUser},
+    {"HKLM", "HKEY_LOCAL_MACHINE", regroot::LocalMachine}, {"HKU", "HKEY_USERS", regroot::Users},
+    {"HKCC", "HKEY_CURRENT_CONFIG", regroot::CurrentConfig},
+};
+
+bool SameText(std::string_view a, const char* b)
+{
+    const std::string_view bv(b);
+    if (a.size() != bv.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = bv[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<uint32_t> ParseRegistryRoot(std::string_view name)
+{
+    for (const TRootName& r : Roots)
+        if (SameText(name, r.Short) || SameText(name, r.Full))
+            return r.Value;
+    return std::nullopt;
+}
+
+std::string RegistryRootName(uint32_t root)
+{
+    for (const TRootName& r : Roots)
+        if (r.Value == root)
+            return r.Short;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(root));
+    return buf;
+}
+
+} // namespace vs

@@ -1,0 +1,77 @@
+// Typed access to one TOML table of a project file. Every problem is reported to the diagnostics
+// with the value's position and the reader goes on with the default, so that one run shows all
+// errors. Finish() reports the keys that no one asked for.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <toml++/toml.h>
+
+#include "compiler/Diagnostics.h"
+#include "compiler/OptionNames.h"
+#include "compiler/Project.h"
+
+namespace vs {
+
+struct TReadContext {
+    TDiagnostics& Diag;
+    std::string FileName;            // as shown in diagnostics
+    std::filesystem::path BaseDir;   // relative source paths resolve against it
+};
+
+TSourcePos PosOf(const TReadContext& ctx, const toml::source_region& r);
+
+class TTableReader {
+public:
+    // What names the table in messages, e.g. "[setup]" or "[[files]] entry".
+    TTableReader(TReadContext& ctx, const toml::table& table, std::string what);
+
+    TSourcePos Pos() const { return vs::PosOf(Ctx, Table.source()); }
+    TSourcePos PosOf(std::string_view key) const;
+    bool Has(std::string_view key) const { return Table.contains(key); }
+    TReadContext& Context() const { return Ctx; }
+
+    // A string as written (UTF-8).
+    std::optional<std::string> Utf8(std::string_view key, bool required = false);
+    // A string converted into the code page; def when absent.
+    std::string Text(std::string_view key, uint32_t codePage, const std::string& def = {}, bool required = false);
+    // A string or an array of strings, as written.
+    std::vector<std::string> Utf8List(std::string_view key);
+    std::optional<int64_t> Int(std::string_view key, int64_t min, int64_t max);
+    bool Bool(std::string_view key, bool def);
+    uint32_t Enum(std::string_view key, std::span<const TNamedValue> names, uint32_t def);
+    // A list of option names; "no-NAME" turns a default off.
+    uint64_t Options(std::string_view key, std::span<const TNamedValue> names, uint64_t defaults = 0);
+    // A list of names whose values are or-ed (attributes).
+    uint32_t Mask(std::string_view key, std::span<const TNamedValue> names);
+    uint32_t Colour(std::string_view key, uint32_t def);
+    TProjectVersion Version(std::string_view key, const TProjectVersion& def);
+    // A source file that must exist (files and folders resolved against the project's folder).
+    std::filesystem::path SourceFile(std::string_view key, bool required = false);
+    const toml::node* Node(std::string_view key);
+
+    // UTF-8 text into the code page; a character the page lacks is reported at the key.
+    std::string ToAnsi(std::string_view key, const std::string& utf8, uint32_t codePage);
+
+    void Error(std::string_view key, const std::string& message) const;
+    void Warning(std::string_view key, const std::string& message) const;
+    // Reports the keys no one asked for.
+    void Finish();
+
+private:
+    const toml::node* Take(std::string_view key);
+
+    TReadContext& Ctx;
+    const toml::table& Table;
+    std::string What;
+    std::set<std::string, std::less<>> Used;
+};
+
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string PathToUtf8(const std::filesystem::path& p);
+
+} // namespace vs

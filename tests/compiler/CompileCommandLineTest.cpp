@@ -1,0 +1,66 @@
+#include "compiler/CompileCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include "compiler/Progress.h"
+
+namespace vs {
+namespace {
+
+constexpr uint64_t Unix1970 = 116444736000000000; // as a FILETIME
+constexpr uint64_t Second = 10000000;
+
+TEST(CompileCommandLine, TimeStamps)
+{
+    EXPECT_EQ(ParseTimeStamp("0"), Unix1970);
+    EXPECT_EQ(ParseTimeStamp("1000000000"), Unix1970 + 1000000000 * Second);
+    EXPECT_EQ(ParseTimeStamp("2001-09-09T01:46:40Z"), Unix1970 + 1000000000 * Second);
+    EXPECT_EQ(ParseTimeStamp("2000-03-01"), Unix1970 + 951868800 * Second); // after a leap day
+    EXPECT_EQ(ParseTimeStamp("1601-01-01T00:00:00"), 0u);
+    for (const char* bad : {"", "-5", "yesterday", "2024-13-01", "2024-01-32", "2024-01-01T24:00:00", "2024-1-1",
+                            "1600-12-31", "2024-01-01 12:00:00", "99999999999999"})
+        EXPECT_THROW(ParseTimeStamp(bad), EProjectError) << bad;
+}
+
+TEST(CompileCommandLine, Compression)
+{
+    TChunkCompression method{};
+    int level = 0;
+    ParseCompression("zlib", method, level);
+    EXPECT_EQ(method, TChunkCompression::Zlib);
+    EXPECT_EQ(level, 9);
+    ParseCompression("bzip2/5", method, level);
+    EXPECT_EQ(method, TChunkCompression::Bzip2);
+    EXPECT_EQ(level, 5);
+    for (const char* bad : {"lzma", "zlib/0", "zlib/10", "zlib/", "ZLIB"})
+        EXPECT_THROW(ParseCompression(bad, method, level), EProjectError) << bad;
+}
+
+TEST(CompileCommandLine, SliceSizeAndChunksAreChecked)
+{
+    const auto apply = [](TCompileCommandLine c) {
+        TCompileOptions o;
+        ApplyCompileCommandLine(c, nullptr, o);
+        return o;
+    };
+    TCompileCommandLine c;
+    c.SliceSize = 100;
+    EXPECT_THROW(apply(c), EProjectError);
+    c.SliceSize = 1u << 20;
+    EXPECT_EQ(apply(c).SliceSize, 1u << 20);
+    c.Chunks = "per-file";
+    EXPECT_EQ(apply(c).ChunkMode, TChunkMode::PerFile);
+    c.Chunks = "both";
+    EXPECT_THROW(apply(c), EProjectError);
+}
+
+TEST(ProgressBar, Line)
+{
+    EXPECT_EQ(FormatProgressLine("Compressing", 512 << 10, 1 << 20, 10),
+              "Compressing [#####     ]  50%  0.5 MiB of 1.0 MiB");
+    EXPECT_EQ(FormatProgressLine("X", 5, 0, 4), "X [####] 100%  0.0 MiB of 0.0 MiB");
+    EXPECT_EQ(FormatProgressLine("X", 9, 3, 4), "X [####] 100%  0.0 MiB of 0.0 MiB");
+}
+
+} // namespace
+} // namespace vs
