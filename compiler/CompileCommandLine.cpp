@@ -99,12 +99,14 @@ uint64_t ParseTimeStamp(const std::string& text)
 void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c)
 {
     app.add_option("--compression", c.Compression,
-                   "zlib or bzip2, with an optional level 1-9 after a slash (default: zlib/9)");
+                   "zlib or bzip2, with an optional level 1-9 after a slash (default: [setup] compression, else zlib/9)");
     app.add_option("--chunks", c.Chunks,
-                   "solid: all files in one compressed chunk (smallest); per-file: one chunk per file (default: solid)");
+                   "solid: all files in one compressed chunk (smallest); per-file: one chunk per file (default: [setup] chunks, "
+                   "else solid)");
     app.add_option("-j,--threads", c.Threads, "Compression threads (default: one per core); the output is the same");
     app.add_option("--slice-size", c.SliceSize,
-                   "Most bytes of one data slice file, for disk spanning (default: no limit); [setup] slices_per_disk "
+                   "Most bytes of one data slice file, for disk spanning (default: [setup] slice_size, else no limit); "
+                   "[setup] slices_per_disk "
                    "puts that many slices on each disk, disk N in a folder DISKN");
     app.add_option("--time-stamp", c.TimeStamp,
                    "Give every file this time stamp (seconds since 1970, or YYYY-MM-DDTHH:MM:SSZ in UTC) instead of "
@@ -117,10 +119,21 @@ void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c)
                    "build tree's build/win32/bin/_vsbunzp.dll)");
 }
 
+TCompileCommandLine WithProjectDefaults(TCompileCommandLine c, const TProjectHeader& h)
+{
+    if (c.Compression.empty())
+        c.Compression = h.Compression;
+    if (c.Chunks.empty())
+        c.Chunks = h.Chunks;
+    if (c.SliceSize == 0)
+        c.SliceSize = h.SliceSize;
+    return c;
+}
+
 void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TCompileOptions& o)
 {
-    ParseCompression(c.Compression, o.Compression, o.CompressionLevel);
-    if (c.Chunks == "solid")
+    ParseCompression(c.Compression.empty() ? "zlib/9" : c.Compression, o.Compression, o.CompressionLevel);
+    if (c.Chunks.empty() || c.Chunks == "solid")
         o.ChunkMode = TChunkMode::Solid;
     else if (c.Chunks == "per-file")
         o.ChunkMode = TChunkMode::PerFile;

@@ -10,9 +10,10 @@
 
 namespace vs {
 
+// Empty or 0 means "not given": the project's value, else the default, applies.
 struct TCompileCommandLine {
-    std::string Compression = "zlib/9";
-    std::string Chunks = "solid";
+    std::string Compression;
+    std::string Chunks;
     unsigned Threads = 0;
     uint64_t SliceSize = 0; // 0: no limit
     std::string TimeStamp;
@@ -23,6 +24,8 @@ void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c);
 // Fills the compile options from the command line (and SOURCE_DATE_EPOCH); EProjectError for a
 // value that makes no sense. argv0 helps find the program's own folder.
 void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TCompileOptions& o);
+// The project's storage settings ([setup] compression, chunks, slice_size) under the command line's.
+TCompileCommandLine WithProjectDefaults(TCompileCommandLine c, const TProjectHeader& h);
 
 // "zlib", "zlib/N", "bzip2", "bzip2/N" with N 1..9.
 void ParseCompression(const std::string& text, TChunkCompression& method, int& level);

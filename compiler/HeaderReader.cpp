@@ -1,4 +1,5 @@
 // The [setup] table: the setup header.
+#include "compiler/CompileCommandLine.h"
 #include "compiler/SectionReaders.h"
 
 #include <cstdint>
@@ -65,6 +66,29 @@ void ReadFiles(TTableReader& r, TProjectHeader& h)
     h.CompiledCodeFile = r.SourceFile("compiled_code_file");
 }
 
+// Compression, chunking and slicing: checked here, so a mistake is reported at its key.
+void ReadStorage(TTableReader& r, TProjectHeader& h)
+{
+    if (auto c = r.Utf8("compression")) {
+        try {
+            TChunkCompression method;
+            int level = 0;
+            ParseCompression(*c, method, level);
+            h.Compression = *c;
+            h.BzipCompression = method == TChunkCompression::Bzip2;
+        } catch (const EProjectError& e) {
+            r.Error("compression", e.what());
+        }
+    }
+    if (auto c = r.Utf8("chunks")) {
+        if (*c == "solid" || *c == "per-file")
+            h.Chunks = *c;
+        else
+            r.Error("chunks", "unknown chunk mode '" + *c + "' (solid or per-file)");
+    }
+    h.SliceSize = static_cast<uint64_t>(r.Int("slice_size", 1024, 0x7FFFFFFF).value_or(0));
+}
+
 void ReadSettings(TTableReader& r, TProjectHeader& h)
 {
     h.MinVersion = r.Version("min_version", {PackVersion(4, 0), PackVersion(4, 0), 0});
@@ -89,7 +113,7 @@ void ReadSettings(TTableReader& r, TProjectHeader& h)
     h.ShowLanguageDialog = static_cast<uint8_t>(r.Enum("show_language_dialog", names::ShowLanguageDialog, 0));
     h.LanguageDetectionMethod =
         static_cast<uint8_t>(r.Enum("language_detection_method", names::LanguageDetectionMethod, 0));
-    r.Enum("compression", names::Compression, 0);
+    ReadStorage(r, h);
     h.Options = r.Options("options", names::HeaderOptions, DefaultHeaderOptions());
 }
 

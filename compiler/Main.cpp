@@ -55,7 +55,7 @@ int Run(const TOptions& o)
         co.Verbose = o.Verbose;
         co.Log = o.Quiet ? nullptr : stdout;
         co.Progress = !o.Quiet && vs::IsTerminal(stderr) ? stderr : nullptr;
-        vs::ApplyCompileCommandLine(o.Compile, o.Argv0, co);
+        vs::ApplyCompileCommandLine(vs::WithProjectDefaults(o.Compile, project.Header), o.Argv0, co);
         vs::CompileSetup(project, co);
         return ExitOk;
     } catch (const vs::EProjectError& e) {

@@ -64,7 +64,6 @@ constexpr TNamedValue RegistryTypeList[] = {
 constexpr TNamedValue DeleteTypeList[] = {{"files", 0}, {"files-and-dirs", 1}, {"dir-if-empty", 2}};
 constexpr TNamedValue RunWaitList[] = {{"until-terminated", 0}, {"no-wait", 1}, {"until-idle", 2}};
 constexpr TNamedValue AccountList[] = {{"everyone", 0}, {"authenticated-users", 1}, {"users", 2}};
-constexpr TNamedValue CompressionList[] = {{"zlib", 0}};
 
 } // namespace
 
@@ -78,7 +77,7 @@ const std::span<const TNamedValue> InstallMode(InstallModeList), UninstallLogMod
     ShowLanguageDialog(ShowLanguageDialogList), LanguageDetectionMethod(LanguageDetectionMethodList),
     TypePredefined(TypePredefinedList), Attributes(AttributeList), ShowCmd(ShowCmdList),
     CloseOnExit(CloseOnExitList), RegistryType(RegistryTypeList), DeleteType(DeleteTypeList),
-    RunWait(RunWaitList), Accounts(AccountList), Compression(CompressionList);
+    RunWait(RunWaitList), Accounts(AccountList);
 } // namespace names
 
 uint64_t DefaultHeaderOptions()

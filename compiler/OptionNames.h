@@ -15,7 +15,7 @@ extern const std::span<const TNamedValue> HeaderOptions, TypeOptions, ComponentO
     FileOptions, IconOptions, IniOptions, RegistryOptions, RunOptions;
 extern const std::span<const TNamedValue> InstallMode, UninstallLogMode, DirExistsWarning, PrivilegesRequired,
     ShowLanguageDialog, LanguageDetectionMethod, TypePredefined, Attributes, ShowCmd, CloseOnExit, RegistryType,
-    DeleteType, RunWait, Accounts, Compression;
+    DeleteType, RunWait, Accounts;
 } // namespace names
 
 // The header options on when a project names none.

@@ -41,6 +41,10 @@ struct TProjectHeader {
             PrivilegesRequired = 0, ShowLanguageDialog = 0, LanguageDetectionMethod = 0;
     uint64_t Options = 0; // TSetupHeaderOption bits; the password and bzip2 bits are set from their own keys
     bool BzipCompression = false;
+    // How the files are stored; the command line may override each. Empty or 0: the default.
+    std::string Compression; // "zlib", "zlib/N", "bzip2", "bzip2/N"
+    std::string Chunks;      // "solid" or "per-file"
+    uint64_t SliceSize = 0;  // most bytes of one slice file
 };
 
 struct TProjectLanguage {

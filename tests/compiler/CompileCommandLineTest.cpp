@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/Progress.h"
+#include "ProjectFixture.h"
 
 namespace vs {
 namespace {
@@ -60,6 +61,49 @@ TEST(ProgressBar, Line)
               "Compressing [#####     ]  50%  0.5 MiB of 1.0 MiB");
     EXPECT_EQ(FormatProgressLine("X", 5, 0, 4), "X [####] 100%  0.0 MiB of 0.0 MiB");
     EXPECT_EQ(FormatProgressLine("X", 9, 3, 4), "X [####] 100%  0.0 MiB of 0.0 MiB");
+}
+
+} // namespace
+} // namespace vs
+
+namespace vs {
+namespace {
+
+class StorageKeys : public ProjectFixture {};
+
+TEST_F(StorageKeys, ProjectSettingsApplyUnlessTheCommandLineGivesItsOwn)
+{
+    const TProject p = Read("[setup]\napp_name = \"A\"\napp_version = \"1\"\ndefault_dir_name = \"{pf}\\\\A\"\n"
+                            "compression = \"bzip2/5\"\nchunks = \"per-file\"\nslice_size = 1048576\n"
+                            "[[languages]]\nname = \"en\"\n");
+    ASSERT_FALSE(Diag.HasErrors()) << Diag.Text();
+    const auto apply = [&](const TCompileCommandLine& c) {
+        TCompileOptions o;
+        ApplyCompileCommandLine(WithProjectDefaults(c, p.Header), nullptr, o);
+        return o;
+    };
+    TCompileOptions o = apply({});
+    EXPECT_EQ(o.Compression, TChunkCompression::Bzip2);
+    EXPECT_EQ(o.CompressionLevel, 5);
+    EXPECT_EQ(o.ChunkMode, TChunkMode::PerFile);
+    EXPECT_EQ(o.SliceSize, 1u << 20);
+    TCompileCommandLine c;
+    c.Compression = "zlib/3";
+    c.Chunks = "solid";
+    c.SliceSize = 4096;
+    o = apply(c);
+    EXPECT_EQ(o.Compression, TChunkCompression::Zlib);
+    EXPECT_EQ(o.CompressionLevel, 3);
+    EXPECT_EQ(o.ChunkMode, TChunkMode::Solid);
+    EXPECT_EQ(o.SliceSize, 4096u);
+}
+
+TEST_F(StorageKeys, BadValuesAreReportedAtTheirKeys)
+{
+    Read("[setup]\napp_name = \"A\"\napp_version = \"1\"\ndefault_dir_name = \"{pf}\\\\A\"\n"
+         "compression = \"lzma\"\nchunks = \"both\"\nslice_size = 10\n[[languages]]\nname = \"en\"\n");
+    EXPECT_EQ(Diag.ErrorCount(), 3u) << Diag.Text();
+    EXPECT_NE(Diag.Text().find("project.toml:5:"), std::string::npos) << Diag.Text();
 }
 
 } // namespace
