@@ -8,6 +8,8 @@
 #include <CLI/CLI.hpp>
 
 #include "compiler/CodePage.h"
+#include "compiler/InspectExtract.h"
+#include "compiler/InspectExtractWindow.h"
 #include "compiler/InspectKinds.h"
 #include "compiler/TableReader.h"
 #include "extract/SliceNames.h"
@@ -82,8 +84,24 @@ int RunInspect(const TInspectOptions& o, std::FILE* out, std::FILE* err)
         Print(err, "vsc: error: cannot open " + o.File + ": " + e.Message);
         return InspectIOError;
     }
+    if (o.SetupDataOffset > 0 || o.FileDataOffset > 0) {
+        try {
+            const int64_t size = file->Size();
+            if (o.SetupDataOffset >= size || o.FileDataOffset >= size) {
+                Print(err, "vsc: error: " + std::string(o.SetupDataOffset >= size ? "--setup-offset" : "--data-offset") +
+                               " lies beyond the end of " + o.File + " (" + std::to_string(size) + " bytes)");
+                return InspectDamaged;
+            }
+        } catch (const Exception& e) {
+            Print(err, "vsc: error: cannot read " + o.File + ": " + e.Message);
+            return InspectIOError;
+        }
+    }
+    TFileWindow setupData(*file, o.SetupDataOffset);
+    if (!o.ExtractDir.empty())
+        return ExtractSetupFiles(setupData, o, out, err);
     try {
-        const TJsonValue v = InspectFile(*file, o.CodePage);
+        const TJsonValue v = InspectFile(setupData, o.CodePage);
         Print(out, o.Json ? WriteJson(v) : FormatInspectText(v));
         return InspectOk;
     } catch (const std::bad_alloc&) {
@@ -101,13 +119,13 @@ int RunInspect(const TInspectOptions& o, std::FILE* out, std::FILE* err)
 
 int RunInspectCommand(int argc, char** argv)
 {
-    CLI::App app{"Shows what a setup file holds: SETUP.0, a data slice, a messages file or an uninstall log. "
-                 "Exit codes: 0 fine, 1 damaged or not recognised (the error setup would report), "
-                 "2 cannot be opened",
+    CLI::App app{"Shows what a setup file holds: SETUP.0, a data slice, a messages file or an uninstall log; "
+                 "or extracts a setup's files. Exit codes: 0 fine, 1 damaged or not recognised (the error setup "
+                 "would report), 2 cannot be opened, or what is extracted cannot be written",
                  "vsc inspect"};
     TInspectOptions o;
     app.add_option("file", o.File, "The file to inspect")->required();
-    app.add_flag("--json", o.Json, "Print JSON (binary data as hex, texts as UTF-8)");
+    CLI::Option* json = app.add_flag("--json", o.Json, "Print JSON (binary data as hex, texts as UTF-8)");
     app.add_option("--code-page", o.CodePage, "Code page of the file's texts (default: as the setup tells, else 1252)")
         ->check([](const std::string& s) {
             try {
@@ -117,6 +135,20 @@ int RunInspectCommand(int argc, char** argv)
                 return "'" + s + "' is no code page";
             }
         });
+    CLI::Option* extract =
+        app.add_option("--extract", o.ExtractDir,
+                       "Extract every file stored in the setup into this folder at its destination name, constants "
+                       "kept (DIR/{app}/readme.txt), checking the data as setup does; the slice files are looked for "
+                       "beside FILE and in the disk folders ..\\DISKn beside it")
+            ->excludes(json);
+    app.add_option("--setup-offset", o.SetupDataOffset,
+                   "Where the setup data starts inside FILE, for a setup file with a loader in front (default: 0)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--data-offset", o.FileDataOffset,
+                   "Where the file data area starts inside FILE, for a setup file with its data embedded "
+                   "(default: 0, the data is in slice files)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(extract);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
