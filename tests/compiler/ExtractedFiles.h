@@ -1,6 +1,4 @@
-// Reads files back out of a compiled setup with the runtime's extractor. Kept apart from the
-// compiler's headers: the extractor's path functions and the compiler's code pages each have a
-// lead-byte type of the same name.
+// Reads files back out of a compiled setup with the runtime's extractor.
 #pragma once
 #include <cstdint>
 #include <string>
