@@ -23,6 +23,7 @@
 #include "system/LibraryWin32.h"
 #include "system/PathFunc.h"
 #include "system/RegKeyWin32.h"
+#include "system/RestartReplace.h"
 #include "system/VersionInfo.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
@@ -381,6 +382,14 @@ void DeinitializeSetup() {
     if (!r.SetupTempDir.empty()) {
         DelTree(r.SetupTempDir, true, true, true);
         r.SetupTempDir.clear();
+    }
+    if (r.RestartRequested) {
+        // A loader restarts Windows itself once it has cleaned up after us.
+        if (r.CommandLine.LoaderMode)
+            SendMessageA(reinterpret_cast<HWND>(static_cast<uintptr_t>(r.CommandLine.LoaderWindow)), WM_USER + 150,
+                         10000, 0);
+        else
+            RestartComputer();
     }
 }
 

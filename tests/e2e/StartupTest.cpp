@@ -194,6 +194,17 @@ TEST_F(StartupLanguage, SettingsFileOverridesTheSwitch) {
     EXPECT_EQ(run.ExitCode, std::optional<DWORD>(1));
 }
 
+TEST_F(StartupLanguage, LoaderFormReadsTheNamedFile) {
+    // A loader names the file that holds the setup data; here it is SETUP.0 under another name
+    // in another folder, so reading it proves the loader's values are used.
+    std::string moved = Work / "elsewhere.bin";
+    ASSERT_TRUE(MoveFileA(Setup->DataPath().c_str(), moved.c_str()));
+    TSetupRun run = RunSetupProgram(*Setup, "/sl4 0 \"" + moved + "\" 0 0 /Lang=DE", Temp.Path(), {"Cancel"});
+    ASSERT_TRUE(run.Box);
+    EXPECT_EQ(run.Box->Text(), "Deutsch: Start-up Test laeuft noch.");
+    EXPECT_EQ(run.ExitCode, std::optional<DWORD>(1));
+}
+
 TEST_F(StartupLanguage, OkRetriesUntilTheApplicationIsGone) {
     TTestProcess p("\"" + Setup->ExePath() + "\" /Lang=english", Setup->Dir);
     auto box = WaitForWindow(p, 60s);
