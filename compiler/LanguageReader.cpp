@@ -1,4 +1,5 @@
 // [[languages]]: each language's texts are stored in its own code page.
+#include "compiler/MessagesSource.h"
 #include "compiler/SectionReaders.h"
 
 namespace vs {
@@ -49,6 +50,8 @@ void ReadLanguage(TSectionContext& sc, const toml::table& t)
     size("notice_font_size", l.NoticeFontSize);
     l.DialogFontBaseHeight = static_cast<int32_t>(r.Int("dialog_font_base_height", 1, 1000).value_or(13));
     l.MessagesFile = r.SourceFile("messages_file");
+    if (!l.MessagesFile.empty() && IsMessagesSource(l.MessagesFile))
+        l.MessagesImage = CompileMessagesSource(l.MessagesFile, PathToUtf8(l.MessagesFile), l.CodePage, r.Context().Diag);
     l.LicenseFile = r.SourceFile("license_file");
     l.InfoBeforeFile = r.SourceFile("info_before_file");
     l.InfoAfterFile = r.SourceFile("info_after_file");

@@ -51,6 +51,7 @@ struct TProjectLanguage {
     TSourcePos Pos;
     std::string Name, LanguageName, DialogFontName, TitleFontName, WelcomeFontName, NoticeFontName;
     std::filesystem::path MessagesFile, LicenseFile, InfoBeforeFile, InfoAfterFile; // empty = none
+    std::string MessagesImage; // compiled from a messages source (.toml); empty: MessagesFile as it is
     uint32_t CodePage = DefaultCodePage;
     uint32_t LanguageID = 0x0409;
     int32_t DialogFontSize = 8, DialogFontBaseHeight = 13, TitleFontSize = 29, WelcomeFontSize = 12,

@@ -110,7 +110,9 @@ TSetupLanguageEntry BuildLanguage(const TProjectLanguage& l)
     e.WelcomeFontName = l.WelcomeFontName;
     e.NoticeFontName = l.NoticeFontName;
     // Without a messages file of its own a language speaks the built-in English.
-    e.MessagesData = l.MessagesFile.empty() ? EnglishMessagesFile() : ReadWholeFile(l.MessagesFile);
+    e.MessagesData = !l.MessagesImage.empty() ? l.MessagesImage
+                     : l.MessagesFile.empty()  ? EnglishMessagesFile()
+                                               : ReadWholeFile(l.MessagesFile);
     e.LicenseText = ReadTextFile(l.LicenseFile, l.CodePage);
     e.InfoBeforeText = ReadTextFile(l.InfoBeforeFile, l.CodePage);
     e.InfoAfterText = ReadTextFile(l.InfoAfterFile, l.CodePage);
