@@ -1,33 +1,20 @@
 #include "setup/Main.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <exception>
+#include <optional>
 
 #include "setup/RunState.h"
 #include "setup/Startup.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
+#include "system/ComWin32.h"
 #include "system/Exceptions.h"
 #include "ui/MsgBox.h"
 
 namespace vs::setup {
 namespace {
-
-// COM stays initialised for the whole run: shell links and the folder browser need it.
-class TComScope {
-public:
-    TComScope() : Ok(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~TComScope() {
-        if (Ok) CoUninitialize();
-    }
-    TComScope(const TComScope&) = delete;
-    TComScope& operator=(const TComScope&) = delete;
-
-private:
-    bool Ok;
-};
 
 // A start-up error: its text with a full stop, in a critical-error box under the error caption.
 void ShowStartupError(const std::exception& e) {
@@ -45,8 +32,10 @@ void TearDownQuietly() {
 } // namespace
 
 int RunSetup() {
-    TComScope com;
+    // COM stays initialised for the whole run: shell links and the folder browser need it.
+    std::optional<TComInitialization> com;
     try {
+        com.emplace();
         InitializeSetup();
     } catch (const EAbort&) {
         TearDownQuietly();

@@ -20,7 +20,7 @@ std::minstd_rand& UniqueNameRandom() {
 
 // Five base-32 digits cover exactly the 25-bit range of N: 32^5 = 0x2000000.
 std::string FiveDigits(uint32_t n) {
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuv";
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
     std::string s(5, '0');
     for (int i = 4; i >= 0; --i, n >>= 5) s[static_cast<size_t>(i)] = digits[n & 31];
     return s;

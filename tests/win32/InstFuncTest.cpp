@@ -85,6 +85,7 @@ TEST_F(InstFuncDir, GenerateUniqueNameSkipsExistingNames) {
     ASSERT_EQ(name.size(), 12u) << name;
     EXPECT_EQ(name.substr(0, 3), "vs-");
     EXPECT_EQ(name.substr(8), ".tmp");
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUV", 3), 8u) << name;
     // The same seed gives the same start, so the name is taken now and the next one is used.
     CreateDirectoryA(first.c_str(), nullptr);
     SeedUniqueNames(42);
