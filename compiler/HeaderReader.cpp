@@ -1,4 +1,5 @@
 // The [setup] table: the setup header.
+#include "compiler/BitmapCheck.h"
 #include "compiler/CompileCommandLine.h"
 #include "compiler/SectionReaders.h"
 
@@ -63,6 +64,11 @@ void ReadFiles(TTableReader& r, TProjectHeader& h)
     h.InfoAfterFile = r.SourceFile("info_after_file");
     h.WizardImageFile = r.SourceFile("wizard_image_file");
     h.WizardSmallImageFile = r.SourceFile("wizard_small_image_file");
+    for (auto [key, file] : {std::pair{"wizard_image_file", &h.WizardImageFile},
+                             std::pair{"wizard_small_image_file", &h.WizardSmallImageFile}})
+        if (!file->empty())
+            if (auto problem = BitmapFileProblem(*file))
+                r.Error(key, "'" + PathToUtf8(*file) + "' cannot be a wizard image: " + *problem);
     h.CompiledCodeFile = r.SourceFile("compiled_code_file");
 }
 
