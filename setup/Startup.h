@@ -18,6 +18,9 @@ void DeinitializeSetup();
 [[noreturn]] void AbortInit(TSetupMessageID id);
 [[noreturn]] void AbortInitFmt(TSetupMessageID id, std::initializer_list<std::string> args);
 
+// Raises message 88: What (formatted with Arg when not empty), the system error code and its text.
+[[noreturn]] void RaiseLastErrorMessage(TSetupMessageID what, const std::string& arg, unsigned long code);
+
 // The SHGetFolderPathA start-up bound from the shared-folder library; nullptr before.
 using TSHGetFolderPathA = long(__stdcall*)(void* hwnd, int csidl, void* token, unsigned long flags, char* path);
 TSHGetFolderPathA SHGetFolderPathFunc();

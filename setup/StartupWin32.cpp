@@ -5,7 +5,6 @@
 
 #include <ctime>
 
-#include "extract/BZDecompressor.h"
 #include "extract/FileExtractor.h"
 #include "setup/ConstEnvironmentWin32.h"
 #include "setup/ConstExpansion.h"
@@ -13,33 +12,23 @@
 #include "setup/InternalError.h"
 #include "setup/RunState.h"
 #include "setup/StartupLogic.h"
+#include "setup/SupportLibraries.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
+#include "setupdata/ZlibErrors.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/File.h"
 #include "system/InstFunc.h"
-#include "system/LibraryWin32.h"
 #include "system/PathFunc.h"
 #include "system/RegKeyWin32.h"
 #include "system/RestartReplace.h"
-#include "system/VersionInfo.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 
 namespace vs::setup {
 namespace {
-
-// Libraries start-up loads and tear-down frees.
-struct TLoadedLibraries {
-    TLibrary Shell32, ShFolder, Bzip2;
-    TSHGetFolderPathA GetFolderPath = nullptr;
-};
-TLoadedLibraries& Libraries() {
-    static TLoadedLibraries libs;
-    return libs;
-}
 
 void ReadPlatform(TRunState& r) {
     OSVERSIONINFOA v{};
@@ -191,61 +180,10 @@ void FindSystemDirectories(TRunState& r) {
     if (r.SystemDrive.empty()) r.SystemDrive = "C:";
 }
 
-[[noreturn]] void RaiseLastError(TSetupMessageID what, const std::string& arg, DWORD code) {
-    std::string first = arg.empty() ? SetupMessage(what) : FmtSetupMessage1(what, arg);
-    throw Exception(FmtSetupMessage(msgLastErrorMessage, {first, std::to_string(code), SysErrorMessage(code)}));
-}
-
 void CreateTempDir(TRunState& r) {
     std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
-    if (!CreateDirectoryA(dir.c_str(), nullptr)) RaiseLastError(msgErrorCreatingDir, dir, GetLastError());
+    if (!CreateDirectoryA(dir.c_str(), nullptr)) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
     r.SetupTempDir = dir;
-}
-
-// Writes bytes to a new file of the temporary directory; a failure raises message 88 with 89.
-void WriteTempFile(const std::string& name, const void* data, DWORD size) {
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) RaiseLastError(msgLdrCannotCreateTemp, "", GetLastError());
-    DWORD done = 0;
-    BOOL ok = WriteFile(h, data, size, &done, nullptr) && done == size;
-    DWORD code = ok ? 0 : GetLastError();
-    CloseHandle(h);
-    if (!ok) RaiseLastError(msgLdrCannotCreateTemp, "", code ? code : ERROR_DISK_FULL);
-}
-
-bool VersionNotLower(uint32_t ms, uint32_t ls, uint32_t refMs, uint32_t refLs) {
-    return ms > refMs || (ms == refMs && ls >= refLs);
-}
-
-void LoadSharedFolderLibrary(TRunState& r) {
-    HRSRC res = FindResourceA(nullptr, "SHFOLDERDLL", MAKEINTRESOURCEA(10) /* RT_RCDATA */);
-    HGLOBAL data = res ? LoadResource(nullptr, res) : nullptr;
-    if (!data) InternalError("Failed to find the shared-folder library resource");
-    std::string copy = AddBackslash(r.SetupTempDir) + "_shfoldr.dll";
-    WriteTempFile(copy, LockResource(data), SizeofResource(nullptr, res));
-    uint32_t ourMs = 0, ourLs = 0;
-    if (!GetVersionNumbers(copy, ourMs, ourLs)) InternalError("Failed to get version numbers of _shfoldr.dll");
-    std::string chosen = copy;
-    std::string system = AddBackslash(r.WinSystemDir) + "shfolder.dll";
-    uint32_t sysMs = 0, sysLs = 0;
-    if (GetVersionNumbers(system, sysMs, sysLs) && VersionNotLower(sysMs, sysLs, ourMs, ourLs)) chosen = "shfolder.dll";
-    auto& libs = Libraries();
-    libs.Shell32 = TLibrary(SafeLoadLibrary("shell32.dll", SEM_NOOPENFILEERRORBOX));
-    libs.ShFolder = TLibrary(SafeLoadLibrary(chosen, SEM_NOOPENFILEERRORBOX));
-    if (!libs.ShFolder) InternalError("Failed to load DLL \"" + chosen + "\"");
-    libs.GetFolderPath = libs.ShFolder.Proc<TSHGetFolderPathA>("SHGetFolderPathA");
-    if (!libs.GetFolderPath) InternalError("Failed to get address of SHGetFolderPathA function");
-}
-
-void LoadBzipLibrary(TRunState& r) {
-    if (!r.Data.Header.Options.Contains(hoBzipUsed)) return;
-    std::string name = AddBackslash(r.SetupTempDir) + "_vsbunzp.dll";
-    WriteTempFile(name, r.Data.BzipLibraryImage.data(), static_cast<DWORD>(r.Data.BzipLibraryImage.size()));
-    std::string().swap(r.Data.BzipLibraryImage);
-    auto& libs = Libraries();
-    libs.Bzip2 = TLibrary(SafeLoadLibrary(name, SEM_NOOPENFILEERRORBOX));
-    if (!libs.Bzip2) InternalError("Failed to load DLL \"" + name + "\"");
-    if (!BZInitDecompressFunctions(libs.Bzip2.Get())) InternalError("BZInitDecompressFunctions failed");
 }
 
 void ReadRegisteredOwner(TRunState& r) {
@@ -313,7 +251,10 @@ uint64_t ExternalFilesSize(const TFileEntry& f) {
 
 } // namespace
 
-TSHGetFolderPathA SHGetFolderPathFunc() { return Libraries().GetFolderPath; }
+void RaiseLastErrorMessage(TSetupMessageID what, const std::string& arg, unsigned long code) {
+    std::string first = arg.empty() ? SetupMessage(what) : FmtSetupMessage1(what, arg);
+    throw Exception(FmtSetupMessage(msgLastErrorMessage, {first, std::to_string(code), SysErrorMessage(code)}));
+}
 
 void AbortInit(TSetupMessageID id) {
     ui::MsgBox(SetupMessage(id), "", mbCriticalError, MB_OK);
@@ -374,11 +315,7 @@ void DeinitializeSetup() {
         RemoveDirectoryA(it->c_str());
     r.DirsToRemoveAfterInstall.clear();
     ReleaseFileExtractor();
-    auto& libs = Libraries();
-    libs.Bzip2.Reset();
-    libs.GetFolderPath = nullptr;
-    libs.ShFolder.Reset();
-    libs.Shell32.Reset();
+    FreeSupportLibraries();
     if (!r.SetupTempDir.empty()) {
         DelTree(r.SetupTempDir, true, true, true);
         r.SetupTempDir.clear();
