@@ -51,15 +51,6 @@ TSetupData ReadSetupDataForExtraction(TFile& file)
     return data;
 }
 
-TLeadBytes LeadBytesFromSet(const TByteSet& set)
-{
-    TLeadBytes lead;
-    for (unsigned b = 0; b < 256; ++b)
-        if (set.Contains(static_cast<uint8_t>(b)))
-            lead.Include(static_cast<unsigned char>(b));
-    return lead;
-}
-
 // One file to extract: the entry, its location and where it goes.
 struct TPlannedFile {
     size_t EntryIndex;
@@ -77,7 +68,7 @@ std::string EntryName(const TSetupData& data, size_t index, uint32_t codePage)
 // nothing behind.
 std::vector<TPlannedFile> PlanExtraction(const TSetupData& data, uint32_t codePage, std::FILE* out, std::FILE* err)
 {
-    const TLeadBytes lead = LeadBytesFromSet(data.Header.LeadBytes);
+    const TLeadBytes& lead = data.Header.LeadBytes;
     TExtractTargets targets;
     std::vector<TPlannedFile> plan;
     const auto& files = data.Entries.Files;

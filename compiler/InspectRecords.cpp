@@ -312,7 +312,7 @@ void AddField(TJsonObject& o, const char* name, const T& v, bool binary, uint32_
         o.Add(name, v);
     } else if constexpr (std::is_same_v<T, TSetupVersion>) {
         o.Add(name, VersionToJson(v));
-    } else if constexpr (std::is_same_v<T, TByteSet>) {
+    } else if constexpr (std::is_same_v<T, TLeadBytes>) {
         o.Add(name, HexOf(v.Bits.data(), v.Bits.size()));
     } else {
         static_assert(IsSmallSet<T>::value, "a field type without JSON form");

@@ -53,7 +53,7 @@ TConstEnvironment& Env() {
     return *env;
 }
 
-TLeadBytes DataLeadBytes() { return ToLeadBytes(Run().Data.Header.LeadBytes); }
+const TLeadBytes& DataLeadBytes() { return Run().Data.Header.LeadBytes; }
 
 // Values from the system are in the system's code page.
 TLeadBytes SystemLeadBytes() {
@@ -285,13 +285,6 @@ bool EndsInBackslash(const std::string& s) {
 }
 
 } // namespace
-
-TLeadBytes ToLeadBytes(const TByteSet& Set) {
-    TLeadBytes lead;
-    static_assert(sizeof lead.Bits == TByteSet::StoredSize, "both are 256-bit sets of the same layout");
-    std::copy(Set.Bits.begin(), Set.Bits.end(), lead.Bits.begin());
-    return lead;
-}
 
 std::string ExpandConstant(const std::string& S) { return ExpandConstantEx(S, {}); }
 

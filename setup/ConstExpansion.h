@@ -57,7 +57,4 @@ void OnLibraryImport(std::string& Name, const TExtractTemporaryFileProc& Extract
 // else empty.
 std::string ExtractDrivePart(const std::string& Path, const TLeadBytes& LeadBytes);
 
-// The setup data's lead bytes in the form the path functions take.
-TLeadBytes ToLeadBytes(const TByteSet& Set);
-
 } // namespace vs::setup

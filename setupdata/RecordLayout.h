@@ -35,6 +35,13 @@ struct TFieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 };
 
 template <>
+struct TFieldCodec<TLeadBytes> {
+    static constexpr uint32_t Size = 32;
+    static void Put(uint8_t* p, const TLeadBytes& v) { std::memcpy(p, v.Bits.data(), Size); }
+    static void Get(const uint8_t* p, TLeadBytes& v) { std::memcpy(v.Bits.data(), p, Size); }
+};
+
+template <>
 struct TFieldCodec<bool> {
     static constexpr uint32_t Size = 1;
     static void Put(uint8_t* p, bool v) { p[0] = v ? 1 : 0; }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "system/PathFunc.h"
+
 namespace vs {
 
 // A set of small enumeration values stored as a bit set: value n is bit (n mod 8) of byte
@@ -45,8 +47,6 @@ public:
     std::array<uint8_t, Bytes> Bits{}; // exactly the stored bytes
 };
 
-// A set of byte values (256 bits), e.g. the DBCS lead bytes of a code page.
-using TByteSet = TSmallSet<uint8_t, 32>;
 
 // Windows versions an entry or the setup applies to. A version is packed as
 // major shl 24 + minor shl 16 + build; NTServicePack as major shl 8 + minor.
@@ -158,7 +158,7 @@ struct TSetupHeader {
     std::string ReservedString; // read and ignored
     std::string CompiledCodeText;
 
-    TByteSet LeadBytes;
+    TLeadBytes LeadBytes; // of the setup data's code page, stored as the set's 32 bytes
     int32_t NumLanguageEntries = 0;
     int32_t NumTypeEntries = 0;
     int32_t NumComponentEntries = 0;

@@ -94,6 +94,10 @@ struct TFiller {
         if (Variant == 0) return;
         for (int n = 0; n < OptionCount<E>(); n += Variant) set.Include(static_cast<E>(n));
     }
+    void operator()(TLeadBytes& set) {
+        set = {};
+        for (int n = 0x81; Variant != 0 && n < 256; n += Variant) set.Include(static_cast<unsigned char>(n));
+    }
     void operator()(TSetupVersion& v) {
         (*this)(v.WinVersion);
         (*this)(v.NTVersion);
@@ -165,6 +169,9 @@ void SetFromBytes(T& v, const uint8_t* p) { v = static_cast<T>(p[0]); }
 template <class E, size_t N>
 void SetFromBytes(TSmallSet<E, N>& v, const uint8_t* p) {
     for (size_t i = 0; i < N; ++i) v.Bits[i] = p[i];
+}
+void SetFromBytes(TLeadBytes& v, const uint8_t* p) {
+    for (size_t i = 0; i < v.Bits.size(); ++i) v.Bits[i] = p[i];
 }
 void SetFromBytes(TSetupVersion& v, const uint8_t* p) {
     SetFromBytes(v.WinVersion, p);
