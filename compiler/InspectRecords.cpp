@@ -24,6 +24,9 @@ struct TNamedField {
     M Member;
     const char* Name;
 };
+// Spelled out: not every compiler deduces an aggregate's template arguments yet.
+template <class M>
+TNamedField(M, const char*) -> TNamedField<M>;
 
 template <class R>
 struct TFieldNames;

@@ -25,7 +25,7 @@ public:
     // The member's value, or null when there is none.
     const TJsonValue* Find(std::string_view key) const;
     const std::vector<TJsonMember>& Members() const { return Items; }
-    size_t Size() const { return Items.size(); }
+    size_t Size() const; // defined below, where the member type is complete
     bool operator==(const TJsonObject&) const;
 
 private:
@@ -98,6 +98,8 @@ private:
 };
 
 // The JSON text of a value; indent > 0 lays it out over lines with that many spaces per level.
+inline size_t TJsonObject::Size() const { return Items.size(); }
+
 std::string WriteJson(const TJsonValue& value, int indent = 2);
 // Parses one JSON value (RFC 8259) with nothing but white space after it; EJsonError otherwise.
 TJsonValue ParseJson(std::string_view text);

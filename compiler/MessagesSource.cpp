@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include <toml++/toml.h>
+#include "compiler/Toml.h"
 
 #include "compiler/CodePage.h"
 #include "compiler/InspectNames.h"

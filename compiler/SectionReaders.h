@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include <toml++/toml.h>
+#include "compiler/Toml.h"
 
 #include "compiler/NameRefs.h"
 #include "compiler/Project.h"

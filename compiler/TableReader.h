@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <toml++/toml.h>
+#include "compiler/Toml.h"
 
 #include "compiler/Diagnostics.h"
 #include "compiler/OptionNames.h"

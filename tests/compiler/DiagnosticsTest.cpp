@@ -14,6 +14,9 @@ struct TBadProject {
 
 const TBadProject BadProjects[] = {
     {"toml syntax", "[setup\napp_name = 1\n", "project.toml:1:7: error: Error while parsing table header: expected ']', saw '\\n'\n"},
+    // The TOML library asserts this one before reporting it: the compiler must report, not abort.
+    {"table header without a key", "[,", "project.toml:1:2: error: Error while parsing key: expected bare key starting "
+                                        "character or string delimiter, saw ','\n"},
     {"no setup table", "[[run]]\nfilename = \"x\"\n", "project.toml: error: the project has no [setup] table\nproject.toml: error: missing required key 'app_name' in [setup]\n"},
     {"unknown key and section", kSetup + "app_nmae = \"B\"\n[extra]\n",
      "project.toml:4:2: error: unknown section 'extra'\nproject.toml:3:1: error: unknown key 'app_nmae' in [setup]\n"},
