@@ -225,3 +225,23 @@ TEST_F(StartupLanguage, OkRetriesUntilTheApplicationIsGone) {
 }
 
 } // namespace
+
+namespace {
+
+// A setup that passes start-up ends with exit code 0 on either family of Windows, having made and
+// removed its temporary directory (there is no wizard yet to stop it).
+TEST(StartupSuccess, OnEveryWindowsVersion) {
+    TTestDir work("startup-success");
+    auto setup = BuildSetup(work, Project(), "vs-startup-success.exe");
+    ASSERT_TRUE(setup);
+    for (const char* version : {"win98", "win2k", "winxp", "win7"}) {
+        TWindowsVersionScope scope(setup->ExeName, version);
+        TTestDir temp(std::string("startup-success-tmp-") + version);
+        TSetupRun run = RunSetupProgram(*setup, "/Lang=english", temp.Path());
+        EXPECT_FALSE(run.Box) << version << ": " << run.Box->Text();
+        EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0)) << version;
+        EXPECT_TRUE(temp.List().empty()) << version;
+    }
+}
+
+} // namespace
