@@ -10,7 +10,7 @@
 #include "compiler/Compile.h"
 #include "compiler/CompileCommandLine.h"
 #include "compiler/Diagnostics.h"
-#include "compiler/Inspect.h"
+#include "compiler/Examine.h"
 #include "compiler/Progress.h"
 #include "compiler/ProjectReader.h"
 #include "compiler/TableReader.h"
@@ -80,7 +80,7 @@ int Run(const TOptions& o)
 
 int main(int argc, char** argv)
 {
-    // vsc inspect FILE [--json]: shows what a setup file holds; its own command line (compiler/Inspect.h).
+    // vsc inspect FILE [--json]: shows what a setup file holds; its own command line (compiler/Examine.h).
     if (argc > 1 && std::string(argv[1]) == "inspect")
         return vs::RunInspectCommand(argc - 1, argv + 1);
     CLI::App app{"Vell Setup compiler: builds a setup (SETUP.0, data slices and setup.exe) from a project file"};

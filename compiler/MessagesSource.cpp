@@ -8,7 +8,7 @@
 #include "compiler/Toml.h"
 
 #include "compiler/CodePage.h"
-#include "compiler/InspectNames.h"
+#include "compiler/ExamineNames.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
 

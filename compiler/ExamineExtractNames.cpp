@@ -1,4 +1,4 @@
-#include "compiler/InspectExtractNames.h"
+#include "compiler/ExamineExtractNames.h"
 
 #include <cstring>
 

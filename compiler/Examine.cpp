@@ -1,4 +1,4 @@
-#include "compiler/Inspect.h"
+#include "compiler/Examine.h"
 
 #include <cstring>
 #include <filesystem>
@@ -8,9 +8,9 @@
 #include <CLI/CLI.hpp>
 
 #include "compiler/CodePage.h"
-#include "compiler/InspectExtract.h"
-#include "compiler/InspectExtractWindow.h"
-#include "compiler/InspectKinds.h"
+#include "compiler/ExamineExtract.h"
+#include "compiler/ExamineExtractWindow.h"
+#include "compiler/ExamineKinds.h"
 #include "compiler/TableReader.h"
 #include "extract/SliceNames.h"
 #include "setupdata/MessagesFile.h"

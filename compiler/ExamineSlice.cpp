@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "compiler/InspectKinds.h"
+#include "compiler/ExamineKinds.h"
 #include "extract/SliceNames.h"
 #include "setupdata/EnglishMessages.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/InspectCodePages.h"
+#include "compiler/ExamineCodePages.h"
 
 #include "compiler/CodePage.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/InspectNames.h"
+#include "compiler/ExamineNames.h"
 
 #include <iterator>
 

@@ -1,14 +1,14 @@
-#include "compiler/InspectExtract.h"
+#include "compiler/ExamineExtract.h"
 
 #include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "compiler/InspectCodePages.h"
-#include "compiler/InspectExtractNames.h"
-#include "compiler/InspectExtractOutput.h"
-#include "compiler/InspectKinds.h"
+#include "compiler/ExamineCodePages.h"
+#include "compiler/ExamineExtractNames.h"
+#include "compiler/ExamineExtractOutput.h"
+#include "compiler/ExamineKinds.h"
 #include "compiler/TableReader.h"
 #include "extract/FileExtractor.h"
 #include "extract/SliceNames.h"

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "compiler/Compile.h"
-#include "compiler/Inspect.h"
-#include "compiler/InspectHex.h"
+#include "compiler/Examine.h"
+#include "compiler/ExamineHex.h"
 #include "compiler/Json.h"
 #include "extract/SliceNames.h"
 #include "setupdata/EnglishMessages.h"

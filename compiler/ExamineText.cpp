@@ -1,7 +1,7 @@
 // The readable listing of `vsc inspect` (without --json).
 #include <string>
 
-#include "compiler/Inspect.h"
+#include "compiler/Examine.h"
 
 namespace vs {
 

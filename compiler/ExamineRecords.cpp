@@ -1,13 +1,13 @@
-#include "compiler/InspectRecords.h"
+#include "compiler/ExamineRecords.h"
 
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
-#include "compiler/InspectCodePages.h"
-#include "compiler/InspectHex.h"
-#include "compiler/InspectNames.h"
+#include "compiler/ExamineCodePages.h"
+#include "compiler/ExamineHex.h"
+#include "compiler/ExamineNames.h"
 #include "compiler/RegistryRoot.h"
 #include "setupdata/RecordLayout.h"
 

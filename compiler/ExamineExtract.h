@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdio>
 
-#include "compiler/Inspect.h"
+#include "compiler/Examine.h"
 #include "system/File.h"
 
 namespace vs {

@@ -1,4 +1,4 @@
-#include "compiler/InspectExtractOutput.h"
+#include "compiler/ExamineExtractOutput.h"
 
 #include "compiler/TableReader.h"
 

@@ -1,10 +1,10 @@
 // SETUP.0: read as setup reads it at start-up, with no entry dropped for the Windows version.
 #include <string>
 
-#include "compiler/InspectCodePages.h"
-#include "compiler/InspectHex.h"
-#include "compiler/InspectKinds.h"
-#include "compiler/InspectRecords.h"
+#include "compiler/ExamineCodePages.h"
+#include "compiler/ExamineHex.h"
+#include "compiler/ExamineKinds.h"
+#include "compiler/ExamineRecords.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
 #include "setupdata/SetupDataReader.h"

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/InspectCodePages.h"
-#include "compiler/InspectKinds.h"
-#include "compiler/InspectNames.h"
+#include "compiler/ExamineCodePages.h"
+#include "compiler/ExamineKinds.h"
+#include "compiler/ExamineNames.h"
 #include "setupdata/MessagesFile.h"
 
 namespace vs {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/InspectCodePages.h"
-#include "compiler/InspectHex.h"
-#include "compiler/InspectKinds.h"
+#include "compiler/ExamineCodePages.h"
+#include "compiler/ExamineHex.h"
+#include "compiler/ExamineKinds.h"
 #include "compiler/RegistryRoot.h"
 #include "uninstlog/UninstLog.h"
 #include "uninstlog/UninstLogFormat.h"
