@@ -9,6 +9,7 @@
 
 #include "compiler/CodePage.h"
 #include "compiler/ExamineNames.h"
+#include "compiler/TomlPrecheck.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
 
@@ -46,6 +47,8 @@ std::string CompileMessagesSource(const std::filesystem::path& file, const std::
         return BuildMessagesFile(texts);
     }
     toml::table root;
+    if (!CheckTomlCharacters(text.str(), displayName, diag))
+        return BuildMessagesFile(texts);
     try {
         root = toml::parse(text.str(), displayName);
     } catch (const toml::parse_error& e) {

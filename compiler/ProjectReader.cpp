@@ -6,6 +6,7 @@
 #include "compiler/NameRefs.h"
 #include "compiler/SectionReaders.h"
 #include "compiler/TableReader.h"
+#include "compiler/TomlPrecheck.h"
 
 namespace vs {
 
@@ -89,6 +90,8 @@ TProject ReadProjectText(std::string_view text, const std::filesystem::path& bas
     p.BaseDir = baseDir;
     TReadContext ctx{diag, displayName, baseDir};
     toml::table root;
+    if (!CheckTomlCharacters(text, displayName, diag))
+        return p;
     try {
         root = toml::parse(text, displayName);
     } catch (const toml::parse_error& e) {
