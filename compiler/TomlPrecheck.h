@@ -1,7 +1,8 @@
 // A look at a TOML text before the TOML library parses it. toml++ 3.3 classifies some non-ASCII
-// characters as whitespace through a table that is wrong for U+00A1 to U+0499 and ends in
-// undefined behaviour for them. Outside strings and comments a non-ASCII character is an error in
-// any case, so such a character is reported here and the library never sees the text.
+// characters as whitespace through a table that is wrong for U+00A1 to U+0499 and U+2C6E to
+// U+3067, and ends in undefined behaviour for them. Outside strings and comments a non-ASCII
+// character is an error in any case, so such a character is reported here and the library never
+// sees the text.
 #pragma once
 #include <cstdint>
 #include <optional>
