@@ -85,6 +85,8 @@ int main(int argc, char** argv)
         return vs::RunInspectCommand(argc - 1, argv + 1);
     CLI::App app{"Vell Setup compiler: builds a setup (SETUP.0, data slices and setup.exe) from a project file"};
     app.set_version_flag("--version", std::string("vsc ") + VS_VERSION);
+    app.footer("\nTo look into a setup: vsc inspect FILE [--json] [--extract DIR] (SETUP.0, a slice, a messages file\n"
+               "or an uninstall log); vsc inspect --help lists its options.");
     TOptions o;
     app.add_option("project", o.Project, "The project file (TOML)")->required();
     app.add_option("-o,--output", o.OutDir, "Output directory (default: Output)");
