@@ -11,6 +11,7 @@
 #include "ExtractedFiles.h"
 #include "PeImage.h"
 #include "ProjectFixture.h"
+#include "TestFiles.h"
 #include "compiler/Compile.h"
 #include "compiler/FileList.h"
 #include "compiler/TableReader.h"
@@ -22,42 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Data that deflate cannot shrink, so that sizes in bytes are predictable enough for slices.
-std::string Noise(size_t size, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s(size, '\0');
-    for (char& c : s)
-        c = static_cast<char>(rng());
-    return s;
-}
-
-std::string Text(size_t size, uint32_t seed)
-{
-    static const char* words[] = {"setup ", "file ", "chunk ", "slice ", "disk ", "vell ", "data\r\n"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < size)
-        s += words[rng() % 7];
-    s.resize(size);
-    return s;
-}
-
-// All files below a folder with their bytes, by relative name.
-std::map<std::string, std::string> Tree(const fs::path& dir)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file())
-            files[e.path().lexically_relative(dir).generic_string()] = Slurp(e.path());
-    return files;
-}
+using testfiles::Noise;
+using testfiles::Slurp;
+using testfiles::Text;
+using testfiles::Tree;
 
 const char* Header = R"([setup]
 app_name = "Test"

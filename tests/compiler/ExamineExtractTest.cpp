@@ -15,6 +15,7 @@
 
 #include "ExtractedFiles.h"
 #include "ProjectFixture.h"
+#include "TestFiles.h"
 #include "compiler/Compile.h"
 #include "compiler/Examine.h"
 #include "compiler/ExamineExtractNames.h"
@@ -31,51 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Noise(size_t size, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s(size, '\0');
-    for (char& c : s)
-        c = static_cast<char>(rng());
-    return s;
-}
-
-std::string Text(size_t size, uint32_t seed)
-{
-    static const char* words[] = {"setup ", "file ", "chunk ", "slice ", "disk ", "vell ", "data\r\n"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < size)
-        s += words[rng() % 7];
-    s.resize(size);
-    return s;
-}
-
-// All files below a folder with their bytes, by relative name with "/".
-std::map<std::string, std::string> Tree(const fs::path& dir)
-{
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file()) {
-            std::string rel = PathToUtf8(it->path().lexically_relative(dir));
-            std::replace(rel.begin(), rel.end(), '\\', '/');
-            files[rel] = Slurp(it->path());
-        }
-    return files;
-}
+using testfiles::Noise;
+using testfiles::Slurp;
+using testfiles::Spit;
+using testfiles::Text;
+using testfiles::Tree;
 
 // Compares extracted trees by name and bytes, without printing megabytes of data on a failure.
 void ExpectTree(const std::map<std::string, std::string>& actual, const std::map<std::string, std::string>& expected)
