@@ -37,18 +37,10 @@ TSetupData ReadSetupDataForExtraction(TFile& file)
     if (DetectInspectKind(file) != TInspectKind::SetupData)
         throw Exception(std::string("this is a ") + InspectKindName(DetectInspectKind(file)) +
                         " file; --extract reads setup data (SETUP.0)");
-    file.Seek(0);
-    if (!ReadSetupDataId(file))
-        throw Exception(EnglishMessageTexts()[msgSetupFileCorruptOrWrongVer]);
-    TSetupData data;
-    TSetupDataReader reader(file, data);
-    reader.ReadHeaderAndLanguages({});
-    if (data.Entries.Languages.empty()) // setup cannot run without a language
-        throw EZlibDataError();
-    ResetActiveLanguage(); // a language of an earlier setup may be the active one
-    SetActiveLanguage(data, 0);
-    reader.ReadRemainder({});
-    return data;
+    return ReadSetupDataAsSetup(file, [](TSetupData& data) {
+        ResetActiveLanguage(); // a language of an earlier setup may be the active one
+        SetActiveLanguage(data, 0);
+    });
 }
 
 // One file to extract: the entry, its location and where it goes.

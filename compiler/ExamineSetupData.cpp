@@ -12,7 +12,7 @@
 
 namespace vs {
 
-TJsonObject InspectSetupData(TFile& file, uint32_t codePage)
+TSetupData ReadSetupDataAsSetup(TFile& file, const std::function<void(TSetupData&)>& betweenStages)
 {
     file.Seek(0);
     // Setup shows message 139 with its built-in English text: no language is loaded yet.
@@ -23,11 +23,19 @@ TJsonObject InspectSetupData(TFile& file, uint32_t codePage)
     reader.ReadHeaderAndLanguages({});
     if (data.Entries.Languages.empty()) // setup cannot run without a language
         throw EZlibDataError();
+    betweenStages(data);
+    reader.ReadRemainder({});
+    return data;
+}
+
+TJsonObject InspectSetupData(TFile& file, uint32_t codePage)
+{
     // Setup checks the messages of the language it activates, before reading on; any language
     // may be the one chosen, so every one must pass.
-    for (const TSetupLanguageEntry& l : data.Entries.Languages)
-        ParseMessagesFile(l.MessagesData.data(), l.MessagesData.size());
-    reader.ReadRemainder({});
+    const TSetupData data = ReadSetupDataAsSetup(file, [](TSetupData& d) {
+        for (const TSetupLanguageEntry& l : d.Entries.Languages)
+            ParseMessagesFile(l.MessagesData.data(), l.MessagesData.size());
+    });
     const int64_t dataEnd = file.Position();
 
     const uint32_t cp = codePage != 0 ? codePage : InferSetupCodePage(data);
