@@ -8,6 +8,7 @@
 #include "compiler/FileData.h"
 #include "compiler/FileList.h"
 #include "compiler/Output.h"
+#include "compiler/PeVersion.h"
 #include "compiler/Progress.h"
 #include "compiler/RecordBuilder.h"
 #include "compiler/TableReader.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr const char* SetupDataName = "SETUP.0";
 constexpr const char* SliceFolderName = "slices";
-constexpr char PlaceholderText[] =
-    "This file stands in for the uninstaller program of Vell Setup, which this compiler does not build yet.\r\n"
-    "A setup compiled with it installs this text as the uninstaller: uninstalling will not work.\r\n";
 
 // A name for the file layer (which takes the system's narrow names).
 std::string FileName(const fs::path& p)
@@ -51,15 +49,6 @@ bool IsUninstallable(const TProject& p)
     return (p.Header.Options >> hoUninstallable & 1) != 0;
 }
 
-// The placeholder's time stamp must not change from one compile to the next.
-uint64_t PlaceholderTimeStamp(const TProject& p, const TCompileOptions& o)
-{
-    if (o.TimeStamp)
-        return *o.TimeStamp;
-    std::error_code ec;
-    const auto t = fs::last_write_time(p.ProjectFile, ec);
-    return p.ProjectFile.empty() || ec ? 0 : ToFileTime(t);
-}
 
 class TCompiler {
 public:
@@ -71,7 +60,7 @@ public:
         TFileList files = ExpandFiles(Project, {Options.TimeStamp});
         int32_t uninstaller = -1;
         if (IsUninstallable(Project))
-            uninstaller = AddPlaceholder(files);
+            uninstaller = AddUninstaller(files);
         ConfigureCompression(data);
         std::vector<TFileLocationEntry> locations = Compress(files);
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
@@ -85,14 +74,26 @@ public:
     }
 
 private:
-    int32_t AddPlaceholder(TFileList& files)
+    // The uninstaller program travels as one more source file, installed under the name the
+    // setup chooses.
+    int32_t AddUninstaller(TFileList& files)
     {
-        Out.WriteFile(UninstallerPlaceholderName, PlaceholderText, sizeof PlaceholderText - 1);
+        const auto exe = FindCompanion(UninstallerProgramCandidates(Options.UninstallerExe, Options.ProgramDir),
+                                       Options.UninstallerExe);
+        if (!exe)
+            throw EProjectError(std::string("an uninstallable setup needs the uninstaller program \"") +
+                                UninstallerProgramName + "\": give it with --uninstaller-exe or put it beside vsc");
+        std::error_code ec;
         TSourceFile s;
-        s.Path = Out.Staging() / UninstallerPlaceholderName;
-        s.Size = sizeof PlaceholderText - 1;
-        s.TimeStamp = PlaceholderTimeStamp(Project, Options);
+        s.Path = *exe;
+        s.Size = fs::file_size(*exe, ec);
+        if (ec || s.Size == 0)
+            throw EProjectError("the uninstaller program \"" + PathToUtf8(*exe) + "\" cannot be read or is empty");
+        const auto t = fs::last_write_time(*exe, ec);
+        s.TimeStamp = Options.TimeStamp ? *Options.TimeStamp : ec ? 0 : ToFileTime(t);
+        s.Version = ReadPeFileVersion(*exe);
         files.Sources.push_back(s);
+        Result.UninstallerProgram = *exe;
         return static_cast<int32_t>(files.Sources.size() - 1);
     }
 
@@ -192,8 +193,8 @@ private:
                          dest.c_str(), data.Header.NumLanguageEntries, data.Header.NumComponentEntries,
                          data.Header.NumTaskEntries, data.Header.NumFileEntries, data.Header.NumRegistryEntries);
             if (IsUninstallable(Project))
-                std::fprintf(Options.Log, "%s: the uninstaller is a placeholder (%s)\n", dest.c_str(),
-                             UninstallerPlaceholderName);
+                std::fprintf(Options.Log, "%s: the uninstaller is %s\n", dest.c_str(),
+                             PathToUtf8(Result.UninstallerProgram).c_str());
         }
         std::fprintf(Options.Log, "%s: %d files (%llu bytes) in %d slice files on %d disks, %llu bytes\n", dest.c_str(),
                      data.Header.NumFileEntries, static_cast<unsigned long long>(Result.SourceBytes), Result.Slices,
