@@ -29,6 +29,8 @@ struct TCompileOptions {
     std::filesystem::path ProgramDir; // where vsc is: the setup program and bzip2 library may be beside it
     std::filesystem::path SetupExe;   // given on the command line; empty: looked for
     std::filesystem::path Bzip2Dll;   // given on the command line; empty: looked for
+    std::filesystem::path LoaderExe;  // given on the command line; empty: looked for
+    bool SingleFile = false;          // one setup file instead of SETUP.0, slices and setup.exe
 };
 
 // The placeholder that stands for the uninstaller program until there is one.
