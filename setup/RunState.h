@@ -50,6 +50,7 @@ struct TRunState {
     // The wizard's choices.
     std::string WizardDirValue, WizardGroupValue;
     bool WizardNoIcons = false;
+    const TSetupTypeEntry* WizardSetupType = nullptr; // the chosen setup type, or none
     std::string ChosenUserName, ChosenUserOrg;
     std::vector<std::string> SelectedComponents, SelectedTasks;
     // The windows of "hwnd" and "wizardhwnd" as handle values; 0 until they exist.
