@@ -265,3 +265,118 @@ INSTANTIATE_TEST_SUITE_P(Personalities, FreshInstall,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
+
+namespace {
+
+// A small application in two releases, installed one over the other into the same directory.
+std::string Release(const std::string& Extra = "") {
+    return R"(
+[setup]
+app_name = "Reinstall Test"
+app_version = "1"
+default_dir_name = "{pf}\\Reinstall Test"
+)" + Extra + R"(
+[[languages]]
+name = "english"
+[[files]]
+source = "older.dll"
+dest_dir = "{app}"
+[[files]]
+source = "newer.dll"
+dest_dir = "{app}"
+[[files]]
+source = "same.dll"
+dest_dir = "{app}"
+[[files]]
+source = "plain.txt"
+dest_dir = "{app}"
+[[files]]
+source = "shared.dll"
+dest_dir = "{app}"
+options = ["shared-file"]
+[[files]]
+source = "inuse.txt"
+dest_dir = "{app}"
+options = ["restart-replace"]
+)";
+}
+
+std::string Pe(uint32_t MS, uint32_t LS, char Mark) {
+    std::vector<uint8_t> B = MakePeImage(MS, LS);
+    B.push_back(static_cast<uint8_t>(Mark)); // tells the releases apart
+    return std::string(B.begin(), B.end());
+}
+
+std::map<std::string, std::string> ReleaseFiles(char Mark, uint32_t OlderMS, uint32_t NewerMS) {
+    return {
+        {"older.dll", Pe(OlderMS, 0, Mark)}, {"newer.dll", Pe(NewerMS, 0, Mark)},
+        {"same.dll", Pe(0x00010000, 0, Mark)}, {"plain.txt", std::string("plain ") + Mark},
+        {"shared.dll", Pe(0x00010000, 0, Mark)}, {"inuse.txt", std::string("in use ") + Mark},
+    };
+}
+
+const std::string kReinstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Reinstall Test_vs1";
+
+TEST(Reinstall, FollowsTheVersionRulesAppendsTheLogAndLeavesAFileInUseForTheRestart) {
+    TTestDir Work1("reinstall-1"), Work2("reinstall-2"), Target("reinstall-app");
+    const std::string App = Target.Path();
+    TUninstallKeyCleanup KeyCleanup(kReinstallKey);
+    TSharedCountCleanup SharedCleanup(App + "\\shared.dll");
+    // The first release has the higher version of older.dll and the lower one of newer.dll.
+    auto First = BuildSetup(Work1, Release(), "vs-reinstall.exe", ReleaseFiles('1', 0x00020000, 0x00010000),
+                            kInstallProgram);
+    auto Second = BuildSetup(Work2, Release(), "vs-reinstall.exe", ReleaseFiles('2', 0x00010000, 0x00020000),
+                             kInstallProgram);
+    ASSERT_TRUE(First && Second);
+    const std::string Args = "/VERYSILENT \"/DIR=" + App + "\"";
+    TInstallResult R1 = RunInstall(*First, Work1, Args);
+    ASSERT_EQ(R1.Run.ExitCode, std::optional<DWORD>(0)) << R1.BoxTexts();
+    const size_t FirstRecords = ReadLog(App + "\\unins000.dat")->Count();
+
+    TInstallResult R2;
+    {
+        // Held open without sharing deletion: the second release cannot replace it now.
+        HANDLE Held = CreateFileA((App + "\\inuse.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(Held, INVALID_HANDLE_VALUE);
+        R2 = RunInstall(*Second, Work2, Args);
+        CloseHandle(Held);
+    }
+    ASSERT_EQ(R2.Run.ExitCode, std::optional<DWORD>(0)) << R2.BoxTexts();
+    EXPECT_TRUE(R2.Run.Boxes.empty()) << R2.BoxTexts();
+    EXPECT_EQ(R2.Report["NeedsRestart"], "1");
+
+    const auto Files1 = ReleaseFiles('1', 0x00020000, 0x00010000), Files2 = ReleaseFiles('2', 0x00010000, 0x00020000);
+    EXPECT_EQ(ReadWholeFile(App + "\\older.dll"), Files1.at("older.dll")) << "an older version replaced a newer one";
+    EXPECT_EQ(ReadWholeFile(App + "\\newer.dll"), Files2.at("newer.dll"));
+    EXPECT_EQ(ReadWholeFile(App + "\\same.dll"), Files1.at("same.dll")) << "the same version was replaced";
+    EXPECT_EQ(ReadWholeFile(App + "\\plain.txt"), Files2.at("plain.txt"));
+    EXPECT_EQ(ReadWholeFile(App + "\\inuse.txt"), Files1.at("inuse.txt"));
+    EXPECT_EQ(SharedCount(App + "\\shared.dll"), 2);
+
+    // The new contents of the file in use wait beside it, named in its record.
+    auto Log = ReadLog(App + "\\unins000.dat");
+    const auto Lines = Describe(*Log);
+    EXPECT_EQ(std::count(Lines.begin(), Lines.end(), "utSetupStarted"), 2);
+    EXPECT_GT(Log->Count(), FirstRecords);
+    std::string Pending;
+    for (size_t i = FirstRecords; i < Lines.size(); ++i)
+        if (Lines[i].rfind("utRemoveFile " + App + "\\inuse.txt|", 0) == 0) Pending = Lines[i];
+    ASSERT_FALSE(Pending.empty()) << "no record of inuse.txt in the appended records";
+    const std::string Temp = Pending.substr(Pending.find('|') + 1, Pending.rfind(" /") - Pending.find('|') - 1);
+    EXPECT_EQ(ReadWholeFile(Temp), Files2.at("inuse.txt"));
+    EXPECT_EQ(Pending.substr(Pending.rfind(" /")), " /1"); // it existed before
+    EXPECT_EQ(NoTemporaryFiles(App), Temp + " ");
+
+    // The uninstaller was replaced through its temporary file at the end: one of each name.
+    std::vector<std::string> Names = Target.List();
+    std::sort(Names.begin(), Names.end());
+    Names.erase(std::remove_if(Names.begin(), Names.end(), [](const std::string& N) { return N.find(".tmp") != std::string::npos; }), Names.end());
+    EXPECT_EQ(Names, (std::vector<std::string>{"inuse.txt", "newer.dll", "older.dll", "plain.txt", "same.dll",
+                                               "shared.dll", "unins000.dat", "unins000.exe"}));
+    const std::string Uninstaller = ReadWholeFile(App + "\\unins000.exe");
+    EXPECT_EQ(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
+    DeleteFileA(Temp.c_str());
+}
+
+} // namespace

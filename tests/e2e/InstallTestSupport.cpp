@@ -25,26 +25,6 @@ std::map<std::string, std::string> ReadReport(const std::string& Filename) {
     return Values;
 }
 
-const char* RecordName(uint16_t Type) {
-    switch (Type) {
-    case utSetupStarted: return "utSetupStarted";
-    case utSetupFinished: return "utSetupFinished";
-    case utRunProgram: return "utRunProgram";
-    case utRemoveDirOrFiles: return "utRemoveDirOrFiles";
-    case utRemoveFile: return "utRemoveFile";
-    case utIniRemoveEntry: return "utIniRemoveEntry";
-    case utIniRemoveSection: return "utIniRemoveSection";
-    case utRegRemoveKeyTree: return "utRegRemoveKeyTree";
-    case utRegEmptyValue: return "utRegEmptyValue";
-    case utRegRemoveKeyIfEmpty: return "utRegRemoveKeyIfEmpty";
-    case utRegRemoveValue: return "utRegRemoveValue";
-    case utReleaseSharedFile: return "utReleaseSharedFile";
-    case utNotifyAssociations: return "utNotifyAssociations";
-    case utCheckMutexes: return "utCheckMutexes";
-    default: return "unknown";
-    }
-}
-
 std::string RootName(uint32_t Root) {
     switch (Root) {
     case 0x80000000u: return "HKCR";
@@ -185,7 +165,8 @@ std::vector<std::string> Describe(const TUninstallLog& Log) {
     for (const TUninstallRec& Rec : Log.Records()) {
         std::vector<std::string> S;
         S.resize(TUninstallLog::DecodeStrings(Rec, 16, S));
-        std::string Line = RecordName(Rec.RecordType);
+        const char* Name = UninstallRecordTypeName(Rec.RecordType);
+        std::string Line = Name ? Name : "unknown";
         switch (Rec.RecordType) {
         case utSetupStarted:
         case utSetupFinished: break;
