@@ -78,7 +78,7 @@ TEST_F(ShellLinks, ReportsALinkThatCannotBeSaved) {
     EXPECT_FALSE(CreateShellLink(Dir + "\\no such folder\\x.lnk", "", Notepad(), "", "", "", 0, SW_SHOWNORMAL));
 }
 
-// Read natively with lnkinfo afterwards (tests/win32/comserver/CheckShellLink.cmake).
+// Read natively with lnkinfo afterwards (tests/win32/comserver/CheckLnkinfo.cmake).
 TEST_F(ShellLinks, WritesTheLinkForLnkinfo) {
     std::string lnk = test::ArtifactDir() + "vs-lnkinfo-check.lnk";
     DeleteFileA(lnk.c_str());
@@ -87,4 +87,10 @@ TEST_F(ShellLinks, WritesTheLinkForLnkinfo) {
     TLinkHeader h;
     ASSERT_TRUE(ReadLinkHeader(lnk, h));
     EXPECT_EQ(h.ShowCmd, unsigned(SW_SHOWMINNOACTIVE));
+    std::ofstream(lnk + ".expected") << "Description : Vell Setup lnkinfo check\n"
+                                     << "Command line arguments : --alpha \"beta gamma\"\n"
+                                     << "Working directory : " << GetWinDir() << "\n"
+                                     << "Icon location : " << AddBackslash(GetSystemDir()) << "shell32.dll\n"
+                                     << "Icon index : 2\n"
+                                     << "Local path : " << Notepad() << "\n";
 }

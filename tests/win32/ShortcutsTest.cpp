@@ -3,6 +3,8 @@
 // skipped, and the uninstall of what it made.
 #include <windows.h>
 
+#include <fstream>
+
 #include "InstallPhaseTesting.h"
 #include "ShellLinkReading.h"
 #include "install/InstallPhases.h"
@@ -83,6 +85,28 @@ TEST_F(Shortcuts, WritesEveryFieldOfTheEntry) {
 
     EXPECT_EQ(Host.ProgressPosition, 1000u);
     EXPECT_EQ(Host.Filenames, (std::vector<std::string>{Group + "\\Editor.lnk (repainted)", ""}));
+}
+
+// Read natively with lnkinfo afterwards (tests/win32/comserver/CheckLnkinfo.cmake). That reader
+// shows neither the hot key nor the show command of the header (always 0): those are read from
+// the file in WritesEveryFieldOfTheEntry.
+TEST_F(Shortcuts, WritesTheLinkForLnkinfo) {
+    const std::string Link = ArtifactDir() + "vs-shortcut-entry";
+    DeleteFileA((Link + ".lnk").c_str());
+    TIconEntry E = Icon(Link, "{win}\\notepad.exe");
+    E.Parameters = "/p \"{tmp}\\a b.txt\"";
+    E.WorkingDir = "{win}";
+    E.IconFilename = "{win}\\notepad.exe";
+    E.IconIndex = 1;
+    E.Comment = "Vell Setup shortcut entry";
+    Process({E});
+    std::ofstream(Link + ".lnk.expected") << "Description : Vell Setup shortcut entry\n"
+                                          << "Command line arguments : /p \"" << setup::Run().SetupTempDir
+                                          << "\\a b.txt\"\n"
+                                          << "Working directory : " << GetWinDir() << "\n"
+                                          << "Icon location : " << Notepad << "\n"
+                                          << "Icon index : 1\n"
+                                          << "Local path : " << Notepad << "\n";
 }
 
 // The group folder is recorded for removal when empty even when it existed; a folder that is not
