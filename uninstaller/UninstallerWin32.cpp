@@ -59,7 +59,8 @@ public:
 private:
     // -- Texts and boxes ------------------------------------------------------------------------
 
-    // The program's own tail first; with detached messages the file beside the original.
+    // The original program's tail (the copy is open for deletion, which bars reading it), else the
+    // detached messages file beside it.
     bool LoadTexts() {
         auto read = [](const std::string& Name, bool Tail) {
             auto f = OpenFile(Name, TFileMode::OpenRead);
@@ -67,7 +68,7 @@ private:
         };
         std::optional<TUninstallMessages> m;
         try {
-            m = read(OwnFile, true);
+            m = read(Original, true);
         } catch (const std::exception&) {
             try {
                 m = read(MsgFilename, false);

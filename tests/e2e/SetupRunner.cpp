@@ -25,24 +25,6 @@ void MakeDirs(const std::string& path) {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
-// Sets an environment variable for as long as the object lives (children inherit it).
-class TEnvScope {
-public:
-    TEnvScope(const char* name, const std::string& value) : Name(name) {
-        char old[32768];
-        DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
-        if (n > 0 && n < sizeof old) Old = std::string(old, n);
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~TEnvScope() { SetEnvironmentVariableA(Name, Old ? Old->c_str() : nullptr); }
-    TEnvScope(const TEnvScope&) = delete;
-    TEnvScope& operator=(const TEnvScope&) = delete;
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
-
 } // namespace
 
 std::string ReadWholeFile(const std::string& name) {
