@@ -48,6 +48,11 @@ std::vector<fs::path> Bzip2LibraryCandidates(const fs::path& given, const fs::pa
     return Candidates(given, programDir, Bzip2LibraryName, fs::path("win32") / "bin" / Bzip2LibraryName);
 }
 
+std::vector<fs::path> LoaderProgramCandidates(const fs::path& given, const fs::path& programDir)
+{
+    return Candidates(given, programDir, LoaderProgramName, fs::path("win32") / "loader" / LoaderProgramName);
+}
+
 std::optional<fs::path> FindCompanion(const std::vector<fs::path>& candidates, const fs::path& given)
 {
     std::error_code ec;

@@ -11,6 +11,7 @@
 #include "compiler/PeVersion.h"
 #include "compiler/Progress.h"
 #include "compiler/RecordBuilder.h"
+#include "compiler/SingleFile.h"
 #include "compiler/TableReader.h"
 #include "extract/SliceNames.h"
 #include "extract/writer/SliceWriter.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr const char* SetupDataName = "SETUP.0";
 constexpr const char* SliceFolderName = "slices";
+constexpr const char* FileDataAreaName = "filedata.bin";
 
 // A name for the file layer (which takes the system's narrow names).
 std::string FileName(const fs::path& p)
@@ -62,18 +64,68 @@ public:
         if (IsUninstallable(Project))
             uninstaller = AddUninstaller(files);
         ConfigureCompression(data);
+        if (Options.SingleFile)
+            return RunSingleFile(files, uninstaller, data);
         std::vector<TFileLocationEntry> locations = Compress(files);
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
         const fs::path firstDisk = ArrangeDisks();
         const std::vector<uint8_t> bytes = WriteSetupData(data);
         Out.WriteFile(firstDisk / SetupDataName, bytes.data(), bytes.size());
         CopySetupProgram(firstDisk);
-        Out.Commit(Project.Header.SliceBaseName, {SetupDataName, SetupProgramName});
+        Out.Commit(Project.Header.SliceBaseName, {SetupDataName, ProgramName()});
         Report(data, firstDisk);
         return Result;
     }
 
 private:
+    std::string ProgramName() const
+    {
+        return Project.Header.OutputBaseName.empty() ? SetupProgramName : Project.Header.OutputBaseName + ".exe";
+    }
+
+    // Everything in one file: the data area is compressed into a staged file first, since it
+    // follows the setup data, whose file locations are known only afterwards.
+    TCompileResult RunSingleFile(const TFileList& files, int32_t uninstaller, TSetupData& data)
+    {
+        TSingleFileParts parts;
+        parts.Loader = Required(LoaderProgramCandidates(Options.LoaderExe, Options.ProgramDir), Options.LoaderExe,
+                                LoaderProgramName, "--loader-exe");
+        parts.SetupProgram = Required(SetupProgramCandidates(Options.SetupExe, Options.ProgramDir), Options.SetupExe,
+                                      SetupProgramName, "--setup-exe");
+        parts.FileData = Out.Staging() / FileDataAreaName;
+        std::vector<TFileLocationEntry> locations;
+        {
+            auto area = OpenFile(FileName(parts.FileData), TFileMode::CreateAlways);
+            TSliceWriter writer(*area);
+            locations = Compress(files, writer);
+        }
+        Result.CompressedBytes = fs::file_size(parts.FileData);
+        Result.Disks = 1;
+        BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
+        parts.SetupData = WriteSetupData(data);
+        const loader::TLoaderInfo info = WriteSingleFile(parts, Out.Staging() / ProgramName());
+        fs::remove(parts.FileData);
+        Result.SetupProgramCopied = true;
+        Out.Commit(Project.Header.SliceBaseName, {ProgramName()});
+        if (Options.Log)
+            std::fprintf(Options.Log, "%s: %d files (%llu bytes) in one file of %u bytes (loader %u, setup program %u, "
+                                      "setup data %zu, file data %llu)\n",
+                         PathToUtf8(Options.OutDir / ProgramName()).c_str(), data.Header.NumFileEntries,
+                         static_cast<unsigned long long>(Result.SourceBytes), info.TotalSize, info.SetupProgramOffset,
+                         info.SetupProgramSize, parts.SetupData.size(),
+                         static_cast<unsigned long long>(Result.CompressedBytes));
+        return Result;
+    }
+
+    fs::path Required(const std::vector<fs::path>& candidates, const fs::path& given, const char* name,
+                      const char* option) const
+    {
+        if (auto found = FindCompanion(candidates, given))
+            return *found;
+        throw EProjectError(std::string("a single-file setup needs ") + name + ": give it with " + option +
+                            " or put it beside vsc");
+    }
+
     // The uninstaller program travels as one more source file, installed under the name the
     // setup chooses.
     int32_t AddUninstaller(TFileList& files)
@@ -121,6 +173,17 @@ private:
         so.SliceSize = Options.SliceSize;
         so.DiskFolders = true; // sorted out by ArrangeDisks once the number of disks is known
         TSliceWriter slices(so);
+        std::vector<TFileLocationEntry> locations = Compress(files, slices);
+        Result.Slices = static_cast<int32_t>(slices.FileNames().size());
+        for (const std::string& name : slices.FileNames()) {
+            std::error_code ec;
+            Result.CompressedBytes += fs::file_size(PathFromUtf8(name), ec);
+        }
+        return locations;
+    }
+
+    std::vector<TFileLocationEntry> Compress(const TFileList& files, TSliceWriter& slices)
+    {
         const TCompression c{Options.Compression, Options.CompressionLevel, Options.Threads};
         Result.SourceBytes = TotalSourceSize(files);
         std::unique_ptr<TProgressBar> bar;
@@ -132,11 +195,6 @@ private:
         slices.Finish();
         if (bar)
             bar->Finish();
-        Result.Slices = static_cast<int32_t>(slices.FileNames().size());
-        for (const std::string& name : slices.FileNames()) {
-            std::error_code ec;
-            Result.CompressedBytes += fs::file_size(PathFromUtf8(name), ec);
-        }
         return locations;
     }
 
@@ -179,7 +237,7 @@ private:
                                           "setup program\n", SetupProgramName);
             return;
         }
-        Out.CopyFile(*exe, firstDisk / SetupProgramName);
+        Out.CopyFile(*exe, firstDisk / ProgramName());
         Result.SetupProgramCopied = true;
     }
 

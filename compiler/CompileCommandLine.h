@@ -18,6 +18,8 @@ struct TCompileCommandLine {
     uint64_t SliceSize = 0; // 0: no limit
     std::string TimeStamp;
     std::string SetupExe, Bzip2Dll, UninstallerExe;
+    std::string SetupExe, Bzip2Dll, LoaderExe;
+    bool SingleFile = false;
 };
 
 void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c);
