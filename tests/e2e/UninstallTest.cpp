@@ -31,13 +31,6 @@ constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\
 constexpr char kSharedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 constexpr uint32_t kHKCU = 0x80000001;
 
-bool KeyExists(HKEY Root, const std::string& Key) {
-    HKEY k;
-    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-    RegCloseKey(k);
-    return true;
-}
-
 void SetRegString(HKEY Root, const std::string& Key, const std::string& Name, const std::string& Value) {
     HKEY k;
     ASSERT_EQ(RegCreateKeyExA(Root, Key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr), ERROR_SUCCESS);
@@ -96,15 +89,6 @@ void ForgetPendingOperations(const std::string& File) {
     RegCloseKey(k);
 }
 
-void ListTree(const std::string& Dir, const std::string& Rel, std::vector<std::string>& Out) {
-    for (const std::string& n : ListDir(Dir)) {
-        const std::string full = Dir + "\\" + n;
-        const bool isDir = DirExists(full);
-        Out.push_back(Rel + n + (isDir ? "\\" : ""));
-        if (isDir) ListTree(full, Rel + n + "\\", Out);
-    }
-}
-
 // What a removal must leave as it found it.
 struct TMachineState {
     std::vector<std::string> Files;
@@ -141,10 +125,10 @@ protected:
 
     TMachineState Snapshot() const {
         TMachineState s;
-        ListTree(Machine(), "", s.Files);
+        s.Files = ListTree(Machine());
         s.Ini = ReadWholeFile(Ini());
-        s.AppKey = KeyExists(HKEY_CURRENT_USER, kRegKey);
-        s.UninstallKey = KeyExists(HKEY_CURRENT_USER, kUninstallKey);
+        s.AppKey = RegKeyExists(HKEY_CURRENT_USER, kRegKey);
+        s.UninstallKey = RegKeyExists(HKEY_CURRENT_USER, kUninstallKey);
         return s;
     }
 

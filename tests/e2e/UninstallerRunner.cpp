@@ -18,15 +18,25 @@ namespace {
 
 constexpr DWORD kPollMs = 20;
 
-std::vector<DWORD> ChildProcesses(DWORD Parent) {
-    std::vector<DWORD> ids;
+// Adds to Ids every process started by one of them, and by those in turn.
+std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids) {
+    std::vector<std::pair<DWORD, DWORD>> all; // process, parent
     THandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snap) return ids;
+    if (!snap) return {};
     PROCESSENTRY32 pe{};
     pe.dwSize = sizeof pe;
     for (BOOL ok = Process32First(snap.Get(), &pe); ok; ok = Process32Next(snap.Get(), &pe))
-        if (pe.th32ParentProcessID == Parent) ids.push_back(pe.th32ProcessID);
-    return ids;
+        all.emplace_back(pe.th32ProcessID, pe.th32ParentProcessID);
+    std::vector<DWORD> added;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [id, parent] : all)
+            if (Ids.count(parent) && Ids.insert(id).second) {
+                added.push_back(id);
+                more = true;
+            }
+    }
+    return added;
 }
 
 std::optional<TWindowInfo> FindBox(const std::vector<DWORD>& Processes) {
@@ -36,7 +46,30 @@ std::optional<TWindowInfo> FindBox(const std::vector<DWORD>& Processes) {
     return std::nullopt;
 }
 
+void AddTree(const std::string& Dir, const std::string& Rel, std::vector<std::string>& Out) {
+    for (const std::string& n : ListDir(Dir)) {
+        const std::string full = Dir + "\\" + n;
+        const DWORD attr = GetFileAttributesA(full.c_str());
+        const bool isDir = attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+        Out.push_back(Rel + n + (isDir ? "\\" : ""));
+        if (isDir) AddTree(full, Rel + n + "\\", Out);
+    }
+}
+
 } // namespace
+
+std::vector<std::string> ListTree(const std::string& Dir) {
+    std::vector<std::string> out;
+    AddTree(Dir, "", out);
+    return out;
+}
+
+bool RegKeyExists(HKEY Root, const std::string& Key) {
+    HKEY k;
+    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+}
 
 std::string UninstallerProgram() { return ProgramDir() + "..\\bin\\unins.exe"; }
 
@@ -78,10 +111,8 @@ TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& 
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     size_t answered = 0;
     for (;;) {
-        if (first.Running())
-            for (DWORD id : ChildProcesses(first.Id()))
-                if (ids.insert(id).second)
-                    copies.push_back(std::make_unique<THandle>(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)));
+        for (DWORD id : AddDescendants(ids))
+            copies.push_back(std::make_unique<THandle>(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)));
         if (auto box = FindBox({ids.begin(), ids.end()})) {
             run.Boxes.push_back(*box);
             const std::string button = answered < Answers.size() ? Answers[answered] : box->Buttons.empty() ? "" : box->Buttons[0].Text;

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +25,17 @@ struct TUninstallRun {
     std::vector<TWindowInfo> Boxes; // every message box shown, in order
 };
 
-// Runs CommandLine with TempDir as its temporary folder until it and its copy have ended.
+// Runs CommandLine with TempDir as its temporary folder until it and every process it started
+// (the uninstaller's copy, or the uninstaller when CommandLine is a program that starts it) ended.
 // Message boxes are answered with Answers in turn (the first button once they run out).
 TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& TempDir,
                              const std::vector<std::string>& Answers = {});
 
 // Waits (up to 30 s) until Condition holds; false when it never did.
 bool WaitUntil(const std::function<bool()>& Condition);
+
+// Every file and directory under Dir (directories with a trailing backslash), relative to it.
+std::vector<std::string> ListTree(const std::string& Dir);
+bool RegKeyExists(HKEY Root, const std::string& Key);
 
 } // namespace vs::test
