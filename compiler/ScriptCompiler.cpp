@@ -418,7 +418,10 @@ bool TCompiler::SameType(const TType* a, const TType* b) const
     switch (a->T) {
     case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: return true;
     case TT::Dyn: case TT::Open: return SameType(a->Elem, b->Elem);
-    case TT::Set: return a->Elem->T == b->Elem->T && (a->Elem->T != TT::Enum || SameType(a->Elem, b->Elem));
+    case TT::Set:
+        // The empty set [] fits every set type.
+        if (!a->Elem || !b->Elem) return true;
+        return (IsInteger(a->Elem) && IsInteger(b->Elem)) || (a->Elem->T == b->Elem->T && (a->Elem->T != TT::Enum || SameType(a->Elem, b->Elem)));
     case TT::Enum: return a->EnumNames == b->EnumNames && a->Lo <= b->Hi;
     case TT::Array: return a->Lo == b->Lo && a->Hi == b->Hi && SameType(a->Elem, b->Elem) && a->Name == b->Name;
     default: return false;
@@ -709,7 +712,7 @@ bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) 
     case TT::Enum: return from->T == TT::Enum && SameType(from, to);
     case TT::Dyn: case TT::Proc: case TT::Class: return from->T == TT::Nil || (to->T == TT::Proc && from->T == TT::Proc);
     case TT::Open: return (from->T == TT::Dyn || from->T == TT::Array || from->T == TT::Open) && SameType(from->Elem, to->Elem);
-    case TT::Set: return from->T == TT::Set && (from->Elem == nullptr || from->Elem->T == to->Elem->T);
+    case TT::Set: return from->T == TT::Set && SameType(from, to);
     default: return false;
     }
 }
@@ -1501,8 +1504,17 @@ TItem TCompiler::Designator(bool)
         if (v.Type->T == TT::Proc && Is(TTok::LParen)) return CallProcVar(v, at);
         return v;
     }
-    case TSym::SProc: return CallProc(s->Proc, at, true);
-    case TSym::SIntrinsic: return CallIntrinsic(s->Name, at, false);
+    case TSym::SProc: case TSym::SIntrinsic: {
+        TItem v = s->K == TSym::SProc ? CallProc(s->Proc, at, true) : CallIntrinsic(s->Name, at, false);
+        if (v.Type->T == TT::Void || !(Is(TTok::LBrack) || (Is(TTok::Dot) && v.Type->T == TT::Record))) return v;
+        // Selectors on a function's result: F(x)[1], F(x).Field.
+        TPlace p;
+        p.Root = TPlace::Local;
+        p.A = Load(v);
+        p.RootType = v.Type;
+        ParseSelectors(p);
+        return LoadPlace(p, p.Steps.size());
+    }
     }
     Error(at, "illegal expression");
 }
