@@ -15,7 +15,9 @@
 
 namespace vs::test {
 
-// The installation step run on its own, until the step driver runs real installations.
+// The setup program, and the installation step run on its own for what a test must control
+// from outside (the moment of a cancel request, NeedsRestart without a restart).
+inline constexpr const char* kSetupProgram = "..\\setup\\setup.exe";
 inline constexpr const char* kInstallProgram = "install_runner.exe";
 
 struct TInstallResult {
