@@ -39,16 +39,6 @@ void SetRegString(HKEY Root, const std::string& Key, const std::string& Name, co
     RegCloseKey(k);
 }
 
-std::optional<DWORD> SharedCount(const std::string& File) {
-    HKEY k;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedKey, 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return std::nullopt;
-    DWORD v = 0, size = sizeof v, type = 0;
-    const LONG r = RegQueryValueExA(k, File.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
-    RegCloseKey(k);
-    if (r != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
-    return v;
-}
-
 void SetSharedCount(const std::string& File, DWORD Count) {
     HKEY k;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr),
