@@ -23,6 +23,10 @@ void PlaceUninstaller(const std::string& Exe, const std::string& MessagesImage, 
 struct TUninstallRun {
     std::optional<DWORD> ExitCode;
     std::vector<TWindowInfo> Boxes; // every message box shown, in order
+    // The other windows of the uninstaller while each box was shown (its progress window).
+    std::vector<std::vector<TWindowInfo>> WindowsBehindBoxes;
+    // The position of the progress bar among those windows in percent, -1 without one.
+    std::vector<int> ProgressBehindBoxes;
 };
 
 // Runs CommandLine with TempDir as its temporary folder until it and every process it started
@@ -37,5 +41,7 @@ bool WaitUntil(const std::function<bool()>& Condition);
 // Every file and directory under Dir (directories with a trailing backslash), relative to it.
 std::vector<std::string> ListTree(const std::string& Dir);
 bool RegKeyExists(HKEY Root, const std::string& Key);
+// The use count of a shared file, when it has one (as REG_DWORD).
+std::optional<DWORD> SharedCount(const std::string& File);
 
 } // namespace vs::test
