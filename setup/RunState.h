@@ -50,7 +50,6 @@ struct TRunState {
     // The wizard's choices.
     std::string WizardDirValue, WizardGroupValue;
     bool WizardNoIcons = false;
-    const TSetupTypeEntry* WizardSetupType = nullptr; // the chosen setup type, or none
     std::string ChosenUserName, ChosenUserOrg;
     std::vector<std::string> SelectedComponents, SelectedTasks;
     int32_t WizardSetupType = -1; // index of the chosen setup type entry; -1 when none was chosen

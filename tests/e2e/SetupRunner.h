@@ -13,24 +13,6 @@
 
 namespace vs::test {
 
-// Sets an environment variable for as long as the object lives (children inherit it).
-class TEnvScope {
-public:
-    TEnvScope(const char* name, const std::string& value) : Name(name) {
-        char old[32768];
-        DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
-        if (n > 0 && n < sizeof old) Old = std::string(old, n);
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~TEnvScope() { SetEnvironmentVariableA(Name, Old ? Old->c_str() : nullptr); }
-    TEnvScope(const TEnvScope&) = delete;
-    TEnvScope& operator=(const TEnvScope&) = delete;
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
-
 // A fresh directory under the system's temporary folder, removed with its contents at the end.
 class TTestDir {
 public:
