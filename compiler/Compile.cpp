@@ -1,5 +1,6 @@
 #include "compiler/Compile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -74,11 +75,14 @@ public:
         int32_t uninstaller = -1;
         if (IsUninstallable(Project))
             uninstaller = AddPlaceholder(files);
+        RegHelper = AddRegHelper(files);
         ConfigureCompression(data);
         if (Options.SingleFile)
             return RunSingleFile(files, uninstaller, data);
         std::vector<TFileLocationEntry> locations = Compress(files);
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
+        if (RegHelper >= 0)
+            AddRegHelperFile(Project, RegHelper, data);
         const fs::path firstDisk = ArrangeDisks();
         const std::vector<uint8_t> bytes = WriteSetupData(data);
         Out.WriteFile(firstDisk / SetupDataName, bytes.data(), bytes.size());
@@ -114,6 +118,8 @@ private:
         fs::remove(Out.Staging() / UninstallerPlaceholderName); // inside the data now; one file is the output
         Result.Disks = 1;
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
+        if (RegHelper >= 0)
+            AddRegHelperFile(Project, RegHelper, data);
         parts.SetupData = WriteSetupData(data);
         const loader::TLoaderInfo info = WriteSingleFile(parts, Out.Staging() / ProgramName());
         fs::remove(parts.FileData);
@@ -136,6 +142,30 @@ private:
             return *found;
         throw EProjectError(std::string("a single-file setup needs ") + name + ": give it with " + option +
                             " or put it beside vsc");
+    }
+
+    // The registration helper goes into setups whose files register themselves, for when the
+    // registrations must wait for a restart. Its source index; -1 when none is carried.
+    int32_t AddRegHelper(TFileList& files)
+    {
+        const bool registers = std::any_of(Project.Files.begin(), Project.Files.end(), [](const TProjectFile& f) {
+            return (f.Options >> foRegisterServer & 1) != 0 || (f.Options >> foRegisterTypeLib & 1) != 0;
+        });
+        if (!registers)
+            return -1;
+        const auto exe = FindCompanion(RegHelperCandidates(Options.RegHelperExe, Options.ProgramDir), Options.RegHelperExe);
+        if (!exe) {
+            if (Options.Log)
+                std::fprintf(Options.Log, "vsc: warning: %s not found (give it with --reghelper-exe); registrations "
+                                          "that wait for a restart will fail\n", RegHelperName);
+            return -1;
+        }
+        TSourceFile s;
+        s.Path = *exe;
+        s.Size = fs::file_size(*exe);
+        s.TimeStamp = Options.TimeStamp ? *Options.TimeStamp : ToFileTime(fs::last_write_time(*exe));
+        files.Sources.push_back(s);
+        return static_cast<int32_t>(files.Sources.size() - 1);
     }
 
     int32_t AddPlaceholder(TFileList& files)
@@ -263,6 +293,7 @@ private:
     const TCompileOptions& Options;
     TOutputDir Out;
     TCompileResult Result;
+    int32_t RegHelper = -1;
 };
 
 } // namespace

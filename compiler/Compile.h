@@ -30,6 +30,7 @@ struct TCompileOptions {
     std::filesystem::path SetupExe;   // given on the command line; empty: looked for
     std::filesystem::path Bzip2Dll;   // given on the command line; empty: looked for
     std::filesystem::path LoaderExe;  // given on the command line; empty: looked for
+    std::filesystem::path RegHelperExe; // given on the command line; empty: looked for
     bool SingleFile = false;          // one setup file instead of SETUP.0, slices and setup.exe
 };
 
