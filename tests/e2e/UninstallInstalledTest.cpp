@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include "InstallTestSupport.h"
 #include "SetupRunner.h"
 #include "UninstallerRunner.h"
 #include "system/CmnFunc2Win32.h"

@@ -93,16 +93,6 @@ bool RegKeyExists(HKEY Root, const std::string& Key) {
     return true;
 }
 
-std::optional<DWORD> SharedCount(const std::string& File) {
-    HKEY k;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDLLsKey, 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return std::nullopt;
-    DWORD v = 0, size = sizeof v, type = 0;
-    const LONG r = RegQueryValueExA(k, File.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
-    RegCloseKey(k);
-    if (r != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
-    return v;
-}
-
 std::string UninstallerProgram() { return ProgramDir() + "..\\bin\\unins.exe"; }
 
 void PlaceUninstaller(const std::string& Exe, const std::string& MessagesImage, bool Detached) {
