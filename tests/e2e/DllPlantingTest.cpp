@@ -130,11 +130,7 @@ name = "english"
     TNativeFirst nativeFirst(setup->ExeName);
 
     TTestProcess p("\"" + setup->ExePath() + "\"", cwd.Path());
-    auto page = WaitForPage(p, English(msgClickNext));
-    ASSERT_TRUE(page);
-    page = Press(p, *page, English(msgButtonNext), English(msgWizardSelectDir));
-    ASSERT_TRUE(page);
-    page = Press(p, *page, English(msgButtonNext), English(msgWizardReady));
+    auto page = WalkToReady(p);
     ASSERT_TRUE(page);
     page = Press(p, *page, English(msgButtonInstall), English(msgWizardInfoAfter));
     ASSERT_TRUE(page);

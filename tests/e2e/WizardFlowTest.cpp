@@ -185,11 +185,7 @@ TEST_F(WizardFlow, RunEntriesDuringAndAfterInstallation) {
                                                probe("unchecked", "options = [\"post-install\", \"unchecked\"]")));
     ASSERT_TRUE(setup);
     TTestProcess p = Start(*setup);
-    auto page = WaitForPage(p, English(msgClickNext));
-    ASSERT_TRUE(page);
-    page = Press(p, *page, English(msgButtonNext), English(msgWizardSelectDir));
-    ASSERT_TRUE(page);
-    page = Press(p, *page, English(msgButtonNext), English(msgWizardReady));
+    auto page = WalkToReady(p);
     ASSERT_TRUE(page);
     ASSERT_TRUE(PressButton(*page, English(msgButtonInstall)));
     auto box = WaitForBox(p);
@@ -251,11 +247,7 @@ TEST_F(WizardFlow, RestartNeededShowsTheRestartChoice) {
     auto setup = Build("restart-interactive", Project("\"always-restart\", \"disable-ready-page\""));
     ASSERT_TRUE(setup);
     TTestProcess p = Start(*setup);
-    auto page = WaitForPage(p, English(msgClickNext));
-    ASSERT_TRUE(page);
-    page = Press(p, *page, English(msgButtonNext), English(msgWizardSelectDir));
-    ASSERT_TRUE(page);
-    page = Press(p, *page, English(msgButtonNext), Named(msgFinishedRestartLabel).substr(0, 30));
+    auto page = WalkToReady(p, Named(msgFinishedRestartLabel).substr(0, 30));
     ASSERT_TRUE(page);
     const TControlInfo* yes = page->FindControl("Button", WithoutAmpersands(English(msgYesRadio)).substr(0, 3));
     ASSERT_TRUE(page->FindControl("Button", English(msgYesRadio)));

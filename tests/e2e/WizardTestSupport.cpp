@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "setupdata/EnglishMessages.h"
+
 namespace vs::test {
 
 std::optional<TWindowInfo> WaitForPage(const TTestProcess& p, const std::string& title, Ms timeout) {
@@ -23,6 +25,14 @@ std::optional<TWindowInfo> Press(const TTestProcess& p, const TWindowInfo& wizar
         return std::nullopt;
     }
     return WaitForPage(p, nextTitle);
+}
+
+std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string& lastTitle) {
+    const auto& english = EnglishMessageTexts();
+    auto page = WaitForPage(p, english[msgClickNext]);
+    if (page) page = Press(p, *page, english[msgButtonNext], english[msgWizardSelectDir]);
+    if (page) page = Press(p, *page, english[msgButtonNext], lastTitle.empty() ? english[msgWizardReady] : lastTitle);
+    return page;
 }
 
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout) {

@@ -13,6 +13,9 @@ std::optional<TWindowInfo> WaitForPage(const TTestProcess& p, const std::string&
 // Presses the wizard's button Caption and waits for the page titled NextTitle.
 std::optional<TWindowInfo> Press(const TTestProcess& p, const TWindowInfo& wizard, const std::string& caption,
                                  const std::string& nextTitle);
+// Walks a setup whose only choice page is the directory page from Welcome (Next, Next) to the
+// page titled LastTitle (Ready, unless that page is disabled).
+std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string& lastTitle = "");
 // The message box the process shows next (its text and caption are checked by the caller).
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout = 30s);
 // Saves the screen as ArtifactDir()\Name.png.
