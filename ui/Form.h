@@ -59,6 +59,8 @@ public:
         return *c;
     }
     TControl* FindControl(const std::string& name) const;
+    // Every control the form owns, in creation order.
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return Owned; }
     // Takes ownership of a control made outside a layout table.
     template <class T> T& Adopt(std::unique_ptr<T> c) {
         T& ref = *c;
