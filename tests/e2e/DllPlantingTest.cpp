@@ -137,6 +137,7 @@ name = "english"
     const TControlInfo* memo = page->FindControl("RichEdit20A");
     ASSERT_TRUE(memo) << "the rich-edit control shows the text";
     EXPECT_NE(memo->Text.find("Thanks for installing."), std::string::npos) << memo->Text;
+    SavePicture(*page, "wizard-info-after");
     page = Press(p, *page, English(msgButtonNext), English(msgClickFinish).substr(0, 10));
     ASSERT_TRUE(page);
     ASSERT_TRUE(PressButton(*page, English(msgButtonFinish)));

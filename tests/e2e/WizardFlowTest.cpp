@@ -58,7 +58,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     ASSERT_TRUE(welcome);
     EXPECT_EQ(welcome->Caption, Replace(English(msgSetupWindowTitle), "%1", "Flow Test"));
     EXPECT_TRUE(welcome->HasText(English(msgClickNext)));
-    SaveArtifact("wizard-welcome");
+    SavePicture(*welcome, "wizard-welcome");
 
     auto dir = Press(p, *welcome, English(msgButtonNext), English(msgWizardSelectDir));
     ASSERT_TRUE(dir);
@@ -66,7 +66,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     ASSERT_TRUE(edit);
     std::string chosen = edit->Text;
     EXPECT_NE(chosen.find("FlowTest"), std::string::npos) << chosen;
-    SaveArtifact("wizard-select-dir");
+    SavePicture(*dir, "wizard-select-dir");
 
     auto ready = Press(p, *dir, English(msgButtonNext), English(msgWizardReady));
     ASSERT_TRUE(ready);
@@ -75,7 +75,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     EXPECT_EQ(memo->Text, English(msgReadyMemoDir) + "\r\n      " + chosen);
     EXPECT_TRUE(ready->HasText(English(msgReadyLabel2a)));
     EXPECT_TRUE(ready->FindControl("Button", English(msgButtonInstall)));
-    SaveArtifact("wizard-ready");
+    SavePicture(*ready, "wizard-ready");
 
     // Back returns to the directory page; Next comes to Ready again.
     auto back = Press(p, *ready, English(msgButtonBack), English(msgWizardSelectDir));
@@ -88,7 +88,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     EXPECT_TRUE(finished->HasText(WithoutAmpersands(Named(msgFinishedLabelNoIcons)).substr(0, 30)));
     EXPECT_FALSE(finished->FindControl("Button", English(msgButtonBack))) << "no info-after text: no Back";
     EXPECT_FALSE(finished->FindControl("Button", English(msgButtonCancel)));
-    SaveArtifact("wizard-finished");
+    SavePicture(*finished, "wizard-finished");
     ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
 }
@@ -142,7 +142,7 @@ TEST_F(SilentRuns, SilentShowsOnlyTheInstallingPage) {
     // Only the wizard: no background window, no box.
     auto windows = ProcessWindows(p.Id());
     ASSERT_EQ(windows.size(), 1u) << windows[1].ClassName;
-    SaveArtifact("wizard-installing");
+    SavePicture(*installing, "wizard-installing");
     EXPECT_NE(ReadWholeFile(Work / "probe.log").find(event.Name), std::string::npos);
     event.Set();
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
@@ -205,7 +205,7 @@ TEST_F(WizardFlow, RunEntriesDuringAndAfterInstallation) {
     const TControlInfo* unchecked = finished->FindControl("Button", Replace(English(msgRunEntryExec), "%1", "run_probe.exe"));
     ASSERT_TRUE(unchecked) << "an entry without description is named after its file";
     EXPECT_EQ(SendMessageA(unchecked->Handle, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    SaveArtifact("wizard-finished-run-list");
+    SavePicture(*finished, "wizard-finished-run-list");
     EXPECT_EQ(ReadWholeFile(log).find(" after"), std::string::npos) << "post-install entries wait for Finish";
     ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
@@ -254,7 +254,7 @@ TEST_F(WizardFlow, RestartNeededShowsTheRestartChoice) {
     ASSERT_TRUE(page->FindControl("Button", English(msgNoRadio)));
     ASSERT_TRUE(yes);
     EXPECT_EQ(SendMessageA(page->FindControl("Button", English(msgYesRadio))->Handle, BM_GETCHECK, 0, 0), BST_CHECKED);
-    SaveArtifact("wizard-finished-restart");
+    SavePicture(*page, "wizard-finished-restart");
     ASSERT_TRUE(ClickControl(*page, English(msgNoRadio)));
     for (int i = 0; i < 100 && SendMessageA(page->FindControl("Button", English(msgNoRadio))->Handle, BM_GETCHECK, 0,
                                             0) != BST_CHECKED;
@@ -299,6 +299,67 @@ TEST_F(WizardFlow, AboutBoxFromTheSystemMenu) {
     SaveArtifact("about-box");
     ASSERT_TRUE(PressButton(*box, "OK"));
     p.Kill();
+}
+
+} // namespace
+
+namespace {
+
+// The system's queue of files to replace at the next restart, restored when the object goes.
+class TPendingRenames {
+public:
+    TPendingRenames() {
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &Key, nullptr);
+        DWORD type = 0, size = 0;
+        if (RegQueryValueExA(Key, kValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+            Old.assign(size, '\0');
+            RegQueryValueExA(Key, kValue, nullptr, &type, reinterpret_cast<BYTE*>(Old.data()), &size);
+            Existed = true;
+        }
+    }
+    ~TPendingRenames() {
+        if (Existed) RegSetValueExA(Key, kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(Old.data()), Old.size());
+        else RegDeleteValueA(Key, kValue);
+        RegCloseKey(Key);
+    }
+    TPendingRenames(const TPendingRenames&) = delete;
+    TPendingRenames& operator=(const TPendingRenames&) = delete;
+    // Queues the deletion of File (NT's form: "\??\" and the name, then an empty target).
+    void QueueDeletion(const std::string& file) {
+        std::string v = "\\??\\" + file + std::string(1, '\0') + std::string(1, '\0') + std::string(1, '\0');
+        RegSetValueExA(Key, kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(v.data()), v.size());
+    }
+
+private:
+    static constexpr const char* kKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+    static constexpr const char* kValue = "PendingFileRenameOperations";
+    HKEY Key = nullptr;
+    std::string Old;
+    bool Existed = false;
+};
+
+// A file this setup would write waits for the next restart: the Preparing page says so, Next is
+// disabled there and Cancel leaves at once.
+TEST_F(WizardFlow, PreparingPageWhenAFileAwaitsRestartReplacement) {
+    Work.WriteFile("payload.txt", "payload");
+    std::string app = Work / "App";
+    auto setup = Build("preparing", Project("", "[[files]]\nsource = \"payload.txt\"\ndest_dir = \"{app}\"\n"));
+    ASSERT_TRUE(setup);
+    TPendingRenames pending;
+    pending.QueueDeletion(app + "\\PAYLOAD.TXT");
+    TTestProcess p = Start(*setup, "\"/DIR=" + app + "\"");
+    auto page = WalkToReady(p);
+    ASSERT_TRUE(page);
+    page = Press(p, *page, English(msgButtonInstall), English(msgWizardPreparing));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->HasText(Named(msgPreviousInstallNotCompleted).substr(0, 30)));
+    EXPECT_TRUE(page->HasText(English(msgCannotContinue)));
+    const TControlInfo* next = page->FindControl("Button", English(msgButtonNext));
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(IsWindowEnabled(next->Handle));
+    SavePicture(*page, "wizard-preparing");
+    ASSERT_TRUE(PressButton(*page, English(msgButtonCancel)));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2)) << "no question on the Preparing page";
 }
 
 } // namespace

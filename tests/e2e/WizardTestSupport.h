@@ -20,6 +20,9 @@ std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string&
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout = 30s);
 // Saves the screen as ArtifactDir()\Name.png.
 void SaveArtifact(const std::string& name);
+// Saves the screen as above and the window alone as ArtifactDir()\pictures\Name.png (the
+// pictures scripts/wizard-pictures puts into the documentation).
+void SavePicture(const TWindowInfo& window, const std::string& name);
 // Text of the project's run entry that starts the run probe: it appends its command line to
 // Log and, with an event name, waits for that event.
 std::string RunProbe();
