@@ -45,11 +45,11 @@ options = ["shared-file"]
 filename = "{app}\\never.exe"
 )";
 
-std::string Project(const std::string& Extra = "", const std::string& Dirs = "") {
+std::string Project(const std::string& Extra = "", const std::string& Dirs = "", const std::string& Tail = "") {
     std::string P = kProject;
     P.replace(P.find("@EXTRA@"), 7, Extra);
     P.replace(P.find("@DIRS@"), 6, Dirs);
-    return P;
+    return P + Tail;
 }
 
 std::string BigFile() {
@@ -74,7 +74,8 @@ TSnapshotScope Scope(const std::string& App) {
             {std::string(Win) + "\\win.ini"},
             {{HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
              {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"},
-             {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}}};
+             {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+             {HKEY_CURRENT_USER, "Software\\Vell Setup Tests"}}};
 }
 
 struct TRollbackCase {
@@ -120,6 +121,13 @@ std::vector<TRollbackCase> Cases() {
         {"DestinationIsADirectory", Project(),
          [](const TBuiltSetup&, const std::string& App, const TTestDir&) { CreateDirectoryA((App + "\\big.bin").c_str(), nullptr); },
          "", "", {"Abort"}, 5, {"big.bin"}},
+        // The INI phase: the INI file's folder is taken by a file; the box is answered with Abort.
+        {"IniWriteFails", Project("", "", "[[ini]]\nfilename = \"{app}\\\\blocked\\\\x.ini\"\nsection = \"S\"\nkey = \"K\"\nvalue = \"V\"\n"),
+         [](const TBuiltSetup&, const std::string& App, const TTestDir&) { WriteWholeFile(App + "\\blocked", "a file"); },
+         "/VERYSILENT", "", {"Abort"}, 5, {"x.ini"}},
+        // The registry phase: a key name the registry refuses; the box is answered with Abort.
+        {"RegistryKeyFails", Project("", "", "[[registry]]\nroot = \"HKCU\"\nsubkey = \"Software\\\\Vell Setup Tests\\\\" + std::string(300, 'k') + "\"\nvalue_name = \"V\"\nvalue_type = \"string\"\nvalue_data = \"x\"\n"),
+         nullptr, "/VERYSILENT", "", {"Abort"}, 5, {"Vell Setup Tests"}},
         // The user cancels while the files are copied.
         {"CancelWhileCopying", Project(), nullptr, "/VERYSILENT", "\\second.txt", {}, 5, {}},
         // The same over an earlier installation, whose log is left as it was.
