@@ -10,6 +10,8 @@
 #include "MachineSnapshot.h"
 #include "SetupRunner.h"
 #include "setupdata/EnglishMessages.h"
+#include "system/Exceptions.h"
+#include "system/InstFunc.h"
 
 using namespace vs;
 using namespace vs::test;
@@ -219,6 +221,26 @@ TEST(RollbackAtTheEnd, DamagedLogToAppendTo) {
     EXPECT_EQ(R.Run.Boxes[1].Text(), English(msgSetupAborted));
     EXPECT_EQ(SnapshotDifferences(Before, TakeSnapshot(Files)), "");
     EXPECT_TRUE(StringValues(HKEY_LOCAL_MACHINE, kKey).empty());
+}
+
+// The target disk fills up in the middle of the big file (drive S: is a 2 MiB tmpfs that the
+// test fixture maps): the box offers Retry, Ignore and Abort; Abort rolls everything back.
+TEST(RollbackDiskFull, LeavesTheSmallDriveAsItWas) {
+    if (GetFileAttributesA("S:\\") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no drive S: (the small drive fixture needs root to mount its tmpfs)";
+    TRollbackTarget T("diskfull");
+    ASSERT_TRUE(T.Setup);
+    const std::string App = "S:\\Rollback Test";
+    DelTree(App, true, true, true);
+    TSharedCountCleanup SharedCleanup(App + "\\lib\\shared.txt");
+    const TSnapshotScope Drive{{"S:\\"}, {}, Scope(App).Keys};
+    const TMachineSnapshot Before = TakeSnapshot(Drive);
+    TInstallResult R = RunInstall(*T.Setup, T.Work, "\"/DIR=" + App + "\"", {"Abort"});
+    EXPECT_EQ(R.Run.ExitCode, std::optional<DWORD>(5)) << R.BoxTexts();
+    ASSERT_EQ(R.Run.Boxes.size(), 1u) << R.BoxTexts();
+    EXPECT_NE(R.Run.Boxes[0].Text().find(App + "\\big.bin"), std::string::npos) << R.BoxTexts();
+    EXPECT_NE(R.Run.Boxes[0].Text().find(SysErrorMessage(ERROR_DISK_FULL)), std::string::npos) << R.BoxTexts();
+    EXPECT_EQ(SnapshotDifferences(Before, TakeSnapshot(Drive)), "");
 }
 
 } // namespace
