@@ -526,3 +526,61 @@ INSTANTIATE_TEST_SUITE_P(Modes, SetupProgram, ::testing::Values("/SILENT", "/VER
                          [](const auto& info) { return std::string(info.param + 1); });
 
 } // namespace
+
+namespace {
+
+// Existing files that are read-only or that the entry wants confirmed before they are replaced.
+TEST(ExistingFiles, ReadOnlyAndConfirmedOverwrites) {
+    TTestDir Work("existing"), Target("existing-app");
+    const std::string App = Target.Path();
+    TUninstallKeyCleanup KeyCleanup("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Existing Test_vs1");
+    const std::string Project = R"(
+[setup]
+app_name = "Existing Test"
+app_version = "1"
+default_dir_name = "{pf}\\Existing Test"
+[[languages]]
+name = "english"
+[[files]]
+source = "forced.txt"
+dest_dir = "{app}"
+options = ["overwrite-read-only", "ignore-version"]
+[[files]]
+source = "asked.txt"
+dest_dir = "{app}"
+options = ["ignore-version"]
+[[files]]
+source = "confirmed.txt"
+dest_dir = "{app}"
+options = ["confirm-overwrite", "ignore-version"]
+[[files]]
+source = "declined.txt"
+dest_dir = "{app}"
+options = ["confirm-overwrite", "ignore-version"]
+)";
+    auto Setup = BuildSetup(Work, Project, "vs-existing.exe",
+                            {{"forced.txt", "new"}, {"asked.txt", "new"}, {"confirmed.txt", "new"}, {"declined.txt", "new"}},
+                            kInstallProgram);
+    ASSERT_TRUE(Setup);
+    for (const char* Name : {"forced.txt", "asked.txt", "confirmed.txt", "declined.txt"})
+        WriteWholeFile(App + "\\" + Name, "old");
+    for (const char* Name : {"forced.txt", "asked.txt"})
+        SetFileAttributesA((App + "\\" + Name).c_str(), FILE_ATTRIBUTE_READONLY);
+
+    TInstallResult R = RunInstall(*Setup, Work, "\"/DIR=" + App + "\"", {"Ignore", "Yes", "No"});
+    ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
+    ASSERT_EQ(R.Run.Boxes.size(), 3u) << R.BoxTexts();
+    const auto Messages = EnglishMessageTexts();
+    EXPECT_EQ(R.Run.Boxes[0].Text(), App + "\\asked.txt\r\n\r\n" + Messages[msgExistingFileReadOnly]);
+    EXPECT_NE(R.Run.Boxes[1].Text().find(App + "\\confirmed.txt"), std::string::npos);
+    EXPECT_NE(R.Run.Boxes[1].Text().find(Messages[msgFileExists]), std::string::npos);
+    EXPECT_NE(R.Run.Boxes[2].Text().find(App + "\\declined.txt"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(App + "\\forced.txt"), "new");
+    EXPECT_EQ(GetFileAttributesA((App + "\\forced.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(ReadWholeFile(App + "\\asked.txt"), "old");
+    EXPECT_EQ(ReadWholeFile(App + "\\confirmed.txt"), "new");
+    EXPECT_EQ(ReadWholeFile(App + "\\declined.txt"), "old");
+    SetFileAttributesA((App + "\\asked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+} // namespace
