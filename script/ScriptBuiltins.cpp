@@ -90,11 +90,43 @@ std::string DelphiExponent(std::string s)
     return mant + "E" + sign + ex;
 }
 
+// Fixed notation rounded half away from zero on the decimal digits, as Pascal's Format does
+// (printf rounds exact halves to even).
 std::string FixedText(double v, int prec)
 {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", prec < 0 ? 2 : (prec > 18 ? 18 : prec), v);
-    return buf;
+    if (prec < 0) prec = 2;
+    if (prec > 18) prec = 18;
+    if (!std::isfinite(v)) return std::isnan(v) ? "Nan" : (v > 0 ? "Inf" : "-Inf");
+    std::vector<char> buf(400);
+    const int n = std::snprintf(buf.data(), buf.size(), "%.60f", std::fabs(v));
+    std::string digits(buf.data(), n > 0 ? static_cast<size_t>(n) : 0);
+    const size_t dot = digits.find('.');
+    std::string whole = digits.substr(0, dot), frac = digits.substr(dot + 1);
+    const bool up = frac[static_cast<size_t>(prec)] >= '5';
+    std::string kept = whole + frac.substr(0, static_cast<size_t>(prec));
+    if (up) {
+        size_t i = kept.size();
+        while (i > 0) {
+            --i;
+            if (kept[i] == '9') kept[i] = '0';
+            else { ++kept[i]; break; }
+            if (i == 0) {
+                std::string carried(1, '1');
+                carried += kept;
+                kept.swap(carried);
+                break;
+            }
+        }
+    }
+    const size_t wholeLen = kept.size() - static_cast<size_t>(prec);
+    std::string r = kept.substr(0, wholeLen);
+    if (prec > 0) r += "." + kept.substr(wholeLen);
+    bool zero = true;
+    for (char c : kept) zero = zero && c == '0';
+    std::string out;
+    if (v < 0 && !zero) out.push_back('-');
+    out += r;
+    return out;
 }
 
 std::string ExpText(double v, int prec)
@@ -106,9 +138,8 @@ std::string ExpText(double v, int prec)
     std::snprintf(buf, sizeof buf, "%.*E", prec - 1, v);
     std::string s = buf;
     const size_t e = s.find('E');
-    std::string ex = s.substr(e + 2);
-    while (ex.size() < 3) ex.insert(0, "0");
-    return s.substr(0, e + 2) + ex;
+    const std::string ex = s.substr(e + 2);
+    return s.substr(0, e + 2) + std::string(ex.size() < 3 ? 3 - ex.size() : 0, '0') + ex;
 }
 
 [[noreturn]] void FormatError(const std::string& fmt)
@@ -317,7 +348,12 @@ const std::vector<TBuiltin>& Builtins()
         {"function StrToInt64Def(S: String; Def: Int64): Int64;", false,
          [](TExec&, A a, A r) { int64_t v; r->L = ParseInt(a[0].Text(), v, true) ? v : a[1].L; }},
         {"function IntToHex(Value: Int64; Digits: Integer): String;", false,
-         [](TExec&, A a, A r) { *r = TValue::String(HexText(static_cast<uint64_t>(a[0].L), a[1].I)); }},
+         [](TExec&, A a, A r) {
+             // A value in Integer's range is shown in 32 bits, as the Integer form of IntToHex does.
+             const int64_t v = a[0].L;
+             const uint64_t bits = v >= INT32_MIN && v <= INT32_MAX ? static_cast<uint32_t>(v) : static_cast<uint64_t>(v);
+             *r = TValue::String(HexText(bits, a[1].I));
+         }},
         {"function UpperCase(S: String): String;", false, [](TExec&, A a, A r) { *r = TValue::String(CaseText(a[0].Text(), true)); }},
         {"function LowerCase(S: String): String;", false, [](TExec&, A a, A r) { *r = TValue::String(CaseText(a[0].Text(), false)); }},
         {"function Trim(S: String): String;", false, [](TExec&, A a, A r) { *r = TValue::String(TrimText(a[0].Text(), true, true)); }},

@@ -390,6 +390,13 @@ void TExec::Execute(size_t stopDepth)
                 }
                 case TOp::LENS: R[in.A].I = static_cast<int32_t>(R[in.B].Text().size()); break;
                 case TOp::CHRS: { const char c = static_cast<char>(R[in.B].I); R[in.A] = TValue::String(std::string_view(&c, 1)); break; }
+                case TOp::SETLENS: {
+                    const int32_t n = R[in.B].I;
+                    if (n > (1 << 28)) throw std::bad_alloc();
+                    if (n <= 0) R[in.A].Reset(TKind::Str);
+                    else MutableText(R[in.A]).resize(static_cast<size_t>(n), ' ');
+                    break;
+                }
                 case TOp::SGET: {
                     const std::string_view s = R[in.B].Text();
                     const int32_t i = R[in.C].I;
@@ -454,6 +461,18 @@ void TExec::Execute(size_t stopDepth)
                     if (!h.B) h.B = new TBox{1, true, -1, {}};
                     if (h.B->Items.size() >= static_cast<size_t>(MaxDynamicLength)) throw std::bad_alloc();
                     h.B->Items.push_back(R[in.B]);
+                    break;
+                }
+                case TOp::LDEK: {
+                    const TValue& v = Item(R[in.B].B, in.C);
+                    CheckTag(v, f->Kinds[in.A]);
+                    R[in.A] = v;
+                    break;
+                }
+                case TOp::STEK: {
+                    TValue& v = Item(MutableBox(R[in.A]), in.B);
+                    CheckTag(v, f->Kinds[in.C]);
+                    v = R[in.C];
                     break;
                 }
                 case TOp::LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; break;

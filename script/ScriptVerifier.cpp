@@ -165,13 +165,13 @@ private:
         case TOp::MOV: case TOp::LDG: case TOp::STG:
             if (kinds[0] != kinds[1]) Fail(w + ": the operands' kinds differ");
             break;
-        case TOp::LDE: case TOp::LDR:
+        case TOp::LDE: case TOp::LDEK: case TOp::LDR:
             if (kinds[0] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
         case TOp::PUSHB:
             if (kinds[1] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
-        case TOp::STE:
+        case TOp::STE: case TOp::STEK:
             if (kinds[2] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
         case TOp::STR: case TOp::REFL:

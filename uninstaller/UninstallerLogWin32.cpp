@@ -41,6 +41,7 @@ bool TUninstallerLog::DeleteFileAtRestart(const std::string& Filename, uint32_t 
     if (!(FileBits & utFile_RestartDelete)) return false;
     RestartReplace(Filename, std::string());
     NeedsRestart = true;
+    DeletedAtRestart.push_back(Filename);
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
 
     // Set once a file was queued for deletion at the next restart.
     bool NeedsRestart = false;
+    // The files queued for deletion at the next restart.
+    std::vector<std::string> DeletedAtRestart;
     // Directories whose removal failed, in the order met: the uninstaller tries them again once
     // its own files are gone, since those may be all that kept them.
     std::vector<std::string> DirsLeft;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -59,7 +60,8 @@ public:
 private:
     // -- Texts and boxes ------------------------------------------------------------------------
 
-    // The program's own tail first; with detached messages the file beside the original.
+    // The original program's tail (the copy is open for deletion, which bars reading it), else the
+    // detached messages file beside it.
     bool LoadTexts() {
         auto read = [](const std::string& Name, bool Tail) {
             auto f = OpenFile(Name, TFileMode::OpenRead);
@@ -67,7 +69,7 @@ private:
         };
         std::optional<TUninstallMessages> m;
         try {
-            m = read(OwnFile, true);
+            m = read(Original, true);
         } catch (const std::exception&) {
             try {
                 m = read(MsgFilename, false);
@@ -276,17 +278,29 @@ private:
         return false;
     }
 
+    // The program goes once the first run has ended; then the directories that stayed only for
+    // the uninstaller's files. A directory that still holds files queued for deletion at the
+    // restart is queued after them, so the restart leaves nothing behind.
     void RemoveOriginal(const TUninstallerLog& Log) {
+        std::vector<std::string> queued = Log.DeletedAtRestart;
         DelayDeleteFile(Original, kOwnFileDeleteTries);
-        if (FileExists(Original)) {
-            try {
-                RestartReplace(Original, std::string());
-            } catch (const std::exception&) {
-                // Nothing more can be done for it; the application itself is gone.
-            }
-            return;
+        if (FileExists(Original) && QueueDeletionAtRestart(Original)) queued.push_back(Original);
+        for (const std::string& dir : Log.DirsLeft) {
+            if (RemoveDirectoryA(dir.c_str()) || !DirExists(dir)) continue;
+            const std::string prefix = dir + "\\";
+            if (std::any_of(queued.begin(), queued.end(), [&](const std::string& f) { return f.rfind(prefix, 0) == 0; }) &&
+                QueueDeletionAtRestart(dir))
+                queued.push_back(dir);
         }
-        for (const std::string& dir : Log.DirsLeft) RemoveDirectoryA(dir.c_str());
+    }
+
+    static bool QueueDeletionAtRestart(const std::string& Name) {
+        try {
+            RestartReplace(Name, std::string());
+            return true;
+        } catch (const std::exception&) {
+            return false; // nothing more can be done for it; the application itself is gone
+        }
     }
 
     TUninstallSwitches Switches;
