@@ -7,6 +7,7 @@
 #include "RegistryTesting.h"
 #include "install/InstallPhases.h"
 #include "system/Exceptions.h"
+#include "system/Permissions.h"
 #include "system/RegKeyWin32.h"
 #include "uninstlog/UndoActionsWin32.h"
 
