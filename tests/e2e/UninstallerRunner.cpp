@@ -18,7 +18,6 @@ namespace vs::test {
 namespace {
 
 constexpr DWORD kPollMs = 20;
-constexpr char kSharedDLLsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 // Adds to Ids every process started by one of them, and by those in turn.
 std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids) {
@@ -91,16 +90,6 @@ bool RegKeyExists(HKEY Root, const std::string& Key) {
     if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
     RegCloseKey(k);
     return true;
-}
-
-std::optional<DWORD> SharedCount(const std::string& File) {
-    HKEY k;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDLLsKey, 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return std::nullopt;
-    DWORD v = 0, size = sizeof v, type = 0;
-    const LONG r = RegQueryValueExA(k, File.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
-    RegCloseKey(k);
-    if (r != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
-    return v;
 }
 
 std::string UninstallerProgram() { return ProgramDir() + "..\\bin\\unins.exe"; }

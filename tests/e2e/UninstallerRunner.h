@@ -41,7 +41,5 @@ bool WaitUntil(const std::function<bool()>& Condition);
 // Every file and directory under Dir (directories with a trailing backslash), relative to it.
 std::vector<std::string> ListTree(const std::string& Dir);
 bool RegKeyExists(HKEY Root, const std::string& Key);
-// The use count of a shared file, when it has one (as REG_DWORD).
-std::optional<DWORD> SharedCount(const std::string& File);
 
 } // namespace vs::test
