@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include "InstallTestSupport.h"
 #include "SetupRunner.h"
 #include "InstallTestSupport.h"
 #include "UninstallerRunner.h"

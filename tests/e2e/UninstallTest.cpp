@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "InstallTestSupport.h"
 #include "SetupRunner.h"
 #include "InstallTestSupport.h"
 #include "UninstallerRunner.h"
