@@ -130,6 +130,18 @@ private:
         if (Diag.ErrorCount() >= MaxErrors) throw TooMany{};
     }
     struct TooMany {};
+    // Keeps the parser's recursion (nested expressions, statements, types) within the stack.
+    struct TDepth {
+        TCompiler& C;
+        explicit TDepth(TCompiler& c) : C(c) {
+            if (++C.Depth > 150) {
+                --C.Depth;
+                C.Error("the program nests too deeply");
+            }
+        }
+        ~TDepth() { --C.Depth; }
+    };
+    int Depth = 0;
 
     // ---- tokens
     const TToken& Tok() const { return Toks[Pos]; }
@@ -174,21 +186,28 @@ private:
 
     // ---- registers and code
     int32_t Emit(TOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
+        NeedCode();
         F->P.Code.push_back({op, a, b, c});
         return static_cast<int32_t>(F->P.Code.size() - 1);
     }
-    int32_t Here() const { return static_cast<int32_t>(F->P.Code.size()); }
+    int32_t Here() const { return F ? static_cast<int32_t>(F->P.Code.size()) : 0; }
     void Patch(int32_t at, int32_t target) {
         script::TInstr& in = F->P.Code[at];
         if (in.Op == TOp::JMP) in.A = target;
         else in.B = target;
     }
+    // Declarations outside any routine can only hold constants.
+    void NeedCode() {
+        if (!F) Error("constant expression expected");
+    }
     int32_t NewReg(TKind k, int32_t init = -1) {
+        NeedCode();
         F->P.Kinds.push_back(k);
         F->P.Inits.push_back(init);
         return static_cast<int32_t>(F->P.Kinds.size() - 1);
     }
     int32_t Temp(TKind k) {
+        NeedCode();
         auto& pool = F->Pool[static_cast<int>(k)];
         size_t& used = F->InUse[static_cast<int>(k)];
         if (used == pool.size()) pool.push_back(NewReg(k));
@@ -495,6 +514,7 @@ void TCompiler::Declare(const TToken& at, const std::string& name, TSym s)
 
 int32_t TCompiler::Window(const std::vector<TKind>& kinds)
 {
+    NeedCode();
     for (size_t i = 0; i < F->Windows.size(); ++i) {
         auto& w = F->Windows[i];
         if (!w.Busy && w.Kinds == kinds) {
@@ -543,6 +563,7 @@ TType* TCompiler::ParseTypeName()
 
 TType* TCompiler::ParseType()
 {
+    TDepth guard(*this);
     const TToken at = Tok();
     if (Is(TTok::LParen)) {
         Next();
@@ -810,6 +831,7 @@ TItem TCompiler::BoolCondition(const TToken& at)
 
 TItem TCompiler::Expr()
 {
+    TDepth guard(*this);
     TItem l = SimpleExpr();
     for (;;) {
         const TToken at = Tok();
@@ -1170,6 +1192,7 @@ TItem TCompiler::SetConstructor(TType* want)
 
 TItem TCompiler::Factor()
 {
+    TDepth guard(*this);
     const TToken at = Tok();
     switch (at.Kind) {
     case TTok::Int: {
@@ -1918,6 +1941,7 @@ void TCompiler::CompoundStatement()
 
 void TCompiler::Statement()
 {
+    TDepth guard(*this);
     const TMark mark = Mark();
     const TToken at = Tok();
     switch (at.Kind) {

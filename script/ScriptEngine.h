@@ -136,6 +136,7 @@ private:
     };
     void Execute(size_t stopDepth);
     void PushFrame(int32_t proc, uint32_t base);
+    void Reach(size_t registers);
     void PopFrame();
     void MoveArguments(const TProc& callee, uint32_t base, TValue* args);
     void InitRegister(TValue& v, TKind k, int32_t init);

@@ -126,8 +126,11 @@ void TExec::Load(std::string_view compiled, const THost& host)
             if (prog->Procs[i].Sig == prog->Sigs[s]) { ProcSigs[i] = static_cast<int32_t>(s); break; }
     Program = std::move(prog);
     Bound = std::move(bound);
+    // Registers are never moved while the script runs (references point into them): the whole
+    // stack is reserved now and only used as far as the calls reach.
     Stack.clear();
-    Stack.resize(StackRegisters);
+    Stack.shrink_to_fit();
+    Stack.reserve(StackRegisters);
     Frames.clear();
     Globals.clear();
     Globals.resize(Program->GlobalKinds.size());
@@ -209,10 +212,17 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
     for (size_t i = old; i < static_cast<size_t>(n); ++i) InitRegister(v.B->Items[i], d.ItemKinds[0], d.ItemInits[0]);
 }
 
+void TExec::Reach(size_t registers)
+{
+    if (registers > StackRegisters) EngineError("Stack overflow");
+    if (registers > Stack.size()) Stack.resize(registers);
+}
+
 void TExec::PushFrame(int32_t proc, uint32_t base)
 {
     const TProc& f = Program->Procs[proc];
-    if (Frames.size() >= MaxFrames || static_cast<size_t>(base) + f.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+    if (Frames.size() >= MaxFrames) EngineError("Stack overflow");
+    Reach(static_cast<size_t>(base) + f.Kinds.size());
     for (size_t i = f.Sig.Params.size(); i < f.Kinds.size(); ++i) InitRegister(Stack[base + i], f.Kinds[i], f.Inits[i]);
     Frames.push_back({proc, 0, base});
 }
@@ -247,7 +257,7 @@ TValue TExec::Call(int32_t proc, std::vector<TValue> args)
     if (args.size() != f.Sig.Params.size()) EngineError("Invalid number of parameters");
     for (size_t i = 0; i < args.size(); ++i) CheckTag(args[i], f.Sig.Params[i]);
     const uint32_t base = Frames.empty() ? 0 : Frames.back().Base + static_cast<uint32_t>(Program->Procs[Frames.back().Proc].Kinds.size());
-    if (static_cast<size_t>(base) + f.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+    Reach(static_cast<size_t>(base) + f.Kinds.size());
     for (size_t i = 0; i < args.size(); ++i) Stack[base + i] = std::move(args[i]);
     const size_t depth = Frames.size();
     try {
@@ -511,7 +521,7 @@ void TExec::Execute(size_t stopDepth)
                     cur.Pc = static_cast<uint32_t>(ip - code);
                     const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
                     const TProc& callee = Program->Procs[in.A];
-                    if (static_cast<size_t>(base) + callee.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+                    Reach(static_cast<size_t>(base) + callee.Kinds.size());
                     MoveArguments(callee, base, R + in.B);
                     PushFrame(in.A, base);
                     enter();
@@ -526,7 +536,7 @@ void TExec::Execute(size_t stopDepth)
                     cur.Pc = static_cast<uint32_t>(ip - code);
                     const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
                     const TProc& callee = Program->Procs[target];
-                    if (static_cast<size_t>(base) + callee.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+                    Reach(static_cast<size_t>(base) + callee.Kinds.size());
                     MoveArguments(callee, base, R + in.B);
                     PushFrame(target, base);
                     enter();
