@@ -138,6 +138,7 @@ private:
     void PushFrame(int32_t proc, uint32_t base);
     void Reach(size_t registers);
     void PopFrame();
+    void ClearFrame(int32_t proc, uint32_t base);
     void MoveArguments(const TProc& callee, uint32_t base, TValue* args);
     void InitRegister(TValue& v, TKind k, int32_t init);
     TValue NewBox(int32_t desc);
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<TDebugInfo> DebugInfo;
     std::vector<THostFunction> Bound;
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
+    std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
     std::vector<TValue> Stack;
     std::vector<TValue> Globals;
     std::vector<TFrame> Frames;
