@@ -274,6 +274,7 @@ private:
     void CaseStatement();
     void TryStatement();
     void AssignOrCall();
+    bool AppendInPlace(const TPlace& pl, const TToken& target);
     void ExitStatement(const TToken& at);
     void EmitFinallies(size_t downTo);
     void Line(const TToken& t) { F->Debug.Lines.push_back({static_cast<uint32_t>(Here()), t.Line, t.Col}); }
@@ -1461,6 +1462,11 @@ void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
         else Emit(TOp::STE, box, st.Idx, val);
         return;
     }
+    if (st.Idx < 0) {
+        // A field: through a reference to its record.
+        Emit(TOp::STRK, RefOf(p, n - 1, at, -1), st.K, val);
+        return;
+    }
     const int32_t r = RefOf(p, n, at, -1);
     Emit(TOp::STR, r, val);
 }
@@ -2059,9 +2065,54 @@ void TCompiler::AssignOrCall()
     const TToken as = Tok();
     if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
     const TToken vt = Tok();
+    if (AppendInPlace(pl, at)) return;
     TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type()) : Expr();
     if (v.Type->T == TT::Void) Error(vt, "a procedure has no value");
+    if (!pl.Steps.empty()) {
+        // The boxes the value was read through would make the write copy what it changes.
+        for (size_t i = 0; i < F->InUse[static_cast<int>(TKind::Box)]; ++i) {
+            const int32_t r = F->Pool[static_cast<int>(TKind::Box)][i];
+            if (r != v.Reg) Emit(TOp::LDNIL, r);
+        }
+    }
     StorePlace(pl, pl.Steps.size(), v, vt);
+}
+
+// "S := S + X" for a global string or a var parameter: the string is taken out of its variable
+// while X is appended, so that it is not shared and grows in place. Only when X cannot see S:
+// it names neither S nor a routine of the script.
+bool TCompiler::AppendInPlace(const TPlace& pl, const TToken& target)
+{
+    if (!pl.Steps.empty() || pl.Root == TPlace::Local || pl.Type()->T != TT::Str) return false;
+    if (!(Is(TTok::Ident) && Tok().Upper == target.Upper && Peek().Kind == TTok::Plus)) return false;
+    int depth = 0;
+    for (size_t k = Pos + 2; k < Toks.size(); ++k) {
+        const TToken& t = Toks[k];
+        if (t.Kind == TTok::LParen || t.Kind == TTok::LBrack) ++depth;
+        else if (t.Kind == TTok::RParen || t.Kind == TTok::RBrack) --depth;
+        if (depth < 0 || (depth == 0 && (t.Kind == TTok::Semi || t.Kind == TTok::End || t.Kind == TTok::Else ||
+                                         t.Kind == TTok::Until || t.Kind == TTok::Eof || t.Kind == TTok::Except ||
+                                         t.Kind == TTok::Finally)))
+            break;
+        if (t.Kind != TTok::Ident) continue;
+        if (t.Upper == target.Upper) return false;
+        const TSym* s = Find(t.Upper);
+        if (s && ((s->K == TSym::SProc && !s->Proc->Host) || ((s->K == TSym::SLocal || s->K == TSym::SGlobal) && s->Type->T == TT::Proc)))
+            return false;
+    }
+    Next();
+    Next();
+    const TToken rt = Tok();
+    TItem rest = Expr();
+    if (rest.Type->T != TT::Str && rest.Type->T != TT::Char)
+        Error(rt, "operator is not overloaded: \"String\" + \"" + TypeName(rest.Type) + "\"");
+    rest = Convert(rest, TString, rt);
+    const int32_t r = Load(rest);
+    const int32_t s = Temp(TKind::Str);
+    Emit(pl.Root == TPlace::Global ? TOp::TAKEG : TOp::TAKER, s, pl.A);
+    Emit(TOp::CATS, s, s, r);
+    Emit(pl.Root == TPlace::Global ? TOp::STG : TOp::STR, pl.A, s);
+    return true;
 }
 
 void TCompiler::IfStatement()

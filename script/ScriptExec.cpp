@@ -229,13 +229,13 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
     for (size_t i = old; i < static_cast<size_t>(n); ++i) InitRegister(v.B->Items[i], d.ItemKinds[0], d.ItemInits[0]);
 }
 
-void TExec::Reach(size_t registers)
+[[gnu::always_inline]] inline void TExec::Reach(size_t registers)
 {
     if (registers > StackRegisters) EngineError("Stack overflow");
     if (registers > Stack.size()) Stack.resize(registers);
 }
 
-void TExec::PushFrame(int32_t proc, uint32_t base)
+[[gnu::always_inline]] inline void TExec::PushFrame(int32_t proc, uint32_t base)
 {
     const TProc& f = Program->Procs[proc];
     if (Frames.size() >= MaxFrames) EngineError("Stack overflow");
@@ -250,7 +250,7 @@ void TExec::PushFrame(int32_t proc, uint32_t base)
 
 // The arguments move into the callee's parameter registers; the caller's argument registers
 // are left holding zero values of their own kinds.
-void TExec::MoveArguments(const TProc& callee, uint32_t base, TValue* args)
+[[gnu::always_inline]] inline void TExec::MoveArguments(const TProc& callee, uint32_t base, TValue* args)
 {
     for (size_t i = 0; i < callee.Sig.Params.size(); ++i) {
         const TKind k = callee.Sig.Params[i];
@@ -272,7 +272,7 @@ void TExec::PopFrame()
     Frames.pop_back();
 }
 
-void TExec::ClearFrame(int32_t proc, uint32_t base)
+[[gnu::always_inline]] inline void TExec::ClearFrame(int32_t proc, uint32_t base)
 {
     for (uint32_t r : Managed[proc]) Stack[base + r].Reset(TKind::I32);
 }
@@ -557,8 +557,26 @@ void TExec::Execute(size_t stopDepth)
                     Put(v, R[in.B]);
                     VS_NEXT();
                 }
+                L_STRK: {
+                    // An item (a record's field) of the box a reference refers to.
+                    TValue& holder = Deref(R[in.A]);
+                    CheckTag(holder, TKind::Box);
+                    TValue& v = Item(MutableBox(holder), in.B);
+                    CheckTag(v, f->Kinds[in.C]);
+                    Put(v, R[in.C]);
+                    VS_NEXT();
+                }
                 L_LDG: Put(R[in.A], Globals[in.B]); VS_NEXT();
                 L_STG: Put(Globals[in.A], R[in.B]); VS_NEXT();
+                // Moves a string out of its variable, so that appending to it finds it unshared.
+                L_TAKEG: R[in.A].Swap(Globals[in.B]); Globals[in.B].Reset(TKind::Str); VS_NEXT();
+                L_TAKER: {
+                    TValue& v = Deref(R[in.B]);
+                    CheckTag(v, TKind::Str);
+                    R[in.A].Swap(v);
+                    v.Reset(TKind::Str);
+                    VS_NEXT();
+                }
                 L_CALL: {
                     VS_SPEND();
                     TFrame& cur = Frames.back();
