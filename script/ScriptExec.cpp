@@ -125,12 +125,17 @@ void TExec::Load(std::string_view compiled, const THost& host)
         if (!(fn->Sig == imp.Sig)) throw EScriptLoadError("The function " + imp.Name + " does not match the host's declaration");
         bound.push_back(fn->Fn);
     }
+    std::vector<int32_t> classHost;
     for (size_t i = 0; i < prog->Classes.size(); ++i) {
         if (!host.HasClass(prog->Classes[i])) throw EScriptLoadError("Unknown class " + prog->Classes[i]);
         const int32_t parent = prog->ClassParents[i];
         if (parent >= 0 && host.ParentOf(prog->Classes[i]) != prog->Classes[parent])
             throw EScriptLoadError("The class " + prog->Classes[i] + " has another parent in this host");
+        classHost.push_back(host.ClassId(prog->Classes[i]));
     }
+    ClassHost = std::move(classHost);
+    HostParents.clear();
+    for (const THost::TClassInfo& c : host.ClassList()) HostParents.push_back(c.ParentId);
     // The registers that hold anything but an Integer: only these need work when a frame comes
     // and goes (registers above the stack's top always hold Integers).
     Managed.assign(prog->Procs.size(), {});
@@ -275,6 +280,12 @@ void TExec::PopFrame()
 [[gnu::always_inline]] inline void TExec::ClearFrame(int32_t proc, uint32_t base)
 {
     for (uint32_t r : Managed[proc]) Stack[base + r].Reset(TKind::I32);
+}
+
+TValue TExec::CallProcValue(int32_t procValue, std::vector<TValue> args)
+{
+    if (procValue == 0) return TValue();
+    return Call(procValue - 1, std::move(args));
 }
 
 void TExec::RunMain()
@@ -641,9 +652,11 @@ void TExec::Execute(size_t stopDepth)
                 L_ISCLS: L_ASCLS: {
                     const TValue& o = R[in.B];
                     bool ok = false;
+                    // The object's class (the host's id) or one of its ancestors is the one asked for.
+                    const int32_t want = ClassHost[in.C];
                     if (o.O)
-                        for (int32_t c = o.Index; !ok && c >= 0 && c < static_cast<int32_t>(Program->Classes.size()); c = Program->ClassParents[c])
-                            ok = c == in.C;
+                        for (int32_t c = o.Index; !ok && c >= 0 && c < static_cast<int32_t>(HostParents.size()); c = HostParents[c])
+                            ok = c == want;
                     if (in.Op == TOp::ISCLS) R[in.A].I = ok;
                     else {
                         if (!ok && o.O) EngineError("Invalid class cast");
@@ -651,6 +664,7 @@ void TExec::Execute(size_t stopDepth)
                     }
                     VS_NEXT();
                 }
+                L_ISNIL: R[in.A].I = R[in.B].O == nullptr; VS_NEXT();
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT
