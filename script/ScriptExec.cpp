@@ -486,6 +486,7 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_SETIN: R[in.A].I = SetHas(R[in.C].Text(), R[in.B].I); VS_NEXT();
                 L_SETADD: L_SETSUB: L_SETMUL: {
+                    {
                     const std::string a = SetBytes(R[in.B].Text()), b = SetBytes(R[in.C].Text());
                     std::string r(32, '\0');
                     for (int i = 0; i < 32; ++i) {
@@ -493,9 +494,12 @@ void TExec::Execute(size_t stopDepth)
                         r[i] = static_cast<char>(in.Op == TOp::SETADD ? (x | y) : in.Op == TOp::SETSUB ? (x & ~y) : (x & y));
                     }
                     R[in.A] = TValue::String(r);
+                    
+                }
                     VS_NEXT();
                 }
                 L_SETEQ: L_SETLE: {
+                    {
                     const std::string a = SetBytes(R[in.B].Text()), b = SetBytes(R[in.C].Text());
                     bool r = true;
                     for (int i = 0; i < 32 && r; ++i) {
@@ -503,6 +507,8 @@ void TExec::Execute(size_t stopDepth)
                         r = in.Op == TOp::SETEQ ? x == y : (x & ~y) == 0;
                     }
                     R[in.A].I = r;
+                    
+                }
                     VS_NEXT();
                 }
                 L_JMP: VS_JUMP(in.A); VS_DISPATCH();
@@ -542,9 +548,10 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; VS_NEXT();
                 L_SETLENB: SetLength(R[in.A], R[in.B].I, in.C); VS_NEXT();
-                L_REFL: { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); VS_NEXT(); }
-                L_REFG: { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); VS_NEXT(); }
+                L_REFL: { { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
+                L_REFG: { { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
                 L_REFE: L_REFB: {
+                    {
                     TValue& holder = in.Op == TOp::REFE ? Deref(R[in.B]) : R[in.B];
                     CheckTag(holder, TKind::Box);
                     TBox* b = MutableBox(holder);
@@ -554,6 +561,8 @@ void TExec::Execute(size_t stopDepth)
                     ++b->Rc;
                     r.Index = R[in.C].I;
                     R[in.A] = std::move(r);
+                    
+                }
                     VS_NEXT();
                 }
                 L_LDR: {
