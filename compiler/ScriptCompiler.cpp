@@ -2541,6 +2541,21 @@ void TCompiler::BindHost()
     if (Opt.Host)
         for (const std::string& d : Opt.Host->Declarations()) HostProc(d, false);
     if (Opt.Host)
+        for (const auto& var : Opt.Host->Variables()) {
+            TSym* ts = Find(UpperOf(var.Type));
+            if (!ts || ts->K != TSym::SType) continue;
+            TSym g;
+            g.K = TSym::SGlobal;
+            g.Type = ts->Type;
+            g.Name = var.Name;
+            g.Reg = static_cast<int32_t>(Prog.GlobalKinds.size());
+            Prog.GlobalKinds.push_back(KindOf(ts->Type));
+            Prog.GlobalInits.push_back(-1);
+            Prog.GlobalNames.push_back(UpperOf(var.Name));
+            Debug.Globals.push_back({var.Name, TypeName(ts->Type), static_cast<uint32_t>(g.Reg)});
+            Builtin[UpperOf(var.Name)] = g;
+        }
+    if (Opt.Host)
         for (const auto& prop : Opt.Host->Properties()) {
             // "property Name[Index: T]: Type;" read through CLASS.NAME_GET, written through CLASS.NAME_SET.
             std::vector<TLexError> lex;

@@ -61,6 +61,13 @@ public:
     // host keeps the value and calls the script's procedure with TExec::CallProcValue.
     void AddProperty(const std::string& className, const std::string& declaration, THostFunction getter,
                      THostFunction setter = {});
+    // A global variable the host gives every script ("WizardForm" of a class type); the host
+    // reads and sets it through TExec::FindGlobal.
+    void AddVariable(const std::string& name, const std::string& typeName);
+    struct TVariable {
+        std::string Name, Type;
+    };
+    const std::vector<TVariable>& Variables() const { return VariableList; }
     // A value for a host object of that class (nullptr is nil).
     TValue Object(void* object, const std::string& className) const;
     // Resolves imports of external-library functions ("dll:LIB\0FUNC@CONV"); without it they
@@ -98,6 +105,7 @@ private:
     std::map<std::string, int32_t> ClassIds;
     std::vector<TClassInfo> ClassInfos;
     std::vector<TPropertyDecl> PropertyList;
+    std::vector<TVariable> VariableList;
 };
 
 // Checks every table and instruction of a program against itself and the host; raises

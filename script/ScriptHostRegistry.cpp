@@ -133,6 +133,12 @@ std::string THost::ParentOf(const std::string& upperName) const
     return id < 0 ? std::string() : Upper(ClassInfos[id].Parent);
 }
 
+void THost::AddVariable(const std::string& name, const std::string& typeName)
+{
+    KindOf(typeName); // a type the host knows
+    VariableList.push_back({name, typeName});
+}
+
 TValue THost::Object(void* object, const std::string& className) const
 {
     TValue v(TKind::Obj);
