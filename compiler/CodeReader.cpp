@@ -7,7 +7,7 @@
 
 #include "compiler/ScriptCompiler.h"
 #include "compiler/SectionReaders.h"
-#include "script/SetupScriptHost.h"
+#include "script/SetupScriptLibrary.h"
 #include "script/ScriptEvents.h"
 
 namespace vs {

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "script/ScriptBuiltins.h"
-#include "script/SetupScriptHost.h"
+#include "script/SetupScriptLibrary.h"
 
 namespace vs::setup {
 

@@ -1,4 +1,4 @@
-#include "script/SetupScriptHost.h"
+#include "script/SetupScriptLibrary.h"
 
 #include "script/ScriptBuiltins.h"
 
