@@ -9,6 +9,7 @@
 #include "compiler/FileData.h"
 #include "compiler/FileList.h"
 #include "compiler/Output.h"
+#include "compiler/PeVersion.h"
 #include "compiler/Progress.h"
 #include "compiler/RecordBuilder.h"
 #include "compiler/SingleFile.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr const char* SetupDataName = "SETUP.0";
 constexpr const char* SliceFolderName = "slices";
 constexpr const char* FileDataAreaName = "filedata.bin";
-constexpr char PlaceholderText[] =
-    "This file stands in for the uninstaller program of Vell Setup, which this compiler does not build yet.\r\n"
-    "A setup compiled with it installs this text as the uninstaller: uninstalling will not work.\r\n";
 
 // A name for the file layer (which takes the system's narrow names).
 std::string FileName(const fs::path& p)
@@ -54,15 +52,6 @@ bool IsUninstallable(const TProject& p)
     return (p.Header.Options >> hoUninstallable & 1) != 0;
 }
 
-// The placeholder's time stamp must not change from one compile to the next.
-uint64_t PlaceholderTimeStamp(const TProject& p, const TCompileOptions& o)
-{
-    if (o.TimeStamp)
-        return *o.TimeStamp;
-    std::error_code ec;
-    const auto t = fs::last_write_time(p.ProjectFile, ec);
-    return p.ProjectFile.empty() || ec ? 0 : ToFileTime(t);
-}
 
 class TCompiler {
 public:
@@ -74,7 +63,7 @@ public:
         TFileList files = ExpandFiles(Project, {Options.TimeStamp});
         int32_t uninstaller = -1;
         if (IsUninstallable(Project))
-            uninstaller = AddPlaceholder(files);
+            uninstaller = AddUninstaller(files);
         RegHelper = AddRegHelper(files);
         ConfigureCompression(data);
         if (Options.SingleFile)
@@ -115,7 +104,6 @@ private:
             locations = Compress(files, writer);
         }
         Result.CompressedBytes = fs::file_size(parts.FileData);
-        fs::remove(Out.Staging() / UninstallerPlaceholderName); // inside the data now; one file is the output
         Result.Disks = 1;
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
         if (RegHelper >= 0)
@@ -160,21 +148,34 @@ private:
                                           "that wait for a restart will fail\n", RegHelperName);
             return -1;
         }
-        TSourceFile s;
-        s.Path = *exe;
-        s.Size = fs::file_size(*exe);
-        s.TimeStamp = Options.TimeStamp ? *Options.TimeStamp : ToFileTime(fs::last_write_time(*exe));
-        files.Sources.push_back(s);
-        return static_cast<int32_t>(files.Sources.size() - 1);
+        return AddProgramSource(files, *exe, "registration helper");
     }
 
-    int32_t AddPlaceholder(TFileList& files)
+    // The uninstaller program travels as one more source file, installed under the name the
+    // setup chooses.
+    int32_t AddUninstaller(TFileList& files)
     {
-        Out.WriteFile(UninstallerPlaceholderName, PlaceholderText, sizeof PlaceholderText - 1);
+        const auto exe = FindCompanion(UninstallerProgramCandidates(Options.UninstallerExe, Options.ProgramDir),
+                                       Options.UninstallerExe);
+        if (!exe)
+            throw EProjectError(std::string("an uninstallable setup needs the uninstaller program \"") +
+                                UninstallerProgramName + "\": give it with --uninstaller-exe or put it beside vsc");
+        Result.UninstallerProgram = *exe;
+        return AddProgramSource(files, *exe, "uninstaller program");
+    }
+
+    // One of our programs as a source file of the setup; its index.
+    int32_t AddProgramSource(TFileList& files, const fs::path& exe, const char* what)
+    {
+        std::error_code ec;
         TSourceFile s;
-        s.Path = Out.Staging() / UninstallerPlaceholderName;
-        s.Size = sizeof PlaceholderText - 1;
-        s.TimeStamp = PlaceholderTimeStamp(Project, Options);
+        s.Path = exe;
+        s.Size = fs::file_size(exe, ec);
+        if (ec || s.Size == 0)
+            throw EProjectError(std::string("the ") + what + " \"" + PathToUtf8(exe) + "\" cannot be read or is empty");
+        const auto t = fs::last_write_time(exe, ec);
+        s.TimeStamp = Options.TimeStamp ? *Options.TimeStamp : ec ? 0 : ToFileTime(t);
+        s.Version = ReadPeFileVersion(exe);
         files.Sources.push_back(s);
         return static_cast<int32_t>(files.Sources.size() - 1);
     }
@@ -281,8 +282,8 @@ private:
                          dest.c_str(), data.Header.NumLanguageEntries, data.Header.NumComponentEntries,
                          data.Header.NumTaskEntries, data.Header.NumFileEntries, data.Header.NumRegistryEntries);
             if (IsUninstallable(Project))
-                std::fprintf(Options.Log, "%s: the uninstaller is a placeholder (%s)\n", dest.c_str(),
-                             UninstallerPlaceholderName);
+                std::fprintf(Options.Log, "%s: the uninstaller is %s\n", dest.c_str(),
+                             PathToUtf8(Result.UninstallerProgram).c_str());
         }
         std::fprintf(Options.Log, "%s: %d files (%llu bytes) in %d slice files on %d disks, %llu bytes\n", dest.c_str(),
                      data.Header.NumFileEntries, static_cast<unsigned long long>(Result.SourceBytes), Result.Slices,

@@ -114,6 +114,9 @@ void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c)
     app.add_option("--setup-exe", c.SetupExe,
                    "The setup program to copy into the output (default: setup.exe beside vsc, else the build tree's "
                    "build/win32/setup/setup.exe; without one vsc warns and goes on)");
+    app.add_option("--uninstaller-exe", c.UninstallerExe,
+                   "The uninstaller program an uninstallable setup carries (default: unins.exe beside vsc, else the "
+                   "build tree's build/win32/bin/unins.exe)");
     app.add_flag("--single-file", c.SingleFile,
                  "Write one file, OUTDIR/setup.exe ([setup] output_base_name names it): the loader, the setup program "
                  "and all data (default: [setup] single_file, else SETUP.0, slices and setup.exe)");
@@ -163,6 +166,7 @@ void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TC
         o.TimeStamp = ParseTimeStamp(epoch);
     o.SetupExe = PathFromUtf8(c.SetupExe);
     o.Bzip2Dll = PathFromUtf8(c.Bzip2Dll);
+    o.UninstallerExe = PathFromUtf8(c.UninstallerExe);
     o.LoaderExe = PathFromUtf8(c.LoaderExe);
     o.RegHelperExe = PathFromUtf8(c.RegHelperExe);
     o.SingleFile = c.SingleFile;

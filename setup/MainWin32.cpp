@@ -5,12 +5,15 @@
 #include <exception>
 #include <optional>
 
+#include "script/CodeRunner.h"
+#include "setup/MainForm.h"
 #include "setup/RunState.h"
 #include "setup/Startup.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "system/ComWin32.h"
 #include "system/Exceptions.h"
+#include "ui/Application.h"
 #include "ui/MsgBox.h"
 
 namespace vs::setup {
@@ -34,23 +37,34 @@ void TearDownQuietly() {
 int RunSetup() {
     // COM stays initialised for the whole run: shell links and the folder browser need it.
     std::optional<TComInitialization> com;
+    std::unique_ptr<TMainForm> mainForm;
+    ui::TApplication& app = ui::TApplication::Instance();
     try {
         com.emplace();
         InitializeSetup();
+        mainForm = std::make_unique<TMainForm>();
+        if (TCodeRunner* script = Run().CodeRunner) script->CallProcedure("CurStepChanged", {{"CurStep", 0}}, false);
+        mainForm->AdvanceStep();
     } catch (const EAbort&) {
+        mainForm.reset();
         TearDownQuietly();
         return ecStartupFailed;
     } catch (const std::exception& e) {
         ShowStartupError(e);
+        mainForm.reset();
         TearDownQuietly();
         return ecStartupFailed;
     }
-    // The main window and its step driver come next; until they exist a run that got through
-    // start-up ends here, successfully.
+    try {
+        app.Run();
+    } catch (const std::exception& e) {
+        app.ShowException(e);
+    }
+    mainForm.reset();
     try {
         DeinitializeSetup();
     } catch (const std::exception& e) {
-        ShowStartupError(e);
+        app.ShowException(e);
     }
     return Run().SetupExitCode;
 }

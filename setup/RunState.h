@@ -52,6 +52,7 @@ struct TRunState {
     bool WizardNoIcons = false;
     std::string ChosenUserName, ChosenUserOrg;
     std::vector<std::string> SelectedComponents, SelectedTasks;
+    int32_t WizardSetupType = -1; // index of the chosen setup type entry; -1 when none was chosen
     // The windows of "hwnd" and "wizardhwnd" as handle values; 0 until they exist.
     uint32_t MainWindowHandle = 0, WizardWindowHandle = 0;
 

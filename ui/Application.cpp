@@ -2,6 +2,7 @@
 
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
+#include "ui/Form.h"
 
 namespace vs::ui {
 
@@ -11,7 +12,10 @@ TApplication& TApplication::Instance() {
 }
 
 int TApplication::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags) {
-    return MessageBoxA(MainWindow, text.c_str(), caption.c_str(), flags);
+    // Boxes belong to the window in front: the wizard when it shows, else the main window.
+    HWND owner = GetActiveWindow();
+    if (!owner) owner = MainWindow;
+    return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
 }
 
 void TApplication::ShowException(const std::exception& e) {
@@ -19,16 +23,67 @@ void TApplication::ShowException(const std::exception& e) {
     ShowMessageBox(AddPeriod(e.what()), Title, MB_OK | MB_ICONSTOP);
 }
 
+void TApplication::Dispatch(MSG& msg) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_CHAR ||
+        msg.message == WM_SYSCHAR || msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) {
+        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        if (auto* form = dynamic_cast<TForm*>(TControl::FromHandle(root))) {
+            if (form->PreTranslateKey(msg)) return;
+            if (IsDialogMessageA(root, &msg)) return;
+        }
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
 void TApplication::ProcessMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
+            TerminateFlag = true;
             break;
         }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        Dispatch(msg);
     }
+}
+
+void TApplication::HandleMessage() {
+    MSG msg;
+    BOOL r = GetMessageA(&msg, nullptr, 0, 0);
+    if (r <= 0) {
+        TerminateFlag = true;
+        return;
+    }
+    try {
+        Dispatch(msg);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+void TApplication::Run() {
+    while (!TerminateFlag) HandleMessage();
+}
+
+void TApplication::Terminate() {
+    if (!TerminateFlag) PostQuitMessage(0);
+    TerminateFlag = true;
+}
+
+void TApplication::Reset() {
+    TerminateFlag = false;
+    MainForm = nullptr;
+    MainWindow = nullptr;
+    // A quit message left by an earlier run would end the next one at once.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+void TApplication::BringToFront() {
+    if (!MainWindow) return;
+    HWND front = GetLastActivePopup(MainWindow);
+    SetForegroundWindow(front ? front : MainWindow);
 }
 
 } // namespace vs::ui

@@ -40,6 +40,15 @@ struct TButtonInfo {
     std::string Text; // as shown, with "&" accelerators removed
 };
 
+// Any visible child window: its class, its text (WM_GETTEXT, accelerators kept), id and style.
+struct TControlInfo {
+    HWND Handle;
+    std::string ClassName;
+    std::string Text;
+    int Id;
+    LONG Style;
+};
+
 // A top-level window of the process under test: a message box or a dialog.
 struct TWindowInfo {
     HWND Handle = nullptr;
@@ -47,6 +56,10 @@ struct TWindowInfo {
     std::string Caption;
     std::vector<std::string> Texts; // the non-empty static texts, in child order
     std::vector<TButtonInfo> Buttons;
+    std::vector<TControlInfo> Controls; // every visible child, in child order
+    // The first visible control of that class (case-insensitive) whose text contains Part.
+    const TControlInfo* FindControl(const std::string& className, const std::string& part = "") const;
+    bool HasText(const std::string& part) const; // some visible static text contains Part
     // All static texts joined by line breaks: a message box's message.
     std::string Text() const;
     bool IsMessageBox() const { return ClassName == "#32770"; }
@@ -64,6 +77,15 @@ std::optional<TWindowInfo> WaitForWindow(const TTestProcess& process, Ms timeout
 // Presses the button whose text (accelerators removed, case-insensitive) is ButtonText, the way a
 // click does: the dialog gets WM_COMMAND from that button. False when no such button exists.
 bool PressButton(const TWindowInfo& window, const std::string& buttonText);
+
+// Clicks a check box, radio button or push button the way the mouse does (BM_CLICK, posted),
+// found by its text without accelerators. False when no such control is visible.
+bool ClickControl(const TWindowInfo& window, const std::string& text);
+
+// Waits until the process shows a top-level window of class ClassName for which Match holds
+// (re-read each time); nothing when the time ran out or the process ended.
+std::optional<TWindowInfo> WaitForClass(const TTestProcess& process, const std::string& className,
+                                        const std::function<bool(const TWindowInfo&)>& match = {}, Ms timeout = 30s);
 
 // The whole screen as 8-bit RGB rows, top to bottom (empty when the screen could not be read).
 struct TScreenImage {

@@ -42,6 +42,7 @@ BOOL CALLBACK AddChild(HWND child, LPARAM param) {
     std::string cls = Lower(ClassOf(child));
     std::string text = WindowText(child);
     LONG style = GetWindowLongA(child, GWL_STYLE);
+    info.Controls.push_back({child, ClassOf(child), text, GetDlgCtrlID(child), style});
     if (cls == "button" && (style & 0x0F) <= BS_DEFPUSHBUTTON)
         info.Buttons.push_back({child, GetDlgCtrlID(child), WithoutAccelerators(text)});
     else if (cls == "static" && !text.empty())
@@ -119,6 +120,38 @@ std::optional<TWindowInfo> WaitForWindow(const TTestProcess& process, Ms timeout
                 Sleep(100);
                 return ReadWindow(w.Handle);
             }
+        if (!process.Running() || std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        Sleep(50);
+    }
+}
+
+const TControlInfo* TWindowInfo::FindControl(const std::string& className, const std::string& part) const {
+    for (const auto& c : Controls)
+        if (Lower(c.ClassName) == Lower(className) && c.Text.find(part) != std::string::npos) return &c;
+    return nullptr;
+}
+
+bool TWindowInfo::HasText(const std::string& part) const {
+    for (const auto& t : Texts)
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+bool ClickControl(const TWindowInfo& window, const std::string& text) {
+    for (const auto& c : window.Controls)
+        if (Lower(c.ClassName) == "button" && Lower(WithoutAccelerators(c.Text)) == Lower(WithoutAccelerators(text))) {
+            PostMessageA(c.Handle, BM_CLICK, 0, 0);
+            return true;
+        }
+    return false;
+}
+
+std::optional<TWindowInfo> WaitForClass(const TTestProcess& process, const std::string& className,
+                                        const std::function<bool(const TWindowInfo&)>& match, Ms timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        for (auto& w : ProcessWindows(process.Id()))
+            if (Lower(w.ClassName) == Lower(className) && (!match || match(w))) return w;
         if (!process.Running() || std::chrono::steady_clock::now() > deadline) return std::nullopt;
         Sleep(50);
     }

@@ -1,0 +1,27 @@
+#include "controls/UIStateForm.h"
+
+namespace vs::ui {
+
+bool TUIStateForm::PreTranslateKey(const MSG& msg) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+        switch (msg.wParam) {
+        case VK_TAB:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0); break;
+        case VK_MENU:
+            SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+            break;
+        default: break;
+        }
+    }
+    return TForm::PreTranslateKey(msg);
+}
+
+LRESULT TUIStateForm::WndProc(UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_SHOWWINDOW && w) SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
+    return TForm::WndProc(msg, w, l);
+}
+
+} // namespace vs::ui

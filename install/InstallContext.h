@@ -1,0 +1,47 @@
+// The state of one installation, shared by its phases: the uninstall log being gathered, the
+// registrations queued for after the file phase, the uninstaller's file names, the progress counter.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "install/InstallHost.h"
+#include "uninstlog/SetupUninstLog.h"
+
+namespace vs::install {
+
+// A COM server or type library to register once every file is in place.
+struct TRegisterFilesListRec {
+    std::string Filename;
+    bool TypeLib = false;         // a type library rather than a COM server
+    bool NoErrorMessages = false; // a failed registration is not reported
+};
+
+enum class TUninstallerState : uint8_t {
+    NotInstalled,   // no uninstaller program was installed by this run
+    Installed,      // at its final name, UninstallExeFilename
+    WaitingInTemp,  // in UninstallTempExeFilename until the end of the installation
+};
+
+struct TInstallContext {
+    explicit TInstallContext(TInstallHost& Host, TSetupUninstallLog::TErrorBox ShowRecordError = {})
+        : Host(Host), Log(std::move(ShowRecordError)) {}
+
+    TInstallHost& Host;
+    TSetupUninstallLog Log;
+    std::vector<TRegisterFilesListRec> RegisterFilesList;
+    std::string RegSvrExeFilename;        // the registration helper's copy for a restart, or empty
+    std::string UninstallDataFilename;    // the uninstall log file
+    std::string UninstallMsgFilename;     // the detached messages file
+    std::string UninstallTempExeFilename; // the new uninstaller held back until the end, or empty
+    TUninstallerState UninstallerState = TUninstallerState::NotInstalled;
+    bool DataFileCreated = false, MsgFileCreated = false; // by this run: the rollback deletes them
+    bool AppendToExistingLog = false;
+    bool Finished = false;
+
+    // Progress: a 64-bit position; the bar gets it shifted right by ProgressShift.
+    uint64_t ProgressMax = 0, ProgressPosition = 0;
+    uint8_t ProgressShift = 0;
+};
+
+} // namespace vs::install

@@ -1,0 +1,30 @@
+// The small services every installation phase uses: progress, status texts, the cancel check
+// and the Abort/Retry/Ignore error box.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "install/InstallContext.h"
+
+namespace vs::install {
+
+// The bar's maximum from the entries that will be processed: 1000 per shortcut entry, 1000 for the
+// INI phase and 1000 for the registry phase when they have entries, and the bytes of every
+// selected file. Keeps the current position.
+void InitProgress(TInstallContext& C);
+// The shift that brings Total below 0x10000000 (the bar's range is 32-bit and signed).
+uint8_t ProgressShiftFor(uint64_t Total);
+void SetProgress(TInstallContext& C, uint64_t Value);
+void IncProgress(TInstallContext& C, uint64_t Delta);
+
+// Raises ECancelled when the user asked to cancel; handles pending window messages; checks again.
+void HandlePendingEvents(TInstallContext& C);
+
+void SetStatusText(TInstallContext& C, const std::string& Text);
+void SetFilenameText(TInstallContext& C, const std::string& Text, bool Repaint);
+
+// An error box with Text1, a blank line and Text2, buttons Abort, Retry and Ignore. Returns
+// False for Retry and True for Ignore; Abort (or a closed box) raises ECancelled.
+bool AbortRetryIgnoreBox(const std::string& Text1, const std::string& Text2);
+
+} // namespace vs::install

@@ -1,0 +1,38 @@
+// Walking a real setup's wizard through window messages, as a person would: wait for a page by
+// its title, press buttons by their captions, answer message boxes, save screenshots.
+#pragma once
+#include <string>
+
+#include "SetupRunner.h"
+
+namespace vs::test {
+
+// The wizard window of the process once a visible static text contains Title (for the outer
+// pages: their heading); fails the test and returns nothing after the time-out.
+std::optional<TWindowInfo> WaitForPage(const TTestProcess& p, const std::string& title, Ms timeout = 30s);
+// Presses the wizard's button Caption and waits for the page titled NextTitle.
+std::optional<TWindowInfo> Press(const TTestProcess& p, const TWindowInfo& wizard, const std::string& caption,
+                                 const std::string& nextTitle);
+// The message box the process shows next (its text and caption are checked by the caller).
+std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout = 30s);
+// Saves the screen as ArtifactDir()\Name.png.
+void SaveArtifact(const std::string& name);
+// Text of the project's run entry that starts the run probe: it appends its command line to
+// Log and, with an event name, waits for that event.
+std::string RunProbe();
+
+// An event the test sets to let a waiting run probe end.
+class TProbeEvent {
+public:
+    explicit TProbeEvent(const std::string& name);
+    ~TProbeEvent();
+    TProbeEvent(const TProbeEvent&) = delete;
+    TProbeEvent& operator=(const TProbeEvent&) = delete;
+    void Set();
+    const std::string Name;
+
+private:
+    HANDLE Event;
+};
+
+} // namespace vs::test

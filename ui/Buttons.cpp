@@ -1,0 +1,47 @@
+#include "ui/Buttons.h"
+
+namespace vs::ui {
+
+void TButton::CreateParams(TCreateParams& p) {
+    p.ClassName = "Button";
+    p.Style |= WS_TABSTOP | (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+}
+
+void TButton::Command(WORD code) {
+    if (code == BN_CLICKED) Click();
+}
+
+void TButton::Click() {
+    if (Usable() && OnClick) OnClick();
+}
+
+void TCheckBox::CreateParams(TCreateParams& p) {
+    p.ClassName = "Button";
+    p.Style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+}
+
+bool TCheckBox::Checked() const { return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TCheckBox::SetChecked(bool checked) {
+    SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TRadioButton::CreateParams(TCreateParams& p) {
+    p.ClassName = "Button";
+    p.Style |= WS_TABSTOP | BS_RADIOBUTTON;
+}
+
+void TRadioButton::SetChecked(bool checked) {
+    TCheckBox::SetChecked(checked);
+    if (!checked || !Parent()) return;
+    for (TControl* c : Parent()->Children())
+        if (auto* r = dynamic_cast<TRadioButton*>(c); r && r != this) r->TCheckBox::SetChecked(false);
+}
+
+void TRadioButton::Command(WORD code) {
+    if (code != BN_CLICKED || !Usable()) return;
+    SetChecked(true);
+    if (OnClick) OnClick();
+}
+
+} // namespace vs::ui

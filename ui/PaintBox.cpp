@@ -1,0 +1,57 @@
+#include "ui/PaintBox.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vs::ui {
+
+void TPaintBox::CreateParams(TCreateParams& p) { p.ClassName = RegisterOwnClass("TPaintBox"); }
+
+LRESULT TPaintBox::WndProc(UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(Handle(), &ps);
+        RECT r;
+        GetClientRect(Handle(), &r);
+        if (OnPaint) OnPaint(dc, r);
+        EndPaint(Handle(), &ps);
+        return 0;
+    }
+    return TControl::WndProc(msg, w, l);
+}
+
+TBitmap::TBitmap(std::string fileBytes) : Bytes(std::move(fileBytes)) {
+    if (Bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) || Bytes[0] != 'B' || Bytes[1] != 'M')
+        return;
+    BITMAPFILEHEADER fh;
+    std::memcpy(&fh, Bytes.data(), sizeof fh);
+    auto* info = reinterpret_cast<const BITMAPINFO*>(Bytes.data() + sizeof fh);
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || fh.bfOffBits >= Bytes.size())
+        return;
+    // The pixel rows must lie inside the file; a short file is no bitmap.
+    uint64_t stride = (static_cast<uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight);
+    if (h.biCompression == BI_RGB && fh.bfOffBits + stride * rows > Bytes.size()) return;
+    Info = info;
+    Bits = Bytes.data() + fh.bfOffBits;
+}
+
+int TBitmap::Width() const { return Info ? Info->bmiHeader.biWidth : 0; }
+int TBitmap::Height() const { return Info ? std::abs(static_cast<int>(Info->bmiHeader.biHeight)) : 0; }
+
+void TBitmap::Draw(HDC dc, int x, int y) const {
+    if (!Info) return;
+    StretchDIBits(dc, x, y, Width(), Height(), 0, 0, Width(), Height(), Bits, Info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+void PaintCentredBitmap(HDC dc, const RECT& box, COLORREF color, const TBitmap& bitmap) {
+    FillRect(dc, &box, SolidBrush(color));
+    if (bitmap.Empty()) return;
+    int left = box.left + std::max(0, static_cast<int>(box.right - box.left - bitmap.Width()) / 2);
+    int top = box.top + std::max(0, static_cast<int>(box.bottom - box.top - bitmap.Height()) / 2);
+    bitmap.Draw(dc, left, top);
+}
+
+} // namespace vs::ui

@@ -1,0 +1,38 @@
+// A paint box (an area its owner paints) and the bitmap the setup data carries (a BMP file image).
+#pragma once
+#include <string>
+
+#include "ui/Control.h"
+
+namespace vs::ui {
+
+class TPaintBox : public TControl {
+public:
+    std::function<void(HDC dc, const RECT& client)> OnPaint;
+
+protected:
+    void CreateParams(TCreateParams& p) override;
+    LRESULT WndProc(UINT msg, WPARAM w, LPARAM l) override;
+};
+
+// A device-independent bitmap read from the bytes of a ".bmp" file; empty when the bytes are
+// not a bitmap.
+class TBitmap {
+public:
+    TBitmap() = default;
+    explicit TBitmap(std::string fileBytes);
+    bool Empty() const { return Info == nullptr; }
+    int Width() const;
+    int Height() const;
+    void Draw(HDC dc, int x, int y) const;
+
+private:
+    std::string Bytes;
+    const BITMAPINFO* Info = nullptr;
+    const void* Bits = nullptr;
+};
+
+// Paints Bitmap centred on a box filled with Color (the wizard's pictures).
+void PaintCentredBitmap(HDC dc, const RECT& box, COLORREF color, const TBitmap& bitmap);
+
+} // namespace vs::ui
