@@ -22,6 +22,7 @@ app_version = "1.0"
 default_dir_name = "{pf}\\LoaderTest"
 app_mutex = ["VellSetupLoaderTestMutex"]
 show_language_dialog = "no"
+options = ["no-uninstallable"]
 [[languages]]
 name = "english"
 [[files]]
@@ -139,10 +140,12 @@ protected:
     loader::TLoaderInfo Info{};
 };
 
-TEST_F(LoaderSetup, PassesStartUpAndRemovesItsFolder) {
-    TSetupRun run = RunSetupProgram(*Setup, "/Lang=english", Temp.Path());
+TEST_F(LoaderSetup, InstallsFromItsOwnFileAndRemovesItsFolder) {
+    TSetupRun run = RunSetupProgram(*Setup, "/VERYSILENT \"/DIR=" + (Work / "app dir") + "\"", Temp.Path());
     EXPECT_FALSE(run.Box) << run.Box->Text();
     EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0));
+    // The file's contents come from the data area inside the loader's file.
+    EXPECT_EQ(Work.ReadFile("app dir\\payload.txt"), kFiles.at("payload.txt"));
     ExpectNothingLeft(Temp);
 }
 
