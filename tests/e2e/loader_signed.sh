@@ -11,12 +11,7 @@ if [ $# -ne 9 ]; then
   exit 2
 fi
 wine_run=$1 prefix=$2 vsc=$3 loader=$4 probe=$5 setup=$6 unins=$7 project=$8 work=$9
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-step() { echo "== $*"; }
+. "$(dirname "$0")/../../scripts/test-report.sh"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 rm -rf "$work"
