@@ -75,7 +75,7 @@ void BuildHeader(const TProject& p, TSetupHeader& h)
     h.AppMutex = s.AppMutex;
     h.DefaultUserInfoName = s.DefaultUserInfoName;
     h.DefaultUserInfoOrg = s.DefaultUserInfoOrg;
-    h.CompiledCodeText = ReadWholeFile(s.CompiledCodeFile);
+    h.CompiledCodeText = s.CompiledCode.empty() ? ReadWholeFile(s.CompiledCodeFile) : s.CompiledCode;
     h.LeadBytes.Bits = LeadBytesOf(s.CodePage).Bits;
     h.MinVersion = ToSetupVersion(s.MinVersion);
     h.OnlyBelowVersion = ToSetupVersion(s.OnlyBelowVersion);
