@@ -93,7 +93,7 @@ TEST_F(LanguageDialog, ChoosingASecondLanguageGivesTheWizardItsTexts) {
     EXPECT_EQ(SendMessageA(combo->Handle, CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(combo->Text, "English");
     WaitPainted(dialog->Handle);
-    SaveArtifact("language-dialog");
+    SavePicture(*dialog, "language-dialog");
     SendMessageA(combo->Handle, CB_SETCURSEL, 0, 0); // Deutsch, the third entry
     ASSERT_TRUE(PressButton(*dialog, English(msgButtonOK)));
     auto wizard = WaitForPage(p, "Willkommen beim Assistenten");

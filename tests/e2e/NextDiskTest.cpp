@@ -79,11 +79,7 @@ std::optional<TWindowInfo> WaitForDiskDialog(const TTestProcess& p) {
 
 TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     TTestProcess p("\"" + Setup->ExePath() + "\"", Setup->Dir);
-    auto wizard = WaitForPage(p, Named(msgWelcomeLabel1).substr(0, 20));
-    ASSERT_TRUE(wizard);
-    wizard = Press(p, *wizard, English(msgButtonNext), English(msgWizardSelectDir));
-    ASSERT_TRUE(wizard);
-    wizard = Press(p, *wizard, English(msgButtonNext), English(msgWizardReady));
+    auto wizard = WalkToReady(p);
     ASSERT_TRUE(wizard);
     ASSERT_TRUE(PressButton(*wizard, English(msgButtonInstall)));
 
@@ -91,7 +87,7 @@ TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->Caption, English(msgChangeDiskTitle));
     EXPECT_TRUE(dialog->HasText(Replace(English(msgSelectDiskLabel2), "%1", "2").substr(0, 30)));
-    SaveArtifact("next-disk-dialog");
+    SavePicture(*dialog, "next-disk-dialog");
 
     // A folder without the slice: refused with the file and the cleaned folder named.
     Answer(*dialog, "  " + Work.Path() + "\\  ", English(msgButtonOK));
