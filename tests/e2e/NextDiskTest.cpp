@@ -108,7 +108,19 @@ TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     dialog = WaitForDiskDialog(p);
     ASSERT_TRUE(dialog);
 
-    Answer(*dialog, Work / "moved", English(msgButtonOK));
+    // Browse opens the folder browser; cancelling it leaves the entry exactly as it was.
+    const std::string entry = "  " + (Work / "moved") + "\\ ";
+    Answer(*dialog, entry, English(msgButtonBrowse));
+    auto browser = WaitForBox(p);
+    ASSERT_TRUE(browser);
+    SaveArtifact("next-disk-browse");
+    ASSERT_TRUE(PressButton(*browser, "Cancel"));
+    dialog = WaitForDiskDialog(p);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->FindControl("Edit"));
+    EXPECT_EQ(dialog->FindControl("Edit")->Text, entry);
+    // Blanks and the trailing backslash do not matter.
+    ASSERT_TRUE(PressButton(*dialog, English(msgButtonOK)));
     auto finished = WaitForPage(p, Named(msgFinishedHeadingLabel).substr(0, 20), 120s);
     ASSERT_TRUE(finished);
     EXPECT_EQ(ReadWholeFile(App + "\\payload.bin"), Payload);
