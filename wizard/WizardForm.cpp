@@ -93,6 +93,7 @@ TWizardForm::TWizardForm(TWizardHost& host) : Host(host) {
     const setup::TRunState& r = setup::Run();
     Image = TBitmap(r.Data.WizardImage);
     SmallImage = TBitmap(r.Data.WizardSmallImage);
+    Previous = ReadPreviousInstall();
     CreateFrame();
     setup::Run().WizardWindowHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Handle()));
     CurPage = wpWelcome;

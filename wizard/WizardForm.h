@@ -19,6 +19,7 @@
 #include "ui/PaintBox.h"
 #include "wizard/WizardHost.h"
 #include "wizard/WizardPage.h"
+#include "wizard/PreviousInstall.h"
 
 namespace vs {
 struct TSetupTypeEntry;
@@ -38,6 +39,10 @@ public:
     int OldTextHeight = 13, NewTextHeight = 13;
     bool TasksListStale = true;
     TWizardHost& Host;
+    // The previous installation's choices, read before the pages are built.
+    TPreviousInstall Previous;
+    // The disk space the current component selection needs.
+    uint64_t ComponentsSpace = 0;
 
     // Shows page CurPage and brings the buttons, header and focus in line with it.
     void UpdateCurPage();
