@@ -1,0 +1,451 @@
+// The wizard's choice pages in real setups under Wine, answered as a person would: the license,
+// password, user information, directory and group pages with their checks on Next, their
+// messages, the command line's values, and the choices reaching the step driver.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include "WizardTestSupport.h"
+#include "setupdata/EnglishMessages.h"
+
+using namespace vs;
+using namespace vs::test;
+
+namespace {
+
+std::string English(TSetupMessageID id) { return EnglishMessageTexts()[id]; }
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    for (size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
+    return s;
+}
+
+std::string Fmt(TSetupMessageID id, const std::string& a1, const std::string& a2 = "") {
+    return Replace(Replace(English(id), "%1", a1), "%2", a2);
+}
+
+constexpr const char* kApp = "Pages Test";
+std::string Named(TSetupMessageID id) { return Replace(English(id), "[name]", kApp); }
+std::string Title(TSetupMessageID id) { return English(id); }
+
+std::string WindowText(HWND w) {
+    char buffer[1024] = {};
+    SendMessageA(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+// Waits until Condition holds (re-checked every 20 ms); false after the time-out.
+bool WaitUntil(const std::function<bool()>& condition, Ms timeout = 10s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+const char* const kEightChars = "/ : * ? \" < > |";
+
+// One run of a setup's wizard: the current page and the operations a person performs on it.
+class TWalk {
+public:
+    TWalk(const TBuiltSetup& setup, const std::string& args)
+        : Process("\"" + setup.ExePath() + "\"" + (args.empty() ? "" : " " + args), setup.Dir) {}
+
+    bool At(const std::string& title) {
+        auto w = WaitForPage(Process, title);
+        if (w) Wizard = *w;
+        return w.has_value();
+    }
+    // Refreshes the view of the page now shown.
+    void Reread() { Wizard = ReadWindow(Wizard.Handle); }
+    HWND Control(const std::string& className, int nth = 0) const {
+        for (const auto& c : Wizard.Controls)
+            if (_stricmp(c.ClassName.c_str(), className.c_str()) == 0 && nth-- == 0) return c.Handle;
+        ADD_FAILURE() << "no control " << className << " #" << nth << " on the page showing " << Wizard.Text();
+        return nullptr;
+    }
+    // A push button, check box or radio button by its caption.
+    HWND Button(const std::string& caption) const {
+        for (const auto& c : Wizard.Controls)
+            if (_stricmp(c.ClassName.c_str(), "Button") == 0 &&
+                _stricmp(Replace(c.Text, "&", "").c_str(), Replace(caption, "&", "").c_str()) == 0)
+                return c.Handle;
+        return nullptr;
+    }
+    bool NextEnabled() const {
+        HWND next = Button(English(msgButtonNext));
+        return next && IsWindowEnabled(next);
+    }
+    void Type(const std::string& text, int nth = 0) {
+        SendMessageA(Control("Edit", nth), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    std::string EditText(int nth = 0) const { return WindowText(Control("Edit", nth)); }
+    bool Press(TSetupMessageID caption) { return PressButton(Wizard, English(caption)); }
+    bool Click(const std::string& text) { return ClickControl(Wizard, text); }
+    // Presses Next and expects a message box; returns its text and caption after pressing Answer.
+    std::optional<TWindowInfo> NextAndAnswer(const std::string& answer) {
+        if (!Press(msgButtonNext)) return std::nullopt;
+        return Answer(answer);
+    }
+    std::optional<TWindowInfo> Answer(const std::string& answer) {
+        auto box = WaitForBox(Process);
+        if (!box) return box;
+        EXPECT_TRUE(PressButton(*box, answer)) << box->Text();
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->Handle); }));
+        return box;
+    }
+
+    TTestProcess Process;
+    TWindowInfo Wizard;
+};
+
+// The button a message box presses on Enter (as the box was shown).
+std::string DefaultButton(const TWindowInfo& box) {
+    for (const auto& c : box.Controls)
+        if ((c.Style & 0x0F) == BS_DEFPUSHBUTTON) return Replace(c.Text, "&", "");
+    return "";
+}
+
+std::string Project(const std::string& options, const std::string& setupTail = "", const std::string& tail = "") {
+    return std::string(R"(
+[setup]
+app_name = "Pages Test"
+app_version = "2.0"
+default_dir_name = "{pf}\\Pages Test"
+default_group_name = "Pages Test"
+show_language_dialog = "no"
+)") + "options = [" + options + "]\n" +
+           setupTail + "[[languages]]\nname = \"english\"\n" + tail;
+}
+
+class WizardPages : public ::testing::Test {
+protected:
+    std::optional<TBuiltSetup> Build(const std::string& name, const std::string& project,
+                                     const std::map<std::string, std::string>& files = {}) {
+        return BuildSetup(Work, project, "vs-pages-" + name + ".exe", files);
+    }
+    TTestDir Work{"wizard-pages"};
+};
+
+TEST_F(WizardPages, LicensePasswordAndUserInformation) {
+    auto setup = Build("license",
+                       Project("\"user-info-page\"",
+                               "license_file = \"license.txt\"\npassword = \"open sesame\"\n"
+                               "default_user_info_name = \"Default Name\"\ndefault_user_info_org = \"Default Org\"\n"),
+                       {{"license.txt", "You may use this program as you like.\r\n"}});
+    ASSERT_TRUE(setup);
+    std::string saved = Work / "choices.inf";
+    TWalk w(*setup, "/SAVEINF=\"" + saved + "\"");
+    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+
+    // License: Next only while the accept button is checked, also after going back and forth.
+    ASSERT_TRUE(w.At(Title(msgWizardLicense)));
+    EXPECT_TRUE(w.Wizard.HasText(Replace(English(msgLicenseLabel3), "[name]", kApp)));
+    EXPECT_FALSE(w.NextEnabled());
+    SaveArtifact("page-license");
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.Click(English(msgLicenseAccepted)));
+    EXPECT_TRUE(WaitUntil([&] { return w.NextEnabled(); }));
+    ASSERT_TRUE(w.Click(English(msgLicenseNotAccepted)));
+    EXPECT_TRUE(WaitUntil([&] { return !w.NextEnabled(); }));
+    ASSERT_TRUE(w.Click(English(msgLicenseAccepted)));
+    EXPECT_TRUE(WaitUntil([&] { return w.NextEnabled(); }));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+
+    // Password: a wrong one is refused and the edit emptied; the right one passes.
+    ASSERT_TRUE(w.At(Title(msgWizardPassword)));
+    LONG style = GetWindowLongA(w.Control("Edit"), GWL_STYLE);
+    EXPECT_TRUE(style & ES_PASSWORD);
+    EXPECT_EQ(SendMessageA(w.Control("Edit"), EM_GETPASSWORDCHAR, 0, 0), '*');
+    w.Type("open sesame!");
+    SaveArtifact("page-password");
+    auto box = w.NextAndAnswer("OK");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), English(msgIncorrectPassword));
+    EXPECT_TRUE(WaitUntil([&] { return w.EditText().empty(); }));
+    ASSERT_TRUE(w.At(Title(msgWizardPassword)));
+    w.Type("open sesame");
+    ASSERT_TRUE(w.Press(msgButtonNext));
+
+    // User information: the defaults; a name of blanks is refused, the texts are trimmed.
+    ASSERT_TRUE(w.At(Title(msgWizardUserInfo)));
+    EXPECT_EQ(w.EditText(0), "Default Name");
+    EXPECT_EQ(w.EditText(1), "Default Org");
+    SaveArtifact("page-user-info");
+    w.Type("   ");
+    box = w.NextAndAnswer("OK");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), English(msgUserInfoNameRequired));
+    EXPECT_EQ(w.EditText(0), "");
+    w.Type("  Ann Smith ", 0);
+    w.Type(" Smith & Co\t", 1);
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
+    std::string dir = w.EditText();
+    EXPECT_NE(dir.find("\\Pages Test"), std::string::npos) << dir;
+
+    // Back skips the accepted password and keeps the license choice.
+    ASSERT_TRUE(w.Press(msgButtonBack));
+    ASSERT_TRUE(w.At(Title(msgWizardUserInfo)));
+    EXPECT_EQ(w.EditText(0), "Ann Smith");
+    EXPECT_EQ(w.EditText(1), "Smith & Co");
+    ASSERT_TRUE(w.Press(msgButtonBack));
+    ASSERT_TRUE(w.At(Title(msgWizardLicense)));
+    EXPECT_TRUE(w.NextEnabled());
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardUserInfo)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    EXPECT_NE(WindowText(w.Control("Edit")).find("Ann Smith\r\n      Smith & Co"), std::string::npos);
+    ASSERT_TRUE(w.Press(msgButtonInstall));
+    ASSERT_TRUE(w.At(Named(msgFinishedHeadingLabel).substr(0, 20)));
+    ASSERT_TRUE(w.Press(msgButtonFinish));
+    EXPECT_EQ(w.Process.Wait(60s), std::optional<DWORD>(0));
+    EXPECT_NE(ReadWholeFile(saved).find("Dir=" + dir + "\r\n"), std::string::npos) << ReadWholeFile(saved);
+}
+
+// Each typed directory, the box it gets (none: accepted) and the edit's text afterwards.
+struct TDirCase {
+    const char* Typed;
+    TSetupMessageID Message;
+    const char* Argument; // %1 of the message
+    const char* After;    // the edit's text after the check
+};
+
+TEST_F(WizardPages, DirectoryChecksRefuseWhatCannotBeADirectory) {
+    // So much space is needed that every drive is too small.
+    auto setup = Build("dir", Project("", "extra_disk_space_required = 1125899906842624\n"));
+    ASSERT_TRUE(setup);
+    TWalk w(*setup, "");
+    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
+    EXPECT_TRUE(w.Wizard.HasText(Replace(English(msgSelectDirLabel), "[name]", kApp)));
+    EXPECT_TRUE(w.Wizard.HasText(Replace(English(msgDiskSpaceMBLabel), "[mb]", "1,073,741,824.").substr(0, 23)))
+        << w.Wizard.Text();
+    EXPECT_EQ(SendMessageA(w.Control("Edit"), EM_GETLIMITTEXT, 0, 0), 255);
+    SaveArtifact("page-select-dir");
+
+    const TDirCase cases[] = {
+        {"C:", msgInvalidPath, "", "C:"},
+        {"C:\\", msgInvalidPath, "", "C:\\"},
+        {"relative\\App", msgInvalidPath, "", "relative\\App"},
+        {"1:\\App", msgInvalidPath, "", "1:\\App"},
+        {"C;\\App", msgInvalidPath, "", "C;\\App"},
+        {"\\\\server\\share\\App", msgToUNCPathname, "", "\\\\server\\share\\App"},
+        {"  C:\\A\\\\B?\\  ", msgBadDirName32, kEightChars, "C:\\A\\B?"},
+        {"C:\\App|1", msgBadDirName32, kEightChars, "C:\\App|1"},
+        {"Q:\\App", msgInvalidDrive, "", "Q:\\App"},
+    };
+    for (const TDirCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        w.Type(c.Typed);
+        auto box = w.NextAndAnswer("OK");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->Text(), Fmt(c.Message, c.Argument));
+        EXPECT_EQ(w.EditText(), c.After);
+    }
+
+    // A valid path on a drive with too little space: the question's default is No, and No stays.
+    std::string existing = Work.Path();
+    w.Type("c" + existing.substr(1) + "\\\\");
+    auto box = w.NextAndAnswer("No");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Caption, English(msgDiskSpaceWarningTitle));
+    EXPECT_NE(box->Text().find("1,099,511,627,7"), std::string::npos) << box->Text();
+    EXPECT_EQ(DefaultButton(*box), "No");
+    EXPECT_EQ(w.EditText(), "c" + existing.substr(1));
+    // Yes goes on to the existing directory's question, whose default is Yes.
+    ASSERT_TRUE(w.NextAndAnswer("Yes"));
+    box = w.Answer("No");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Caption, English(msgDirExistsTitle));
+    EXPECT_EQ(box->Text(), Fmt(msgDirExists, "c" + existing.substr(1)));
+    EXPECT_EQ(DefaultButton(*box), "Yes");
+    w.Reread();
+    EXPECT_TRUE(w.Wizard.HasText(Title(msgWizardSelectDir)));
+
+    // A new directory needs only the space question.
+    std::string fresh = existing + "\\New App";
+    w.Type(fresh);
+    ASSERT_TRUE(w.NextAndAnswer("Yes"));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    EXPECT_NE(WindowText(w.Control("Edit")).find(fresh), std::string::npos);
+}
+
+TEST_F(WizardPages, DirectoryOptionsRootNetworkAndDoesntExistWarning) {
+    auto setup = Build("diropts", Project("\"allow-root-directory\", \"allow-unc-path\", "
+                                          "\"enable-dir-doesnt-exist-warning\"",
+                                          "dir_exists_warning = \"no\"\n"));
+    ASSERT_TRUE(setup);
+    std::string fresh = Work / "Not There";
+    TWalk w(*setup, "/DIR=\"" + fresh + "\"");
+    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
+    EXPECT_EQ(w.EditText(), fresh) << "the command line's directory";
+
+    // A network path needs a share part; an unknown share is an invalid drive.
+    w.Type("\\\\server");
+    auto box = w.NextAndAnswer("OK");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), English(msgInvalidPath));
+    w.Type("\\\\no-such-server\\\\share\\App");
+    box = w.NextAndAnswer("OK");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), English(msgInvalidDrive));
+    EXPECT_EQ(w.EditText(), "\\\\no-such-server\\share\\App") << "doubled backslashes reduced after the first two";
+
+    // A directory that does not exist yet is asked about; No stays.
+    w.Type(fresh);
+    box = w.NextAndAnswer("No");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Caption, English(msgDirDoesntExistTitle));
+    EXPECT_EQ(box->Text(), Fmt(msgDirDoesntExist, fresh));
+    // The root of a drive is allowed here; it exists, and with this warning level nothing is asked.
+    w.Type("C:\\");
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    EXPECT_NE(WindowText(w.Control("Edit")).find("      C:\\"), std::string::npos);
+}
+
+// The user's programs folder, where existing groups are listed from.
+std::string ProgramsFolder() {
+    char path[MAX_PATH] = {};
+    SHGetSpecialFolderPathA(nullptr, path, CSIDL_PROGRAMS, TRUE);
+    return path;
+}
+
+// A start menu group made for a test and removed afterwards.
+class TExistingGroup {
+public:
+    explicit TExistingGroup(const std::string& name) : Path(ProgramsFolder() + "\\" + name) {
+        CreateDirectoryA(Path.c_str(), nullptr);
+    }
+    ~TExistingGroup() { RemoveDirectoryA(Path.c_str()); }
+    const std::string Path;
+};
+
+// Read as Unicode: Wine passes another process's list box strings to ANSI callers unconverted.
+std::string ListItem(HWND list, int i) {
+    wchar_t wide[512] = {};
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+    char buffer[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
+    return buffer;
+}
+
+int ListIndexOf(HWND list, const std::string& item) {
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        if (ListItem(list, i) == item) return i;
+    return -1;
+}
+
+std::string ListItems(HWND list) {
+    std::string all;
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) all += "[" + ListItem(list, i) + "]";
+    return all;
+}
+
+// Clicks a list item with the mouse.
+void ClickItem(HWND list, int i) {
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+const char* const kGroupProject = "[[icons]]\nname = \"{group}\\\\Pages Test\"\nfilename = \"{app}\\\\app.exe\"\n";
+
+TEST_F(WizardPages, ProgramGroupListEditAndNoIcons) {
+    TExistingGroup existing("VS Pages Existing Group");
+    auto setup = Build("group", Project("\"allow-no-icons\", \"disable-dir-page\"", "", kGroupProject));
+    ASSERT_TRUE(setup);
+    std::string saved = Work / "group.inf";
+    TWalk w(*setup, "/SAVEINF=\"" + saved + "\"");
+    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectProgramGroup)));
+    EXPECT_EQ(w.EditText(), "Pages Test");
+    EXPECT_EQ(SendMessageA(w.Control("Edit"), EM_GETLIMITTEXT, 0, 0), 63);
+    HWND list = w.Control("ListBox");
+    int index = ListIndexOf(list, "VS Pages Existing Group");
+    ASSERT_GE(index, 0) << ListItems(list) << " / " << existing.Path;
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    SaveArtifact("page-select-program-group");
+
+    // Typing an existing name selects it; clicking an item replaces the whole text.
+    w.Type("vs pages existing group");
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == index; }));
+    EXPECT_EQ(w.EditText(), "vs pages existing group");
+    w.Type("Something Else");
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == LB_ERR; }));
+    ClickItem(list, index);
+    EXPECT_TRUE(WaitUntil([&] { return w.EditText() == "VS Pages Existing Group"; })) << w.EditText();
+
+    // The name's checks.
+    const TDirCase cases[] = {
+        {"   ", msgMustEnterGroupName, "", ""},
+        {"\\", msgMustEnterGroupName, "", ""},
+        {" \\My\\\\Group|\\ ", msgBadGroupName, kEightChars, "My\\Group|"},
+        {"a:b", msgBadGroupName, kEightChars, "a:b"},
+    };
+    for (const TDirCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        w.Type(c.Typed);
+        auto box = w.NextAndAnswer("OK");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->Text(), Fmt(c.Message, c.Argument));
+        EXPECT_EQ(w.EditText(), c.After);
+    }
+
+    // No icons: the edit and the list are disabled, and an empty name no longer matters.
+    w.Type("");
+    ClickItem(list, index);
+    ASSERT_TRUE(w.Click(English(msgNoIconsCheck)));
+    HWND edit = w.Control("Edit");
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(edit) && !IsWindowEnabled(list); }));
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR) << "a disabled list loses its selection";
+    ASSERT_TRUE(w.Click(English(msgNoIconsCheck)));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(edit) && IsWindowEnabled(list); }));
+    w.Type("\\Chosen\\\\Group\\");
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    EXPECT_NE(WindowText(w.Control("Edit")).find("      Chosen\\Group"), std::string::npos);
+    ASSERT_TRUE(w.Press(msgButtonInstall));
+    ASSERT_TRUE(w.At(Named(msgFinishedHeadingLabel).substr(0, 20)));
+    ASSERT_TRUE(w.Press(msgButtonFinish));
+    EXPECT_EQ(w.Process.Wait(60s), std::optional<DWORD>(0));
+    EXPECT_NE(ReadWholeFile(saved).find("Group=Chosen\\Group"), std::string::npos) << ReadWholeFile(saved);
+}
+
+TEST_F(WizardPages, CommandLineGroupAndNoIcons) {
+    auto setup = Build("groupcmd", Project("\"allow-no-icons\", \"disable-dir-page\"", "", kGroupProject));
+    ASSERT_TRUE(setup);
+    std::string saved = Work / "group.inf";
+    TWalk w(*setup, "/GROUP=\"From Command\" /NOICONS /SAVEINF=\"" + saved + "\"");
+    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectProgramGroup)));
+    EXPECT_EQ(w.EditText(), "From Command");
+    HWND check = w.Button(English(msgNoIconsCheck));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(w.Control("Edit")));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    ASSERT_TRUE(w.Press(msgButtonInstall));
+    ASSERT_TRUE(w.At(Named(msgFinishedHeadingLabel).substr(0, 20)));
+    ASSERT_TRUE(w.Press(msgButtonFinish));
+    EXPECT_EQ(w.Process.Wait(60s), std::optional<DWORD>(0));
+    EXPECT_NE(ReadWholeFile(saved).find("NoIcons=1"), std::string::npos) << ReadWholeFile(saved);
+}
+
+} // namespace
