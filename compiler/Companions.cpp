@@ -38,9 +38,19 @@ std::vector<fs::path> SetupProgramCandidates(const fs::path& given, const fs::pa
     return Candidates(given, programDir, SetupProgramName, fs::path("win32") / "setup" / SetupProgramName);
 }
 
+std::vector<fs::path> UninstallerProgramCandidates(const fs::path& given, const fs::path& programDir)
+{
+    return Candidates(given, programDir, UninstallerProgramName, fs::path("win32") / "bin" / UninstallerProgramName);
+}
+
 std::vector<fs::path> Bzip2LibraryCandidates(const fs::path& given, const fs::path& programDir)
 {
     return Candidates(given, programDir, Bzip2LibraryName, fs::path("win32") / "bin" / Bzip2LibraryName);
+}
+
+std::vector<fs::path> LoaderProgramCandidates(const fs::path& given, const fs::path& programDir)
+{
+    return Candidates(given, programDir, LoaderProgramName, fs::path("win32") / "loader" / LoaderProgramName);
 }
 
 std::optional<fs::path> FindCompanion(const std::vector<fs::path>& candidates, const fs::path& given)

@@ -1,5 +1,6 @@
-// The Windows files a compile puts into the setup beside its own output: the setup program and,
-// for bzip2 compression, the bzip2 library that the setup data carries.
+// The Windows files a compile puts into the setup beside its own output: the setup program, the
+// uninstaller program of uninstallable setups and, for bzip2 compression, the bzip2 library that
+// the setup data carries.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -9,12 +10,19 @@ namespace vs {
 
 inline constexpr const char* SetupProgramName = "setup.exe";
 inline constexpr const char* Bzip2LibraryName = "_vsbunzp.dll";
+inline constexpr const char* UninstallerProgramName = "unins.exe";
+inline constexpr const char* LoaderProgramName = "vsloader.exe";
 
 // Where each is looked for, in order: the file given on the command line (which must exist),
 // then beside the vsc program, then in the build tree this compiler was built from.
 std::vector<std::filesystem::path> SetupProgramCandidates(const std::filesystem::path& given,
                                                           const std::filesystem::path& programDir);
+std::vector<std::filesystem::path> UninstallerProgramCandidates(const std::filesystem::path& given,
+                                                               const std::filesystem::path& programDir);
 std::vector<std::filesystem::path> Bzip2LibraryCandidates(const std::filesystem::path& given,
+                                                          const std::filesystem::path& programDir);
+
+std::vector<std::filesystem::path> LoaderProgramCandidates(const std::filesystem::path& given,
                                                           const std::filesystem::path& programDir);
 
 // The first candidate that is a file. A given file that does not exist is an EProjectError

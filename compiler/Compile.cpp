@@ -8,8 +8,10 @@
 #include "compiler/FileData.h"
 #include "compiler/FileList.h"
 #include "compiler/Output.h"
+#include "compiler/PeVersion.h"
 #include "compiler/Progress.h"
 #include "compiler/RecordBuilder.h"
+#include "compiler/SingleFile.h"
 #include "compiler/TableReader.h"
 #include "extract/SliceNames.h"
 #include "extract/writer/SliceWriter.h"
@@ -23,9 +25,7 @@ namespace {
 
 constexpr const char* SetupDataName = "SETUP.0";
 constexpr const char* SliceFolderName = "slices";
-constexpr char PlaceholderText[] =
-    "This file stands in for the uninstaller program of Vell Setup, which this compiler does not build yet.\r\n"
-    "A setup compiled with it installs this text as the uninstaller: uninstalling will not work.\r\n";
+constexpr const char* FileDataAreaName = "filedata.bin";
 
 // A name for the file layer (which takes the system's narrow names).
 std::string FileName(const fs::path& p)
@@ -51,15 +51,6 @@ bool IsUninstallable(const TProject& p)
     return (p.Header.Options >> hoUninstallable & 1) != 0;
 }
 
-// The placeholder's time stamp must not change from one compile to the next.
-uint64_t PlaceholderTimeStamp(const TProject& p, const TCompileOptions& o)
-{
-    if (o.TimeStamp)
-        return *o.TimeStamp;
-    std::error_code ec;
-    const auto t = fs::last_write_time(p.ProjectFile, ec);
-    return p.ProjectFile.empty() || ec ? 0 : ToFileTime(t);
-}
 
 class TCompiler {
 public:
@@ -71,28 +62,90 @@ public:
         TFileList files = ExpandFiles(Project, {Options.TimeStamp});
         int32_t uninstaller = -1;
         if (IsUninstallable(Project))
-            uninstaller = AddPlaceholder(files);
+            uninstaller = AddUninstaller(files);
         ConfigureCompression(data);
+        if (Options.SingleFile)
+            return RunSingleFile(files, uninstaller, data);
         std::vector<TFileLocationEntry> locations = Compress(files);
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
         const fs::path firstDisk = ArrangeDisks();
         const std::vector<uint8_t> bytes = WriteSetupData(data);
         Out.WriteFile(firstDisk / SetupDataName, bytes.data(), bytes.size());
         CopySetupProgram(firstDisk);
-        Out.Commit(Project.Header.SliceBaseName, {SetupDataName, SetupProgramName});
+        Out.Commit(Project.Header.SliceBaseName, {SetupDataName, ProgramName()});
         Report(data, firstDisk);
         return Result;
     }
 
 private:
-    int32_t AddPlaceholder(TFileList& files)
+    std::string ProgramName() const
     {
-        Out.WriteFile(UninstallerPlaceholderName, PlaceholderText, sizeof PlaceholderText - 1);
+        return Project.Header.OutputBaseName.empty() ? SetupProgramName : Project.Header.OutputBaseName + ".exe";
+    }
+
+    // Everything in one file: the data area is compressed into a staged file first, since it
+    // follows the setup data, whose file locations are known only afterwards.
+    TCompileResult RunSingleFile(const TFileList& files, int32_t uninstaller, TSetupData& data)
+    {
+        TSingleFileParts parts;
+        parts.Loader = Required(LoaderProgramCandidates(Options.LoaderExe, Options.ProgramDir), Options.LoaderExe,
+                                LoaderProgramName, "--loader-exe");
+        parts.SetupProgram = Required(SetupProgramCandidates(Options.SetupExe, Options.ProgramDir), Options.SetupExe,
+                                      SetupProgramName, "--setup-exe");
+        parts.FileData = Out.Staging() / FileDataAreaName;
+        std::vector<TFileLocationEntry> locations;
+        {
+            auto area = OpenFile(FileName(parts.FileData), TFileMode::CreateAlways);
+            TSliceWriter writer(*area);
+            locations = Compress(files, writer);
+        }
+        Result.CompressedBytes = fs::file_size(parts.FileData);
+        Result.Disks = 1;
+        BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
+        parts.SetupData = WriteSetupData(data);
+        const loader::TLoaderInfo info = WriteSingleFile(parts, Out.Staging() / ProgramName());
+        fs::remove(parts.FileData);
+        Result.SetupProgramCopied = true;
+        Out.Commit(Project.Header.SliceBaseName, {ProgramName()});
+        if (Options.Log)
+            std::fprintf(Options.Log, "%s: %d files (%llu bytes) in one file of %u bytes (loader %u, setup program %u, "
+                                      "setup data %zu, file data %llu)\n",
+                         PathToUtf8(Options.OutDir / ProgramName()).c_str(), data.Header.NumFileEntries,
+                         static_cast<unsigned long long>(Result.SourceBytes), info.TotalSize, info.SetupProgramOffset,
+                         info.SetupProgramSize, parts.SetupData.size(),
+                         static_cast<unsigned long long>(Result.CompressedBytes));
+        return Result;
+    }
+
+    fs::path Required(const std::vector<fs::path>& candidates, const fs::path& given, const char* name,
+                      const char* option) const
+    {
+        if (auto found = FindCompanion(candidates, given))
+            return *found;
+        throw EProjectError(std::string("a single-file setup needs ") + name + ": give it with " + option +
+                            " or put it beside vsc");
+    }
+
+    // The uninstaller program travels as one more source file, installed under the name the
+    // setup chooses.
+    int32_t AddUninstaller(TFileList& files)
+    {
+        const auto exe = FindCompanion(UninstallerProgramCandidates(Options.UninstallerExe, Options.ProgramDir),
+                                       Options.UninstallerExe);
+        if (!exe)
+            throw EProjectError(std::string("an uninstallable setup needs the uninstaller program \"") +
+                                UninstallerProgramName + "\": give it with --uninstaller-exe or put it beside vsc");
+        std::error_code ec;
         TSourceFile s;
-        s.Path = Out.Staging() / UninstallerPlaceholderName;
-        s.Size = sizeof PlaceholderText - 1;
-        s.TimeStamp = PlaceholderTimeStamp(Project, Options);
+        s.Path = *exe;
+        s.Size = fs::file_size(*exe, ec);
+        if (ec || s.Size == 0)
+            throw EProjectError("the uninstaller program \"" + PathToUtf8(*exe) + "\" cannot be read or is empty");
+        const auto t = fs::last_write_time(*exe, ec);
+        s.TimeStamp = Options.TimeStamp ? *Options.TimeStamp : ec ? 0 : ToFileTime(t);
+        s.Version = ReadPeFileVersion(*exe);
         files.Sources.push_back(s);
+        Result.UninstallerProgram = *exe;
         return static_cast<int32_t>(files.Sources.size() - 1);
     }
 
@@ -120,6 +173,17 @@ private:
         so.SliceSize = Options.SliceSize;
         so.DiskFolders = true; // sorted out by ArrangeDisks once the number of disks is known
         TSliceWriter slices(so);
+        std::vector<TFileLocationEntry> locations = Compress(files, slices);
+        Result.Slices = static_cast<int32_t>(slices.FileNames().size());
+        for (const std::string& name : slices.FileNames()) {
+            std::error_code ec;
+            Result.CompressedBytes += fs::file_size(PathFromUtf8(name), ec);
+        }
+        return locations;
+    }
+
+    std::vector<TFileLocationEntry> Compress(const TFileList& files, TSliceWriter& slices)
+    {
         const TCompression c{Options.Compression, Options.CompressionLevel, Options.Threads};
         Result.SourceBytes = TotalSourceSize(files);
         std::unique_ptr<TProgressBar> bar;
@@ -131,11 +195,6 @@ private:
         slices.Finish();
         if (bar)
             bar->Finish();
-        Result.Slices = static_cast<int32_t>(slices.FileNames().size());
-        for (const std::string& name : slices.FileNames()) {
-            std::error_code ec;
-            Result.CompressedBytes += fs::file_size(PathFromUtf8(name), ec);
-        }
         return locations;
     }
 
@@ -178,7 +237,7 @@ private:
                                           "setup program\n", SetupProgramName);
             return;
         }
-        Out.CopyFile(*exe, firstDisk / SetupProgramName);
+        Out.CopyFile(*exe, firstDisk / ProgramName());
         Result.SetupProgramCopied = true;
     }
 
@@ -192,8 +251,8 @@ private:
                          dest.c_str(), data.Header.NumLanguageEntries, data.Header.NumComponentEntries,
                          data.Header.NumTaskEntries, data.Header.NumFileEntries, data.Header.NumRegistryEntries);
             if (IsUninstallable(Project))
-                std::fprintf(Options.Log, "%s: the uninstaller is a placeholder (%s)\n", dest.c_str(),
-                             UninstallerPlaceholderName);
+                std::fprintf(Options.Log, "%s: the uninstaller is %s\n", dest.c_str(),
+                             PathToUtf8(Result.UninstallerProgram).c_str());
         }
         std::fprintf(Options.Log, "%s: %d files (%llu bytes) in %d slice files on %d disks, %llu bytes\n", dest.c_str(),
                      data.Header.NumFileEntries, static_cast<unsigned long long>(Result.SourceBytes), Result.Slices,

@@ -1,5 +1,5 @@
-// Compiling a checked project into its output directory: SETUP.0, the data slices and a copy of
-// the setup program.
+// Compiling a checked project into its output directory: SETUP.0, the data slices (which carry
+// the uninstaller program of an uninstallable setup) and a copy of the setup program.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,15 +29,16 @@ struct TCompileOptions {
     std::filesystem::path ProgramDir; // where vsc is: the setup program and bzip2 library may be beside it
     std::filesystem::path SetupExe;   // given on the command line; empty: looked for
     std::filesystem::path Bzip2Dll;   // given on the command line; empty: looked for
+    std::filesystem::path UninstallerExe; // given on the command line; empty: looked for
+    std::filesystem::path LoaderExe;  // given on the command line; empty: looked for
+    bool SingleFile = false;          // one setup file instead of SETUP.0, slices and setup.exe
 };
-
-// The placeholder that stands for the uninstaller program until there is one.
-inline constexpr const char* UninstallerPlaceholderName = "uninstaller-placeholder.txt";
 
 struct TCompileResult {
     uint64_t SourceBytes = 0, CompressedBytes = 0;
     int32_t Slices = 0, Disks = 0;
     bool SetupProgramCopied = false;
+    std::filesystem::path UninstallerProgram; // the file the setup carries as its uninstaller
 };
 
 // EProjectError for what the project or the options ask but cannot be done, EInOutError for

@@ -114,6 +114,15 @@ void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c)
     app.add_option("--setup-exe", c.SetupExe,
                    "The setup program to copy into the output (default: setup.exe beside vsc, else the build tree's "
                    "build/win32/setup/setup.exe; without one vsc warns and goes on)");
+    app.add_option("--uninstaller-exe", c.UninstallerExe,
+                   "The uninstaller program an uninstallable setup carries (default: unins.exe beside vsc, else the "
+                   "build tree's build/win32/bin/unins.exe)");
+    app.add_flag("--single-file", c.SingleFile,
+                 "Write one file, OUTDIR/setup.exe ([setup] output_base_name names it): the loader, the setup program "
+                 "and all data (default: [setup] single_file, else SETUP.0, slices and setup.exe)");
+    app.add_option("--loader-exe", c.LoaderExe,
+                   "The loader of a single-file setup (default: vsloader.exe beside vsc, else the build tree's "
+                   "build/win32/loader/vsloader.exe)");
     app.add_option("--bzip2-dll", c.Bzip2Dll,
                    "The bzip2 library a bzip2-compressed setup carries (default: _vsbunzp.dll beside vsc, else the "
                    "build tree's build/win32/bin/_vsbunzp.dll)");
@@ -127,6 +136,7 @@ TCompileCommandLine WithProjectDefaults(TCompileCommandLine c, const TProjectHea
         c.Chunks = h.Chunks;
     if (c.SliceSize == 0)
         c.SliceSize = h.SliceSize;
+    c.SingleFile = c.SingleFile || h.SingleFile;
     return c;
 }
 
@@ -140,6 +150,8 @@ void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TC
     else
         throw EProjectError("unknown chunk mode '" + c.Chunks + "' (solid or per-file)");
     o.Threads = c.Threads;
+    if (c.SliceSize != 0 && c.SingleFile)
+        throw EProjectError("a single-file setup has no slices: --slice-size cannot go with it");
     if (c.SliceSize != 0) {
         if (c.SliceSize < 1024 || c.SliceSize > 0x7FFFFFFF)
             throw EProjectError("the slice size must be 1024 to 2147483647 bytes");
@@ -151,6 +163,9 @@ void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TC
         o.TimeStamp = ParseTimeStamp(epoch);
     o.SetupExe = PathFromUtf8(c.SetupExe);
     o.Bzip2Dll = PathFromUtf8(c.Bzip2Dll);
+    o.UninstallerExe = PathFromUtf8(c.UninstallerExe);
+    o.LoaderExe = PathFromUtf8(c.LoaderExe);
+    o.SingleFile = c.SingleFile;
     o.ProgramDir = ProgramDir(argv0);
 }
 

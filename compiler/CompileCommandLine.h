@@ -17,7 +17,8 @@ struct TCompileCommandLine {
     unsigned Threads = 0;
     uint64_t SliceSize = 0; // 0: no limit
     std::string TimeStamp;
-    std::string SetupExe, Bzip2Dll;
+    std::string SetupExe, Bzip2Dll, UninstallerExe, LoaderExe;
+    bool SingleFile = false;
 };
 
 void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c);

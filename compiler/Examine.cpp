@@ -11,6 +11,7 @@
 #include "compiler/ExamineExtract.h"
 #include "compiler/ExamineExtractWindow.h"
 #include "compiler/ExamineKinds.h"
+#include "compiler/SingleFile.h"
 #include "compiler/TableReader.h"
 #include "extract/SliceNames.h"
 #include "setupdata/MessagesFile.h"
@@ -70,8 +71,9 @@ TJsonValue InspectFile(TFile& file, uint32_t codePage)
     return InspectUninstallLog(file, codePage);
 }
 
-int RunInspect(const TInspectOptions& o, std::FILE* out, std::FILE* err)
+int RunInspect(const TInspectOptions& options, std::FILE* out, std::FILE* err)
 {
+    TInspectOptions o = options;
     std::unique_ptr<TFile> file;
     try {
         std::error_code ec;
@@ -83,6 +85,23 @@ int RunInspect(const TInspectOptions& o, std::FILE* out, std::FILE* err)
     } catch (const Exception& e) {
         Print(err, "vsc: error: cannot open " + o.File + ": " + e.Message);
         return InspectIOError;
+    }
+    // A single-file setup tells where its parts are; offsets given on the command line win.
+    if (o.SetupDataOffset == 0 && o.FileDataOffset == 0) {
+        try {
+            if (const auto info = ReadSingleFileInfo(*file)) {
+                o.SetupDataOffset = info->SetupDataOffset;
+                o.FileDataOffset = info->FileDataOffset;
+                if (file->Size() < info->TotalSize) {
+                    Print(err, "vsc: error: " + o.File + " is a single-file setup cut short: " +
+                                   std::to_string(file->Size()) + " of " + std::to_string(info->TotalSize) + " bytes");
+                    return InspectDamaged;
+                }
+            }
+        } catch (const Exception& e) {
+            Print(err, "vsc: error: cannot read " + o.File + ": " + e.Message);
+            return InspectIOError;
+        }
     }
     if (o.SetupDataOffset > 0 || o.FileDataOffset > 0) {
         try {

@@ -20,28 +20,6 @@ public:
     void ReportRecordError(const std::exception&) override {}
 };
 
-const char* RecordTypeName(uint16_t type)
-{
-    switch (type) {
-    case utUserDefined: return "utUserDefined";
-    case utSetupStarted: return "utSetupStarted";
-    case utSetupFinished: return "utSetupFinished";
-    case utRunProgram: return "utRunProgram";
-    case utRemoveDirOrFiles: return "utRemoveDirOrFiles";
-    case utRemoveFile: return "utRemoveFile";
-    case utIniRemoveEntry: return "utIniRemoveEntry";
-    case utIniRemoveSection: return "utIniRemoveSection";
-    case utRegRemoveKeyTree: return "utRegRemoveKeyTree";
-    case utRegEmptyValue: return "utRegEmptyValue";
-    case utRegRemoveKeyIfEmpty: return "utRegRemoveKeyIfEmpty";
-    case utRegRemoveValue: return "utRegRemoveValue";
-    case utReleaseSharedFile: return "utReleaseSharedFile";
-    case utNotifyAssociations: return "utNotifyAssociations";
-    case utCheckMutexes: return "utCheckMutexes";
-    default: return nullptr;
-    }
-}
-
 bool ExtraIsRootKey(uint16_t type)
 {
     return type == utRegRemoveKeyTree || type == utRegEmptyValue || type == utRegRemoveKeyIfEmpty ||
@@ -66,7 +44,7 @@ TJsonObject RecordToJson(const TUninstallRec& rec, uint32_t codePage)
 {
     TJsonObject o;
     o.Add("RecordType", rec.RecordType);
-    const char* name = RecordTypeName(rec.RecordType);
+    const char* name = UninstallRecordTypeName(rec.RecordType);
     o.Add("RecordTypeName", name ? TJsonValue(name) : TJsonValue());
     o.Add("Extra", rec.Extra);
     if (ExtraIsRootKey(rec.RecordType))

@@ -93,6 +93,16 @@ void ReadStorage(TTableReader& r, TProjectHeader& h)
             r.Error("chunks", "unknown chunk mode '" + *c + "' (solid or per-file)");
     }
     h.SliceSize = static_cast<uint64_t>(r.Int("slice_size", 1024, 0x7FFFFFFF).value_or(0));
+    h.SingleFile = r.Bool("single_file", false);
+    if (h.SingleFile && h.SliceSize != 0)
+        r.Error("slice_size", "a single-file setup has no slices: leave out 'slice_size' or 'single_file'");
+    if (const auto name = r.Utf8("output_base_name")) {
+        if (name->empty() || name->find_first_of("\\/:*?\"<>|") != std::string::npos || name->back() == '.' ||
+            name->back() == ' ')
+            r.Error("output_base_name", "'output_base_name' must be a plain file name without extension");
+        else
+            h.OutputBaseName = r.ToAnsi("output_base_name", *name, h.CodePage);
+    }
 }
 
 void ReadSettings(TTableReader& r, TProjectHeader& h)

@@ -13,6 +13,7 @@
 #include "compiler/Examine.h"
 #include "compiler/Progress.h"
 #include "compiler/ProjectReader.h"
+#include "compiler/ScriptCommand.h"
 #include "compiler/TableReader.h"
 
 #ifndef VS_VERSION
@@ -83,6 +84,9 @@ int main(int argc, char** argv)
     // vsc inspect FILE [--json]: shows what a setup file holds; its own command line (compiler/Examine.h).
     if (argc > 1 && std::string(argv[1]) == "inspect")
         return vs::RunInspectCommand(argc - 1, argv + 1);
+    // vsc script FILE.pas: compiles a Pascal program and runs it (compiler/ScriptCommand.h).
+    if (argc > 1 && std::string(argv[1]) == "script")
+        return vs::RunScriptCommand(argc - 1, argv + 1);
     CLI::App app{"Vell Setup compiler: builds a setup (SETUP.0, data slices and setup.exe) from a project file"};
     app.set_version_flag("--version", std::string("vsc ") + VS_VERSION);
     app.footer("\nTo look into a setup: vsc inspect FILE [--json] [--extract DIR] (SETUP.0, a slice, a messages file\n"

@@ -45,6 +45,8 @@ struct TProjectHeader {
     std::string Compression; // "zlib", "zlib/N", "bzip2", "bzip2/N"
     std::string Chunks;      // "solid" or "per-file"
     uint64_t SliceSize = 0;  // most bytes of one slice file
+    bool SingleFile = false; // one file: the loader, the setup program and all data
+    std::string OutputBaseName; // the setup program's name without ".exe"; empty: "setup"
 };
 
 struct TProjectLanguage {

@@ -1,13 +1,54 @@
-// Placeholder until this phase is built: a setup that has such entries stops with an internal
-// error instead of leaving them out unnoticed.
+// The INI phase: each selected INI entry's value, an Abort/Retry/Ignore box when it cannot be
+// written, and the records that let the uninstaller remove the entry or its section.
 #include "install/InstallPhases.h"
-#include "setup/InternalError.h"
+#include "install/InstallServices.h"
+#include "setup/ConstExpansion.h"
+#include "setup/EntrySelection.h"
 #include "setup/RunState.h"
+#include "setupdata/Msgs.h"
+#include "system/CmnFunc2Win32.h"
 
 namespace vs::install {
+namespace {
 
-void ProcessIniEntries(TInstallContext&) {
-    if (!setup::Run().Data.Entries.Ini.empty()) setup::InternalError("ProcessIniEntries: not available in this build");
+struct TExpandedIniEntry {
+    std::string Filename, Section, Key, Value; // an empty Filename stands for win.ini
+};
+
+void WriteIniValue(const TIniEntry& E, const TExpandedIniEntry& X) {
+    if (X.Key.empty() || !E.Options.Contains(inoHasValue)) return;
+    if (E.Options.Contains(inoCreateKeyIfDoesntExist) && IniKeyExists(X.Section, X.Key, X.Filename)) return;
+    while (!SetIniString(X.Section, X.Key, X.Value, X.Filename))
+        if (AbortRetryIgnoreBox(FmtSetupMessage1(msgErrorIniEntry, X.Filename), SetupMessage(msgEntryAbortRetryIgnore)))
+            return;
+}
+
+void AppendIniRecords(TInstallContext& C, const TIniEntry& E, const TExpandedIniEntry& X) {
+    if (E.Options.Contains(inoUninsDeleteSection)) C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, 0);
+    if (E.Options.Contains(inoUninsDeleteSectionIfEmpty))
+        C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, utIni_OnlyIfEmpty);
+    if (E.Options.Contains(inoUninsDeleteEntry) && !X.Key.empty())
+        C.Log.Append(utIniRemoveEntry, {X.Filename, X.Section, X.Key}, 0);
+}
+
+} // namespace
+
+void ProcessIniEntries(TInstallContext& C) {
+    auto& R = setup::Run();
+    for (const TIniEntry& E : R.Data.Entries.Ini) {
+        if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
+                                       E.Check))
+            continue;
+        TExpandedIniEntry X;
+        X.Filename = setup::ExpandConstant(E.Filename);
+        X.Section = setup::ExpandConstant(E.Section);
+        X.Key = setup::ExpandConstant(E.Entry);
+        X.Value = setup::ExpandConstant(E.Value);
+        WriteIniValue(E, X);
+        AppendIniRecords(C, E, X);
+        HandlePendingEvents(C);
+    }
+    IncProgress(C, 1000);
 }
 
 } // namespace vs::install

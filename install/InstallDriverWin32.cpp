@@ -1,34 +1,203 @@
-// Stand-in for the install driver until the phases exist: it installs nothing, runs the progress
-// bar through a few steps so the installing page can be seen working, and ends normally.
+// The installation step: the phases in their fixed order, each recording its changes in the
+// uninstall log; at the end the log and the uninstaller's files are written. An error or a
+// cancel undoes the records gathered so far, last first, and ends the run.
 #include <windows.h>
+#include <shlobj.h>
 
 #include "install/InstallDriver.h"
+#include "install/InstallPhases.h"
 #include "install/InstallServices.h"
+#include "script/CodeRunner.h"
+#include "setup/ConstExpansion.h"
+#include "setup/EntrySelection.h"
 #include "setup/RunState.h"
+#include "setupdata/Msgs.h"
+#include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
+#include "system/InstFunc.h"
 #include "ui/Application.h"
+#include "ui/MsgBox.h"
+#include "uninstlog/UndoActionsWin32.h"
 
 namespace vs::install {
+namespace {
+
+std::string LocalTimeRecord() {
+    SYSTEMTIME T;
+    GetLocalTime(&T);
+    return EncodeSystemTime(
+        {T.wYear, T.wMonth, T.wDayOfWeek, T.wDay, T.wHour, T.wMinute, T.wSecond, T.wMilliseconds});
+}
+
+uint8_t LogFlags(const setup::TRunState& R) {
+    uint8_t Flags = 0;
+    if (R.IsAdmin) Flags |= lfAdminInstalled;
+    if (R.Data.Header.UninstallerKind == 1) Flags |= lfUninstallerKind1;
+    if (R.Data.Header.Options.Contains(hoUninstallerFlag)) Flags |= lfUninstallerFlag;
+    return Flags;
+}
+
+bool Selected(const std::string& Components, const std::string& Tasks, const std::string& Languages,
+              const std::string& Check) {
+    auto& R = setup::Run();
+    return setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, Components, Tasks, Languages, Check);
+}
+
+// Components and tasks that ask for a restart when chosen, and the script's own answer.
+void DetermineRestartNeed(TInstallContext& C) {
+    auto& R = setup::Run();
+    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = R.CodeRunner->CallBooleanFunction("NeedRestart", {}, false, false);
+    HandlePendingEvents(C);
+    for (const auto& Comp : R.Data.Entries.Components)
+        if (Comp.Options.Contains(coRestart) &&
+            setup::ShouldProcessEntry(&R.SelectedComponents, nullptr, Comp.Name, "", Comp.Languages, ""))
+            R.NeedsRestart = true;
+    HandlePendingEvents(C);
+    for (const auto& Task : R.Data.Entries.Tasks)
+        if (Task.Options.Contains(toRestart) &&
+            setup::ShouldProcessEntry(nullptr, &R.SelectedTasks, "", Task.Name, Task.Languages, ""))
+            R.NeedsRestart = true;
+    HandlePendingEvents(C);
+}
+
+void ProcessInstallDeleteEntries(TInstallContext& C) {
+    for (const TDeleteEntry& E : setup::Run().Data.Entries.InstallDelete) {
+        if (!Selected(E.Components, E.Tasks, E.Languages, E.Check)) continue;
+        const std::string Path = setup::ExpandConstant(E.Name);
+        switch (E.DeleteType) {
+        case TDeleteType::Files: DelTree(Path, false, true, false); break;
+        case TDeleteType::FilesAndSubdirs: DelTree(Path, false, true, true); break;
+        case TDeleteType::DirIfEmpty: DelTree(Path, true, false, false); break;
+        }
+        HandlePendingEvents(C);
+    }
+}
+
+void RecordUninstallDeleteEntries(TInstallContext& C) {
+    const auto& List = setup::Run().Data.Entries.UninstallDelete;
+    for (auto It = List.rbegin(); It != List.rend(); ++It) {
+        if (!Selected(It->Components, It->Tasks, It->Languages, It->Check)) continue;
+        uint32_t Bits = utRemove_UninstallDeleteFiles;
+        if (It->DeleteType == TDeleteType::FilesAndSubdirs) Bits = utRemove_UninstallDeleteFilesAndDirs;
+        else if (It->DeleteType == TDeleteType::DirIfEmpty) Bits = utRemove_UninstallDeleteDirIfEmpty;
+        C.Log.Append(utRemoveDirOrFiles, {setup::ExpandConstant(It->Name)}, Bits);
+        HandlePendingEvents(C);
+    }
+}
+
+void Status(TInstallContext& C, TSetupMessageID Id) { SetStatusText(C, SetupMessage(Id)); }
+
+void RunPhases(TInstallContext& C) {
+    auto& R = setup::Run();
+    const auto& H = R.Data.Header;
+    const auto& E = R.Data.Entries;
+    C.Log.AppName = H.AppName;
+    C.Log.AppId = H.AppId;
+    C.Log.LogFlags = LogFlags(R);
+    C.Log.Append(utSetupStarted,
+                 {GetComputerNameString(), GetUserNameString(), H.Options.Contains(hoCreateAppDir) ? R.WizardDirValue : "",
+                  LocalTimeRecord()},
+                 0);
+    C.RegisterFilesList.clear();
+    DetermineRestartNeed(C);
+    ProcessInstallDeleteEntries(C);
+    if (!H.AppMutex.empty()) C.Log.Append(utCheckMutexes, {H.AppMutex}, 0);
+    if (H.Options.Contains(hoChangesAssociations)) C.Log.Append(utNotifyAssociations, {""}, 0);
+    RecordUninstallDeleteEntries(C);
+
+    Status(C, msgStatusCreateDirs);
+    ProcessDirectoryEntries(C);
+    HandlePendingEvents(C);
+    if (H.Options.Contains(hoUninstallable)) {
+        Status(C, msgStatusSavingUninstall);
+        ChooseUninstallFileNames(C);
+    }
+    Status(C, msgStatusExtractFiles);
+    ProcessFileEntries(C);
+    HandlePendingEvents(C);
+    if (R.HasIcons) {
+        Status(C, msgStatusCreateIcons);
+        ProcessIconEntries(C);
+        HandlePendingEvents(C);
+    }
+    if (!E.Ini.empty()) {
+        Status(C, msgStatusCreateIniEntries);
+        ProcessIniEntries(C);
+        HandlePendingEvents(C);
+    }
+    if (!E.Registry.empty()) {
+        Status(C, msgStatusCreateRegistryEntries);
+        ProcessRegistryEntries(C);
+        HandlePendingEvents(C);
+    }
+    if (!C.RegisterFilesList.empty()) {
+        Status(C, msgStatusRegisterFiles);
+        ProcessRegisterFiles(C);
+        HandlePendingEvents(C);
+    }
+    if (H.Options.Contains(hoUninstallable)) {
+        Status(C, msgStatusSavingUninstall);
+        FinishUninstallRegistration(C);
+        C.Log.Append(utSetupFinished, {LocalTimeRecord()}, 0);
+        C.Log.WriteLogFile(C.UninstallDataFilename, C.AppendToExistingLog, H.Options.Contains(hoUpdateUninstallLogAppName));
+    }
+    SetStatusText(C, "");
+    C.Finished = true;
+    C.Log.Clear();
+    if (H.Options.Contains(hoChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+}
+
+void DeleteIfSet(const std::string& Filename, bool Condition = true) {
+    if (Condition && !Filename.empty()) DeleteFileA(Filename.c_str());
+}
+
+void Rollback(TInstallContext& C) {
+    try {
+        SetStatusText(C, SetupMessage(msgStatusRollback));
+        C.Host.ShowRollbackState();
+    } catch (...) {
+        // Only the display of the rollback failed; the rollback itself goes on.
+    }
+    DeleteIfSet(C.UninstallTempExeFilename);
+    DeleteIfSet(setup::Run().UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
+    DeleteIfSet(C.UninstallDataFilename, C.DataFileCreated);
+    DeleteIfSet(C.UninstallMsgFilename, C.MsgFileCreated);
+    TUndoActionsWin32 Actions;
+    C.Log.ProcessRecords(Actions);
+    if (C.Host.WizardVisible()) Sleep(1500);
+}
+
+void ShowError(const std::string& Text) {
+    ui::TApplication::Instance().ShowException(Exception(Text));
+}
+
+} // namespace
 
 void RunInstallation(TInstallHost& Host) {
-    TInstallContext C(Host);
+    auto& R = setup::Run();
+    SetCurrentDirectoryA(R.WinSystemDir.c_str());
+    TInstallContext C(Host, [](const std::string& Text) { ShowError(Text); });
     try {
-        constexpr uint32_t Steps = 10;
-        Host.SetProgressMax(Steps);
-        for (uint32_t I = 1; I <= Steps; ++I) {
-            HandlePendingEvents(C);
-            SetProgress(C, I);
-        }
-        SetStatusText(C, "");
+        InitProgress(C);
+        C.RegSvrExeFilename.clear();
+        RunPhases(C);
         Host.InstallationEnded();
+        return;
     } catch (const ECancelled&) {
-        setup::Run().SetupExitCode = 5;
-        Host.Terminate();
+        R.SetupExitCode = 5;
     } catch (const std::exception& E) {
-        setup::Run().SetupExitCode = 4;
+        R.SetupExitCode = 4;
         ui::TApplication::Instance().ShowException(E);
-        Host.Terminate();
+        ui::MsgBox(SetupMessage(msgSetupAborted), "", mbCriticalError, MB_OK);
     }
+    if (!C.Finished) {
+        try {
+            Rollback(C);
+        } catch (const std::exception& E) {
+            ui::TApplication::Instance().ShowException(E);
+        }
+    }
+    Host.Terminate();
 }
 
 } // namespace vs::install

@@ -13,12 +13,18 @@ namespace vs::install {
 // 4 remove it after the installation instead, 8 the uninstaller removes it only when empty.
 bool CreateDirLogged(TInstallContext& C, const std::string& Dir, uint32_t Flags);
 void ProcessDirectoryEntries(TInstallContext& C);
+// When Attribs is not 0 and the file's attributes can be read, they gain Attribs (and lose
+// FILE_ATTRIBUTE_NORMAL, which stands only alone).
+void ApplyEntryAttributes(const std::string& Filename, int32_t Attribs);
 
 // The uninstaller's file names, chosen before the file phase.
 void ChooseUninstallFileNames(TInstallContext& C);
 
 // Files: every selected file entry, external files included.
 void ProcessFileEntries(TInstallContext& C);
+// The last-write time (UTC file time) of an existing file that is not a directory; False, with
+// Time 0, otherwise.
+bool GetFileDateTime(const std::string& Filename, uint64_t& Time);
 
 // Fonts, for the file phase.
 std::string GetFontFileName(const std::string& Filename);
@@ -33,5 +39,8 @@ void ProcessRegisterFiles(TInstallContext& C);
 // At the end: the uninstaller in place, its messages file, the uninstall key, the uninstall-run
 // records, and the log written.
 void FinishUninstallRegistration(TInstallContext& C);
+// Deletes, under the open uninstall list List, the keys of earlier installations of this
+// application (its uninstall key base name, "_vs" and one to three digits).
+void DeleteStaleUninstallKeys(void* List);
 
 } // namespace vs::install

@@ -1,12 +1,89 @@
-// Placeholder until this phase is built: a setup that registers files stops with an internal
-// error instead of leaving them unregistered unnoticed.
+// The registrations phase: COM servers and type libraries queued by the file phase, registered at
+// once, or, when Windows restarts anyway, left to the registration helper at the next start.
+#include <windows.h>
+
 #include "install/InstallPhases.h"
+#include "install/InstallServices.h"
+#include "install/RegError.h"
+#include "install/RegistrationList.h"
 #include "setup/InternalError.h"
+#include "setup/RunState.h"
+#include "setupdata/Msgs.h"
+#include "system/CmnFunc2Win32.h"
+#include "system/Exceptions.h"
+#include "system/File.h"
+#include "system/InstFunc.h"
+#include "system/RegKeyWin32.h"
 
 namespace vs::install {
+namespace {
+
+void RegisterOne(const TRegisterFilesListRec& Rec) {
+    for (;;) {
+        try {
+            if (Rec.TypeLib)
+                RegisterTypeLibrary(Rec.Filename);
+            else
+                RegisterServer(Rec.Filename, Rec.NoErrorMessages);
+            return;
+        } catch (const ECancelled&) {
+            throw;
+        } catch (const std::exception& Error) {
+            if (Rec.NoErrorMessages) return;
+            const std::string Failure = FmtSetupMessage1(Rec.TypeLib ? msgErrorRegisterTypeLib : msgErrorRegisterServer,
+                                                         AddPeriod(Error.what()));
+            if (AbortRetryIgnoreBox(Rec.Filename + "\r\n\r\n" + Failure, SetupMessage(msgFileAbortRetryIgnore2)))
+                return;
+        }
+    }
+}
+
+void WriteRegistrationList(const TInstallContext& C) {
+    const std::string Text = RegistrationListText(C.RegisterFilesList);
+    const auto F = OpenFile(RegistrationListFilename(C.RegSvrExeFilename, SystemLeadBytes()), TFileMode::CreateAlways);
+    F->WriteBuffer(Text.data(), static_cast<uint32_t>(Text.size()));
+}
+
+// Writes the helper's RunOnce value under HKEY_LOCAL_MACHINE, or under HKEY_CURRENT_USER when the
+// machine's key cannot be written.
+void AddRunOnceValue(const std::string& Data) {
+    uint32_t Root = 0x80000002u; // HKEY_LOCAL_MACHINE
+    const auto Handle = [&] { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(Root))); };
+    for (;;) {
+        TRegKey Key;
+        const LONG Created = Key.Create(Handle(), RunOnceKeyName, KEY_QUERY_VALUE | KEY_SET_VALUE);
+        if (Created != ERROR_SUCCESS) {
+            if (Root == 0x80000002u) {
+                Root = 0x80000001u; // HKEY_CURRENT_USER
+                continue;
+            }
+            RegError(TRegErrorFunc::CreateKey, Root, RunOnceKeyName, static_cast<uint32_t>(Created));
+        }
+        uint32_t N = 1;
+        while (RegValueExists(Key.Get(), RunOnceValueName(N))) ++N;
+        const LONG Written = RegSetValueExA(Key.Get(), RunOnceValueName(N).c_str(), 0, REG_SZ,
+                                            reinterpret_cast<const BYTE*>(Data.c_str()),
+                                            static_cast<DWORD>(Data.size() + 1));
+        if (Written == ERROR_SUCCESS) return;
+        if (Root != 0x80000002u) RegError(TRegErrorFunc::SetValue, Root, RunOnceKeyName, static_cast<uint32_t>(Written));
+        Root = 0x80000001u;
+    }
+}
+
+void RegisterAtRestart(const TInstallContext& C) {
+    if (C.RegSvrExeFilename.empty()) setup::InternalError("RegSvrExeFilename is unset");
+    WriteRegistrationList(C);
+    AddRunOnceValue(RunOnceValueData(C.RegSvrExeFilename, SystemLeadBytes()));
+}
+
+} // namespace
 
 void ProcessRegisterFiles(TInstallContext& C) {
-    if (!C.RegisterFilesList.empty()) setup::InternalError("ProcessRegisterFiles: not available in this build");
+    if (setup::Run().NeedsRestart) {
+        RegisterAtRestart(C);
+        return;
+    }
+    for (const TRegisterFilesListRec& Rec : C.RegisterFilesList) RegisterOne(Rec);
 }
 
 } // namespace vs::install

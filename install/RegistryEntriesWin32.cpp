@@ -1,13 +1,144 @@
-// Placeholder until this phase is built: a setup that has such entries stops with an internal
-// error instead of leaving them out unnoticed.
+// The registry phase: each selected registry entry's deletions, key, permissions and value, an
+// Abort/Retry/Ignore box on failure, and the records that let the uninstaller remove it.
+#include <windows.h>
+
+#include <optional>
+
 #include "install/InstallPhases.h"
-#include "setup/InternalError.h"
+#include "install/InstallServices.h"
+#include "install/RegError.h"
+#include "install/RegistryValue.h"
+#include "setup/ConstExpansion.h"
+#include "setup/EntrySelection.h"
 #include "setup/RunState.h"
+#include "setupdata/Msgs.h"
+#include "system/CmnFunc2Win32.h"
+#include "system/Exceptions.h"
+#include "system/PermissionsWin32.h"
+#include "system/RegKeyWin32.h"
 
 namespace vs::install {
+namespace {
 
-void ProcessRegistryEntries(TInstallContext&) {
-    if (!setup::Run().Data.Entries.Registry.empty()) setup::InternalError("ProcessRegistryEntries: not available in this build");
+HKEY RootHandle(uint32_t RootKey) {
+    // The predefined handle values are sign-extended, as the system's own definitions are.
+    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(RootKey)));
+}
+
+// An empty subkey, or one of backslashes only, addresses the root itself, which is never deleted.
+bool IsValidSubkey(const std::string& Subkey) { return Subkey.find_first_not_of('\\') != std::string::npos; }
+
+void GrantPermissions(const TRegistryEntry& E, const std::string& Subkey) {
+    if (E.Permissions.empty()) return;
+    if (const auto Grants = DecodeGrantPermissions(E.Permissions))
+        GrantPermissionOnKey(RootHandle(E.RootKey), Subkey, *Grants);
+}
+
+std::optional<uint32_t> ExistingValueType(HKEY Key, const std::string& ValueName) {
+    DWORD Type = 0;
+    if (RegQueryValueExA(Key, ValueName.c_str(), nullptr, &Type, nullptr, nullptr) != ERROR_SUCCESS) return {};
+    return Type;
+}
+
+std::string OldDataOf(const TRegistryEntry& E, HKEY Key, const std::string& ValueName) {
+    std::string Old;
+    if (!RegistryEntryUsesOldData(E)) return Old;
+    if (E.Typ == TRegistryValueType::MultiString)
+        RegQueryMultiStringValue(Key, ValueName, Old);
+    else
+        RegQueryStringValue(Key, ValueName, Old);
+    return Old;
+}
+
+// Opens (or creates) the entry's key for reading and writing values; an empty key when the
+// attempt ends here without an error.
+TRegKey OpenEntryKey(const TRegistryEntry& E, const std::string& Subkey) {
+    const HKEY Root = RootHandle(E.RootKey);
+    const bool NoError = E.Options.Contains(roNoError);
+    TRegKey Key;
+    if (!E.Options.Contains(roDontCreateKey)) {
+        HKEY H = nullptr;
+        DWORD Disposition = 0;
+        const LONG Status = RegCreateKeyExA(Root, Subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &H, &Disposition);
+        if (Status != ERROR_SUCCESS) {
+            if (!NoError) RegError(TRegErrorFunc::CreateKey, E.RootKey, Subkey, static_cast<uint32_t>(Status));
+            return Key;
+        }
+        Key = TRegKey(H);
+        // A new key does not inherit grants given to a key that did not exist before.
+        if (Disposition == REG_CREATED_NEW_KEY) GrantPermissions(E, Subkey);
+        return Key;
+    }
+    if (E.Typ == TRegistryValueType::None) return Key;
+    const LONG Status = Key.Open(Root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE);
+    if (Status != ERROR_SUCCESS && Status != ERROR_FILE_NOT_FOUND && !NoError)
+        RegError(TRegErrorFunc::OpenKey, E.RootKey, Subkey, static_cast<uint32_t>(Status));
+    return Key;
+}
+
+void WriteEntryValue(const TRegistryEntry& E, HKEY Key, const std::string& Subkey, const std::string& ValueName) {
+    if (E.Options.Contains(roDeleteValue)) RegDeleteValueA(Key, ValueName.c_str());
+    if (E.Typ == TRegistryValueType::None) return;
+    if (E.Options.Contains(roCreateValueIfDoesntExist) && RegValueExists(Key, ValueName)) return;
+    const TRegistryValueData V = RegistryValueToWrite(E, OldDataOf(E, Key, ValueName), ExistingValueType(Key, ValueName));
+    const LONG Status = RegSetValueExA(Key, ValueName.c_str(), 0, V.Type, reinterpret_cast<const BYTE*>(V.Bytes.data()),
+                                       static_cast<DWORD>(V.Bytes.size()));
+    if (Status != ERROR_SUCCESS && !E.Options.Contains(roNoError))
+        RegError(TRegErrorFunc::SetValue, E.RootKey, Subkey, static_cast<uint32_t>(Status));
+}
+
+void ApplyRegistryEntry(const TRegistryEntry& E, const std::string& Subkey, const std::string& ValueName) {
+    const HKEY Root = RootHandle(E.RootKey);
+    if (E.Options.Contains(roDeleteKey)) {
+        if (IsValidSubkey(Subkey)) RegDeleteKeyIncludingSubkeys(Root, Subkey);
+        if (E.Typ == TRegistryValueType::None) return;
+    }
+    if (E.Options.Contains(roDeleteValue) && E.Typ == TRegistryValueType::None) {
+        TRegKey Key;
+        if (Key.Open(Root, Subkey, KEY_SET_VALUE) == ERROR_SUCCESS) RegDeleteValueA(Key.Get(), ValueName.c_str());
+        return;
+    }
+    GrantPermissions(E, Subkey);
+    const TRegKey Key = OpenEntryKey(E, Subkey);
+    if (Key) WriteEntryValue(E, Key.Get(), Subkey, ValueName);
+}
+
+void AppendRegistryRecords(TInstallContext& C, const TRegistryEntry& E, const std::string& Subkey,
+                           const std::string& ValueName) {
+    const bool Valid = IsValidSubkey(Subkey);
+    if (E.Options.Contains(roUninsDeleteEntireKey) && Valid) C.Log.Append(utRegRemoveKeyTree, {Subkey}, E.RootKey);
+    if (E.Options.Contains(roUninsDeleteEntireKeyIfEmpty) && Valid)
+        C.Log.Append(utRegRemoveKeyIfEmpty, {Subkey}, E.RootKey);
+    if (E.Options.Contains(roUninsDeleteValue)) C.Log.Append(utRegRemoveValue, {Subkey, ValueName}, E.RootKey);
+    if (E.Options.Contains(roUninsClearValue)) C.Log.Append(utRegEmptyValue, {Subkey, ValueName}, E.RootKey);
+}
+
+} // namespace
+
+void ProcessRegistryEntries(TInstallContext& C) {
+    auto& R = setup::Run();
+    for (const TRegistryEntry& E : R.Data.Entries.Registry) {
+        if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
+                                       E.Check))
+            continue;
+        const std::string Subkey = setup::ExpandConstant(E.Subkey);
+        const std::string ValueName = setup::ExpandConstant(E.ValueName);
+        for (;;) {
+            try {
+                ApplyRegistryEntry(E, Subkey, ValueName);
+                break;
+            } catch (const ECancelled&) {
+                throw;
+            } catch (const std::exception& Error) {
+                if (AbortRetryIgnoreBox(std::string(Error.what()) + ".", SetupMessage(msgEntryAbortRetryIgnore)))
+                    break;
+            }
+        }
+        AppendRegistryRecords(C, E, Subkey, ValueName);
+        HandlePendingEvents(C);
+    }
+    IncProgress(C, 1000);
 }
 
 } // namespace vs::install

@@ -50,9 +50,9 @@ struct TRunState {
     // The wizard's choices.
     std::string WizardDirValue, WizardGroupValue;
     bool WizardNoIcons = false;
-    const TSetupTypeEntry* WizardSetupType = nullptr; // the chosen setup type, or none
     std::string ChosenUserName, ChosenUserOrg;
     std::vector<std::string> SelectedComponents, SelectedTasks;
+    int32_t WizardSetupType = -1; // index of the chosen setup type entry; -1 when none was chosen
     // The windows of "hwnd" and "wizardhwnd" as handle values; 0 until they exist.
     uint32_t MainWindowHandle = 0, WizardWindowHandle = 0;
 

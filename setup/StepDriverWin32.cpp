@@ -79,7 +79,8 @@ void TMainForm::LeaveWizardStep() {
     r.WizardDirValue = RemoveBackslashUnlessRoot(Wizard->DirEditText());
     r.WizardGroupValue = RemoveBackslashUnlessRoot(Wizard->GroupEditText());
     r.WizardNoIcons = Wizard->NoIconsChecked();
-    r.WizardSetupType = Wizard->GetSetupType();
+    const TSetupTypeEntry* type = Wizard->GetSetupType();
+    r.WizardSetupType = type ? static_cast<int32_t>(type - r.Data.Entries.Types.data()) : -1;
     Wizard->GetSelectedComponents(r.SelectedComponents, false, false);
     Wizard->GetSelectedTasks(r.SelectedTasks, false, false);
     if (!r.CommandLine.InitSaveInf.empty()) SaveInf(r.CommandLine.InitSaveInf);

@@ -364,6 +364,8 @@ bool UsingWinNT() {
     return nt;
 }
 
+std::string ExpandFileName(const std::string& Name) { return FullPathOf(Name); }
+
 // ---- registry ----
 
 bool RegQueryStringValue(HKEY Key, const std::string& Name, std::string& Value) {

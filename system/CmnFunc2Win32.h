@@ -59,6 +59,8 @@ std::string GetSystemDir();
 // The system's temporary directory, absolute and with a trailing backslash.
 std::string GetTempDir();
 bool UsingWinNT();
+// The full path of Name (GetFullPathName); Name unchanged when the system cannot tell.
+std::string ExpandFileName(const std::string& Name);
 bool FileCopy(const std::string& ExistingFile, const std::string& NewFile, bool FailIfExists);
 
 // REG_SZ or REG_EXPAND_SZ (unexpanded); Value is set only on success.

@@ -4,6 +4,7 @@
 
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
+#include "system/HandleWin32.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
 
@@ -14,20 +15,6 @@ bool IsBatchFile(const std::string& Filename) {
     std::string ext = PathExtractExt(Filename);
     return PathCompare(ext, ".bat") == 0 || PathCompare(ext, ".cmd") == 0;
 }
-
-class THandle {
-public:
-    explicit THandle(HANDLE h) : H(h) {}
-    ~THandle() {
-        if (H) CloseHandle(H);
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-    HANDLE Get() const { return H; }
-
-private:
-    HANDLE H;
-};
 
 // Until the process ends (or the wait fails), letting the caller process its messages whenever
 // input arrives. Without a procedure nobody would take the messages out of the queue, so the

@@ -68,6 +68,20 @@ bool TUndoState::RemoveDirWaiting(const std::string& Dir) {
     return true;
 }
 
+bool TUndoState::RemoveDirOrFiles(const std::string& Path, uint32_t Extra) {
+    // An empty path would name the current drive's root.
+    if (Path.empty()) return false;
+    Actions.SetCurrentDirToWindowsDir();
+    const bool isDir = Extra & utRemove_IsDir;
+    const bool ok = Actions.DelTree(Path, isDir, Extra & utRemove_DeleteFiles, Extra & utRemove_DeleteSubdirsAlso,
+                                    [this](const std::string& d) { return RemoveDirWaiting(d); });
+    if (ok && isDir && (Extra & utRemove_NotifyShell)) {
+        Actions.NotifyShell(TShellChange::RmDir, Path);
+        AddIfAbsent(ChangedDirs, ParentDir(Path));
+    }
+    return ok;
+}
+
 void TUndoState::NotifyShellAtEnd() {
     if (NotifyAssociations) Actions.NotifyShell(TShellChange::AssocChanged, std::string());
     for (const std::string& d : ChangedDirs)
@@ -78,20 +92,10 @@ void TUninstallLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, cons
     TUndoActions& a = State.Actions;
     const uint32_t x = Rec.Extra;
     switch (Rec.RecordType) {
-    case utRemoveDirOrFiles: {
-        // Uninstall-delete entries are the uninstaller's business; an empty path would name the
-        // current drive's root.
-        if ((x & utRemove_UninstallDelete) || S[0].empty()) break;
-        a.SetCurrentDirToWindowsDir();
-        const bool isDir = x & utRemove_IsDir;
-        const bool ok = a.DelTree(S[0], isDir, x & utRemove_DeleteFiles, x & utRemove_DeleteSubdirsAlso,
-                                  [&State](const std::string& d) { return State.RemoveDirWaiting(d); });
-        if (ok && isDir && (x & utRemove_NotifyShell)) {
-            a.NotifyShell(TShellChange::RmDir, S[0]);
-            TUndoState::AddIfAbsent(State.ChangedDirs, State.ParentDir(S[0]));
-        }
+    case utRemoveDirOrFiles:
+        // Uninstall-delete entries are the uninstaller's business.
+        if (!(x & utRemove_UninstallDelete)) State.RemoveDirOrFiles(S[0], x);
         break;
-    }
     case utRemoveFile: {
         const std::string& file = S[0];
         const std::string& target = S[1].empty() ? S[0] : S[1];
@@ -99,7 +103,8 @@ void TUninstallLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, cons
         if (x & utFile_ExistedBeforeInstall) {
             // The earlier file stays; only a copy still waiting for the restart goes.
             if (x & utFile_SharedFile) a.DecrementSharedCount(file);
-            if (target != file && !State.DeleteFileForUndo(target, notify, clearRO)) State.Result = false;
+            if (target != file && !State.DeleteFileForUndo(target, notify, clearRO) && !DeleteFileAtRestart(target, x))
+                State.Result = false;
             break;
         }
         if (x & utFile_SharedFile) {
@@ -111,7 +116,7 @@ void TUninstallLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, cons
             if (x & utFile_RegisteredTypeLib) a.UnregisterTypeLibrary(file);
         }
         if (x & utFile_IsFont) a.UnregisterFont(S[2], S[3]);
-        if (!State.DeleteFileForUndo(target, notify, clearRO)) State.Result = false;
+        if (!State.DeleteFileForUndo(target, notify, clearRO) && !DeleteFileAtRestart(target, x)) State.Result = false;
         break;
     }
     case utIniRemoveEntry:
@@ -157,6 +162,8 @@ void TUninstallLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, cons
         break;
     }
 }
+
+bool TUninstallLog::DeleteFileAtRestart(const std::string&, uint32_t) { return false; }
 
 bool TUninstallLog::ProcessRecords(TUndoActions& Actions) {
     TUndoState state(Actions);

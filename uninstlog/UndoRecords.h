@@ -26,6 +26,9 @@ public:
     // The directory procedure for DelTree: waits (up to 20 times 250 ms) while a removed
     // subdirectory of Dir still shows, then removes Dir.
     bool RemoveDirWaiting(const std::string& Dir);
+    // What a utRemoveDirOrFiles record does: DelTree of Path with the record's remove bits, the
+    // shell told of a removed directory. False when a directory could not be removed.
+    bool RemoveDirOrFiles(const std::string& Path, uint32_t Extra);
     // Tells the shell of association changes and of every changed directory that still exists.
     void NotifyShellAtEnd();
 

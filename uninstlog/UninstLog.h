@@ -67,6 +67,9 @@ public:
     virtual void ReportProgress(size_t Total, size_t Remaining);
 
 protected:
+    // A file of a utRemoveFile record that could not be deleted: true when it was queued for
+    // deletion at the next restart instead. A rollback never does (false).
+    virtual bool DeleteFileAtRestart(const std::string& Filename, uint32_t FileBits);
     // What one record does when undone; the base class does what a rollback does.
     virtual void UndoRecord(TUndoState& State, const TUninstallRec& Rec, const std::vector<std::string>& S);
 

@@ -2,6 +2,27 @@
 
 namespace vs {
 
+const char* UninstallRecordTypeName(uint16_t type) {
+    switch (type) {
+    case utUserDefined: return "utUserDefined";
+    case utSetupStarted: return "utSetupStarted";
+    case utSetupFinished: return "utSetupFinished";
+    case utRunProgram: return "utRunProgram";
+    case utRemoveDirOrFiles: return "utRemoveDirOrFiles";
+    case utRemoveFile: return "utRemoveFile";
+    case utIniRemoveEntry: return "utIniRemoveEntry";
+    case utIniRemoveSection: return "utIniRemoveSection";
+    case utRegRemoveKeyTree: return "utRegRemoveKeyTree";
+    case utRegEmptyValue: return "utRegEmptyValue";
+    case utRegRemoveKeyIfEmpty: return "utRegRemoveKeyIfEmpty";
+    case utRegRemoveValue: return "utRegRemoveValue";
+    case utReleaseSharedFile: return "utReleaseSharedFile";
+    case utNotifyAssociations: return "utNotifyAssociations";
+    case utCheckMutexes: return "utCheckMutexes";
+    default: return nullptr;
+    }
+}
+
 std::string EncodeSystemTime(const TSystemTime& T) {
     const uint16_t v[8] = {T.Year, T.Month, T.DayOfWeek, T.Day, T.Hour, T.Minute, T.Second, T.Milliseconds};
     std::string s;

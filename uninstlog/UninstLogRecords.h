@@ -68,6 +68,9 @@ inline constexpr uint8_t lfUninstallerFlag = 0x08;
 // The log version that Append raises a log to.
 inline constexpr int32_t kUninstallLogVersion = 7;
 
+// The record code's name ("utRemoveFile"), or nullptr for a code this system does not know.
+const char* UninstallRecordTypeName(uint16_t RecordType);
+
 struct TUninstallRec {
     uint16_t RecordType = 0;
     uint32_t Extra = 0;

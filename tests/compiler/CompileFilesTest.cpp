@@ -288,9 +288,10 @@ dest_dir = "{app}"
     }
 }
 
-TEST_F(CompileFiles, UninstallableSetupGetsThePlaceholderUninstaller)
+TEST_F(CompileFiles, UninstallableSetupCarriesTheUninstaller)
 {
     WriteFile("f.txt", "x");
+    WriteFile("unins.exe", "MZ the uninstaller program");
     const TProject p = Read(R"([setup]
 app_name = "Test"
 [[files]]
@@ -300,6 +301,7 @@ dest_dir = "{app}"
     ASSERT_FALSE(Diag.HasErrors()) << Diag.Text();
     TCompileOptions o;
     o.OutDir = Dir / "out";
+    o.UninstallerExe = Dir / "unins.exe";
     CompileSetup(p, o);
     const TSetupData d = test::ReadCompiledSetup(PathToUtf8(o.OutDir));
     ASSERT_EQ(d.Entries.Files.size(), 2u);
@@ -308,9 +310,13 @@ dest_dir = "{app}"
     EXPECT_EQ(u.DestName, "");
     EXPECT_EQ(u.MinVersion, d.Header.MinVersion);
     ASSERT_EQ(u.LocationEntry, 1);
-    const std::string placeholder = Slurp(Dir / "out" / UninstallerPlaceholderName);
-    EXPECT_NE(placeholder.find("uninstaller"), std::string::npos);
-    EXPECT_EQ(test::ExtractFiles(d, PathToUtf8(o.OutDir), {1})[0], placeholder);
+    EXPECT_EQ(test::ExtractFiles(d, PathToUtf8(o.OutDir), {1})[0], "MZ the uninstaller program");
+
+    // Without the program an uninstallable setup is not written at all.
+    o.OutDir = Dir / "out2";
+    o.UninstallerExe = Dir / "missing.exe";
+    EXPECT_THROW(CompileSetup(p, o), EProjectError);
+    EXPECT_FALSE(fs::exists(o.OutDir / "SETUP.0"));
 }
 
 TEST_F(CompileFiles, Bzip2CarriesItsLibrary)

@@ -25,25 +25,16 @@ void MakeDirs(const std::string& path) {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
-// Sets an environment variable for as long as the object lives (children inherit it).
-class TEnvScope {
-public:
-    TEnvScope(const char* name, const std::string& value) : Name(name) {
-        char old[32768];
-        DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
-        if (n > 0 && n < sizeof old) Old = std::string(old, n);
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~TEnvScope() { SetEnvironmentVariableA(Name, Old ? Old->c_str() : nullptr); }
-    TEnvScope(const TEnvScope&) = delete;
-    TEnvScope& operator=(const TEnvScope&) = delete;
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
-
 } // namespace
+
+TEnvScope::TEnvScope(const char* name, const std::string& value) : Name(name) {
+    char old[32768];
+    DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
+    if (n > 0 && n < sizeof old) Old = std::string(old, n);
+    SetEnvironmentVariableA(name, value.c_str());
+}
+
+TEnvScope::~TEnvScope() { SetEnvironmentVariableA(Name, Old ? Old->c_str() : nullptr); }
 
 std::string ReadWholeFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -87,7 +78,7 @@ std::vector<std::string> ListDir(const std::string& dir) {
 }
 
 std::optional<TBuiltSetup> BuildSetup(const TTestDir& work, const std::string& project, const std::string& exeName,
-                                      const std::map<std::string, std::string>& files) {
+                                      const std::map<std::string, std::string>& files, const std::string& program) {
     work.WriteFile("project.toml", project);
     for (const auto& [name, bytes] : files) work.WriteFile(name, bytes);
     std::string out = work / "out";
@@ -103,8 +94,8 @@ std::optional<TBuiltSetup> BuildSetup(const TTestDir& work, const std::string& p
         return std::nullopt;
     }
     TBuiltSetup setup{out, exeName};
-    if (!CopyFileA((ProgramDir() + "..\\setup\\setup.exe").c_str(), setup.ExePath().c_str(), FALSE)) {
-        ADD_FAILURE() << "cannot copy setup.exe: " << GetLastError();
+    if (!CopyFileA((ProgramDir() + program).c_str(), setup.ExePath().c_str(), FALSE)) {
+        ADD_FAILURE() << "cannot copy " << program << ": " << GetLastError();
         return std::nullopt;
     }
     return setup;
@@ -119,6 +110,7 @@ TSetupRun RunSetupProgram(const TBuiltSetup& setup, const std::string& arguments
     while (p.Running()) {
         auto box = WaitForWindow(p, 60s);
         if (!box) break;
+        run.Boxes.push_back(*box);
         if (!run.Box) {
             run.Box = box;
             for (const auto& name : ListDir(tempDir)) {

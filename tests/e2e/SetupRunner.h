@@ -41,14 +41,30 @@ struct TBuiltSetup {
 };
 
 // Writes project.toml (and further files: relative name -> bytes) into Work, compiles it into
-// Work\out with vsc.exe and copies setup.exe there as ExeName. Failures are test failures (the
-// compiler's output is shown); the result is empty then.
+// Work\out with vsc.exe and copies the setup program there as ExeName: setup.exe, or Program (a
+// path relative to the test program's folder). Failures are test failures (the compiler's
+// output is shown); the result is empty then.
 std::optional<TBuiltSetup> BuildSetup(const TTestDir& work, const std::string& project, const std::string& exeName,
-                                      const std::map<std::string, std::string>& files = {});
+                                      const std::map<std::string, std::string>& files = {},
+                                      const std::string& program = "..\\setup\\setup.exe");
+
+// Sets an environment variable for as long as the object lives (children inherit it).
+class TEnvScope {
+public:
+    TEnvScope(const char* name, const std::string& value);
+    ~TEnvScope();
+    TEnvScope(const TEnvScope&) = delete;
+    TEnvScope& operator=(const TEnvScope&) = delete;
+
+private:
+    const char* Name;
+    std::optional<std::string> Old;
+};
 
 // The outcome of one run of a setup whose first message box is answered.
 struct TSetupRun {
     std::optional<TWindowInfo> Box; // the first message box, as it was shown
+    std::vector<TWindowInfo> Boxes; // every message box, in the order shown
     std::vector<std::string> TempWhileBoxShown; // the temporary folder meanwhile, two levels deep
     std::optional<DWORD> ExitCode;
 };

@@ -2,17 +2,20 @@
 # End to end: files queued for replacement and deletion at the next restart are replaced and
 # deleted when Wine restarts, on Windows NT (MoveFileEx, PendingFileRenameOperations) and on
 # Windows 98 (WININIT.INI). Wine processes both queues on "wineboot --restart", which must run
-# from here, outside any Wine process.
-#   restart_test.sh RESTART_TOOL.exe WORK_DIR
+# from here, outside any Wine process. With the uninstaller's tool and program given too, a file
+# in use when an application is removed goes at the same restart, and its folder with it.
+#   restart_test.sh RESTART_TOOL.exe WORK_DIR [UNINSTALL_TOOL.exe UNINSTALLER.exe]
 # WORK_DIR receives a Wine prefix of its own, so nothing else shares the restarted Wine. The test
 # uses $DISPLAY, or starts Xvfb when there is none.
 set -euo pipefail
-if [ $# -ne 2 ]; then
-  echo "usage: restart_test.sh RESTART_TOOL.exe WORK_DIR" >&2
+if [ $# -ne 2 ] && [ $# -ne 4 ]; then
+  echo "usage: restart_test.sh RESTART_TOOL.exe WORK_DIR [UNINSTALL_TOOL.exe UNINSTALLER.exe]" >&2
   exit 2
 fi
 tool=$1
 work=$2
+uninstall_tool=${3:-}
+uninstaller=${4:-}
 
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb_pid=
@@ -109,6 +112,19 @@ if grep -q '^C:\\vs restart\\nt ' "$work/9x-list.txt"; then fail "9x: list repor
 grep -c NUL= "$work/wininit.ini.queued" | grep -qx 1 ||
   fail "9x: WININIT.INI lacks the deletion: $(cat "$work/wininit.ini.queued")"
 
+if [ -n "$uninstall_tool" ]; then
+  step "remove an application while one of its files is in use"
+  cp "$uninstall_tool" "$drive_c/uninstall_restart_tool.exe"
+  cp "$uninstaller" "$drive_c/unins.exe"
+  app="$drive_c/vs restart/app"
+  wine 'C:\uninstall_restart_tool.exe' install 'C:\vs restart\app' 'C:\unins.exe' || fail "uninstall: install failed"
+  wine 'C:\uninstall_restart_tool.exe' remove-holding 'C:\vs restart\app' | tr -d '\r' ||
+    fail "uninstall: the removal failed"
+  [ -f "$app/busy.dll" ] || fail "uninstall: the file in use went before the restart"
+  [ ! -e "$app/other.txt" ] || fail "uninstall: a file not in use is still there"
+  [ ! -e "$app/unins000.exe" ] && [ ! -e "$app/unins000.dat" ] || fail "uninstall: the uninstaller's files stayed"
+fi
+
 step "restart"
 wineserver -w
 wineboot --restart >/dev/null 2>&1 || fail "wineboot --restart failed"
@@ -117,6 +133,9 @@ wineserver -w
 step "check"
 check nt
 check 9x
+if [ -n "$uninstall_tool" ]; then
+  [ ! -e "$drive_c/vs restart/app" ] || fail "uninstall: after the restart there is still: $(ls -A "$drive_c/vs restart/app")"
+fi
 set_version winxp
 [ -z "$(tool_run list)" ] || fail "nt: operations still queued after the restart"
 set_version win98
@@ -129,3 +148,4 @@ fi
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 echo "restart replace and restart delete: both families passed"
+if [ -n "$uninstall_tool" ]; then echo "a file in use when its application was removed went at the restart"; fi

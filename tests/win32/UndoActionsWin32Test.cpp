@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RegistryTesting.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
@@ -21,6 +22,7 @@
 #include "uninstlog/UninstLogRecords.h"
 
 using namespace vs;
+using namespace vs::test;
 
 namespace {
 
@@ -48,45 +50,7 @@ std::string ReadText(const std::string& Name) {
 
 bool Exists(const std::string& Name) { return GetFileAttributesA(Name.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A registry value's type and bytes, or nothing.
-struct TRawValue {
-    bool Present = false;
-    DWORD Type = 0;
-    std::string Data;
-};
-
-TRawValue ReadRaw(HKEY Root, const std::string& Subkey, const std::string& Name) {
-    TRawValue v;
-    TRegKey key;
-    if (key.Open(Root, Subkey, KEY_QUERY_VALUE) != ERROR_SUCCESS) return v;
-    DWORD size = 0;
-    if (RegQueryValueExA(key.Get(), Name.c_str(), nullptr, &v.Type, nullptr, &size) != ERROR_SUCCESS) return v;
-    v.Data.resize(size);
-    if (RegQueryValueExA(key.Get(), Name.c_str(), nullptr, &v.Type, reinterpret_cast<BYTE*>(v.Data.data()), &size) !=
-        ERROR_SUCCESS)
-        return v;
-    v.Data.resize(size);
-    v.Present = true;
-    return v;
-}
-
-void WriteRaw(HKEY Root, const std::string& Subkey, const std::string& Name, const TRawValue& V) {
-    TRegKey key;
-    ASSERT_EQ(key.Create(Root, Subkey, KEY_SET_VALUE), ERROR_SUCCESS) << Subkey;
-    if (V.Present)
-        RegSetValueExA(key.Get(), Name.c_str(), 0, V.Type, reinterpret_cast<const BYTE*>(V.Data.data()),
-                       static_cast<DWORD>(V.Data.size()));
-    else
-        RegDeleteValueA(key.Get(), Name.c_str());
-}
-
-TRawValue Sz(const std::string& S) { return {true, REG_SZ, std::string(S.c_str(), S.size() + 1)}; }
-
-bool KeyExists(HKEY Root, const std::string& Subkey) {
-    TRegKey key;
-    return key.Open(Root, Subkey, KEY_QUERY_VALUE) == ERROR_SUCCESS;
-}
-bool KeyExists(const std::string& Subkey) { return KeyExists(HKEY_CURRENT_USER, Subkey); }
+bool KeyExists(const std::string& Subkey) { return test::KeyExists(HKEY_CURRENT_USER, Subkey); }
 
 // Collects the shell's change notifications for a directory tree, as an Explorer window would
 // receive them, on a hidden window of this thread.
@@ -161,7 +125,7 @@ protected:
         SharedOld = Pre + "\\common.dll";
         SharedCounted = Pre + "\\counted.dll";
         PendingBefore = ReadRaw(HKEY_LOCAL_MACHINE, kSessionManager, kPendingRenames);
-        SharedKeyExisted = KeyExists(HKEY_LOCAL_MACHINE, SharedDLLsKeyName);
+        SharedKeyExisted = test::KeyExists(HKEY_LOCAL_MACHINE, SharedDLLsKeyName);
 
         // What was there before the installation.
         ASSERT_TRUE(CreateDirectoryA(Dir.c_str(), nullptr)) << Dir;

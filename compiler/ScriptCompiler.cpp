@@ -1,0 +1,2718 @@
+// A one-pass compiler: the parser emits register-machine code as it reads, with constant
+// folding for constant expressions. Each procedure's registers have fixed kinds; temporaries
+// are taken from per-kind pools and given back at the end of each statement.
+#include "compiler/ScriptCompiler.h"
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "compiler/ScriptLexer.h"
+#include "compiler/ScriptTypes.h"
+#include "script/ScriptBuiltins.h"
+
+namespace vs::pascal {
+
+using script::TKind;
+using script::TOp;
+
+namespace {
+
+constexpr size_t MaxErrors = 30;
+
+struct TCompileError {
+    uint32_t Line, Col;
+    std::string Message;
+};
+
+struct TConst {
+    int64_t I = 0;
+    double F = 0;
+    std::string S;
+};
+
+// An expression's value: a constant, or a register of the current procedure.
+struct TItem {
+    TType* Type = nullptr;
+    bool IsConst = false;
+    TConst C;
+    int32_t Reg = -1;
+    int32_t Writer = -1; // the one instruction that wrote Reg, when Reg is a fresh temporary
+};
+
+struct TProcInfo {
+    std::string Name, Upper;
+    TSigInfo Sig;
+    int32_t Index = -1;       // the engine's procedure, or
+    int32_t Import = -1;      // the import, for host and external functions
+    std::string ImportName;
+    bool Defined = false, Forward = false, Host = false;
+    uint32_t Line = 0, Col = 0;
+};
+
+struct TSym {
+    enum TKindS { SConst, SType, SLocal, SGlobal, SProc, SIntrinsic } K = SConst;
+    TType* Type = nullptr;
+    TConst C;
+    int32_t Reg = -1;   // Local: register; Global: index
+    bool ByRef = false; // a var/out parameter: the register holds a reference
+    TProcInfo* Proc = nullptr;
+    std::string Name;
+};
+
+// Where a value lives: a root (register, global, or what a reference register refers to) and
+// the selectors after it. Reading walks it with loads; writing with references, only as deep
+// as needed.
+struct TStep {
+    bool StrChar = false;
+    int32_t Idx = -1; // index register, or -1 to use K
+    int32_t K = 0;
+    TType* Result = nullptr;
+};
+struct TPlace {
+    enum TRoot { Local, Global, Ref } Root = Local;
+    int32_t A = -1;
+    TType* RootType = nullptr;
+    std::vector<TStep> Steps;
+    TType* TypeAt(size_t n) const { return n == 0 ? RootType : Steps[n - 1].Result; }
+    TType* Type() const { return TypeAt(Steps.size()); }
+};
+
+struct TFinally {
+    size_t BodyStart, BodyEnd; // token range of the finally block
+};
+
+struct TLoop {
+    std::vector<int32_t> Breaks, Continues;
+    size_t FinallyDepth;
+};
+
+struct TFunc {
+    script::TProc P;
+    TProcInfo* Info = nullptr;
+    std::map<std::string, TSym> Locals;
+    std::vector<int32_t> Pool[script::KindCount];
+    size_t InUse[script::KindCount] = {};
+    struct TWindow { std::vector<TKind> Kinds; int32_t Base; bool Busy; };
+    std::vector<TWindow> Windows;
+    std::vector<size_t> BusyWindows;
+    std::vector<int32_t> Exits;
+    std::vector<TLoop> Loops;
+    std::vector<TFinally> Finallies;
+    script::TDebugProc Debug;
+    int32_t ResultReg = -1;
+};
+
+struct TMark {
+    size_t InUse[script::KindCount];
+    size_t Windows;
+};
+
+class TCompiler {
+public:
+    TCompiler(const std::string& src, const std::string& file, const TScriptCompileOptions& o, TDiagnostics& d)
+        : Source(src), File(file), Opt(o), Diag(d) {}
+
+    TScriptCompiled Run();
+
+private:
+    // ---- errors
+    [[noreturn]] void Error(const TToken& t, const std::string& msg) { throw TCompileError{t.Line, t.Col, msg}; }
+    [[noreturn]] void Error(const std::string& msg) { Error(Tok(), msg); }
+    void Report(const TCompileError& e) {
+        if (Quiet) return;
+        if (!Reported.insert({e.Line, e.Col}).second) return;
+        Diag.Error({File, e.Line, e.Col}, e.Message);
+        if (Diag.ErrorCount() >= MaxErrors) throw TooMany{};
+    }
+    struct TooMany {};
+
+    // ---- tokens
+    const TToken& Tok() const { return Toks[Pos]; }
+    const TToken& Peek(size_t k = 1) const { return Toks[std::min(Pos + k, Toks.size() - 1)]; }
+    bool Is(TTok k) const { return Tok().Kind == k; }
+    bool Accept(TTok k) { if (Is(k)) { Next(); return true; } return false; }
+    void Next() { if (Pos + 1 < Toks.size()) ++Pos; }
+    void Expect(TTok k) {
+        if (!Is(k)) Error(std::string("syntax error, ") + TokName(k) + " expected but " + TokenText(Tok()) + " found");
+        Next();
+    }
+    std::string ExpectIdent() {
+        if (!Is(TTok::Ident)) Error("syntax error, identifier expected but " + TokenText(Tok()) + " found");
+        std::string s = Tok().Text;
+        Next();
+        return s;
+    }
+    bool IsIdent(const char* upper) const { return Is(TTok::Ident) && Tok().Upper == upper; }
+    void SkipTo(std::initializer_list<TTok> stops);
+
+    // ---- types
+    TType* NewType(TT t, const std::string& name = {}) {
+        Types.push_back(std::make_unique<TType>());
+        TType* r = Types.back().get();
+        r->T = t;
+        r->Name = name;
+        return r;
+    }
+    void InitTypes();
+    TType* ParseType();
+    TType* ParseTypeName();
+    std::string TypeName(const TType* t) const;
+    bool SameType(const TType* a, const TType* b) const;
+    int32_t DescOf(TType* t);
+    void SetNarrow(TType* t);
+    int32_t SigIndex(const TSigInfo& s);
+    script::TSignature EngineSig(const TSigInfo& s) const;
+
+    // ---- symbols
+    TSym* Find(const std::string& upper);
+    void Declare(const TToken& at, const std::string& name, TSym s);
+
+    // ---- registers and code
+    int32_t Emit(TOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
+        F->P.Code.push_back({op, a, b, c});
+        return static_cast<int32_t>(F->P.Code.size() - 1);
+    }
+    int32_t Here() const { return static_cast<int32_t>(F->P.Code.size()); }
+    void Patch(int32_t at, int32_t target) {
+        script::TInstr& in = F->P.Code[at];
+        if (in.Op == TOp::JMP) in.A = target;
+        else in.B = target;
+    }
+    int32_t NewReg(TKind k, int32_t init = -1) {
+        F->P.Kinds.push_back(k);
+        F->P.Inits.push_back(init);
+        return static_cast<int32_t>(F->P.Kinds.size() - 1);
+    }
+    int32_t Temp(TKind k) {
+        auto& pool = F->Pool[static_cast<int>(k)];
+        size_t& used = F->InUse[static_cast<int>(k)];
+        if (used == pool.size()) pool.push_back(NewReg(k));
+        return pool[used++];
+    }
+    int32_t Temp(const TType* t) { return Temp(KindOf(t)); }
+    TMark Mark() const {
+        TMark m;
+        std::memcpy(m.InUse, F->InUse, sizeof m.InUse);
+        m.Windows = F->BusyWindows.size();
+        return m;
+    }
+    void Release(const TMark& m) {
+        std::memcpy(F->InUse, m.InUse, sizeof m.InUse);
+        while (F->BusyWindows.size() > m.Windows) {
+            F->Windows[F->BusyWindows.back()].Busy = false;
+            F->BusyWindows.pop_back();
+        }
+    }
+    int32_t Window(const std::vector<TKind>& kinds);
+    int32_t ConstIndex(std::vector<int64_t>& v, int64_t x);
+    int32_t StrIndex(const std::string& s);
+    int32_t FloatIndex(double d);
+
+    // ---- expressions
+    TItem Expr();
+    TItem SimpleExpr();
+    TItem Term();
+    TItem Factor();
+    TItem Designator(bool allowProcValue = false);
+    TItem CallProc(TProcInfo* p, const TToken& at, bool wantResult);
+    TItem CallIntrinsic(const std::string& name, const TToken& at, bool statement);
+    TItem CallProcVar(const TItem& fn, const TToken& at);
+    TItem SetConstructor(TType* want);
+    TItem Binary(TTok op, TItem l, TItem r, const TToken& at);
+    TItem Compare(TTok op, TItem l, TItem r, const TToken& at);
+    int32_t Load(TItem& it);              // the item in a register
+    int32_t LoadInto(TItem it, int32_t reg); // into that register
+    TItem Convert(TItem it, TType* to, const TToken& at, bool explicitCast = false);
+    bool Assignable(const TType* from, const TType* to, const TItem* it) const;
+    TItem ConstItem(TType* t, int64_t v) { TItem r; r.Type = t; r.IsConst = true; r.C.I = v; return r; }
+    TItem BoolCondition(const TToken& at);
+    TType* OrdinalResult(const TType* a, const TType* b) const;
+    TItem ConstExpr(); // an expression that must be constant
+    std::vector<TItem> ArrayConstElems(TType* elem, const TToken& at);
+
+    // ---- places
+    TPlace PlaceFrom(const TToken& at, TSym* sym);
+    void ParseSelectors(TPlace& p);
+    TItem LoadPlace(const TPlace& p, size_t steps);
+    void StorePlace(const TPlace& p, size_t steps, TItem value, const TToken& at);
+    int32_t RefOf(const TPlace& p, size_t steps, const TToken& at, int32_t into);
+    TPlace PlaceOf(const TToken& at);
+    int32_t ElemIndex(TType* arr, const TToken& at);
+
+    // ---- statements
+    void Statement();
+    void StatementList(std::initializer_list<TTok> stops);
+    void CompoundStatement();
+    void IfStatement();
+    void WhileStatement();
+    void RepeatStatement();
+    void ForStatement();
+    void CaseStatement();
+    void TryStatement();
+    void AssignOrCall();
+    void ExitStatement(const TToken& at);
+    void EmitFinallies(size_t downTo);
+    void Line(const TToken& t) { F->Debug.Lines.push_back({static_cast<uint32_t>(Here()), t.Line, t.Col}); }
+
+    // ---- declarations
+    void Program();
+    void Declarations(bool global);
+    void ConstSection(bool global);
+    void TypeSection();
+    void VarSection(bool global);
+    void ProcDecl(bool isFunction);
+    void ParamList(TSigInfo& sig);
+    void Body(TProcInfo* p);
+    TFunc* BeginFunc(TProcInfo* p);
+    void EndFunc();
+    void BindHost();
+    TProcInfo* HostProc(const std::string& decl, bool intrinsic);
+    void CheckEvent(TProcInfo* p, const TToken& at);
+
+    const std::string& Source;
+    std::string File;
+    const TScriptCompileOptions& Opt;
+    TDiagnostics& Diag;
+    std::vector<TToken> Toks;
+    size_t Pos = 0;
+    bool Quiet = false;
+    std::set<std::pair<uint32_t, uint32_t>> Reported;
+
+    std::vector<std::unique_ptr<TType>> Types;
+    std::deque<TProcInfo> Procs;
+    std::map<std::string, TSym> Globals, Builtin;
+    std::map<std::string, std::string> EventDecls;
+    script::TProgram Prog;
+    script::TDebugInfo Debug;
+    std::vector<std::unique_ptr<TFunc>> Funcs; // by engine procedure index
+    TFunc* F = nullptr;
+    TFunc* MainFunc = nullptr;
+    std::map<std::string, int32_t> StrConsts;
+    std::map<int64_t, int32_t> IntConsts;
+
+    TType *TInteger = nullptr, *TByte = nullptr, *TWord = nullptr, *TShortInt = nullptr, *TSmallInt = nullptr, *TInt64 = nullptr,
+          *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr,
+          *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr;
+};
+
+} // namespace
+
+namespace {
+
+std::string UpperOf(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int32_t TCompiler::ConstIndex(std::vector<int64_t>& v, int64_t x)
+{
+    const auto it = IntConsts.find(x);
+    if (it != IntConsts.end()) return it->second;
+    v.push_back(x);
+    return IntConsts[x] = static_cast<int32_t>(v.size() - 1);
+}
+
+int32_t TCompiler::StrIndex(const std::string& s)
+{
+    const auto it = StrConsts.find(s);
+    if (it != StrConsts.end()) return it->second;
+    Prog.Strings.push_back(s);
+    return StrConsts[s] = static_cast<int32_t>(Prog.Strings.size() - 1);
+}
+
+int32_t TCompiler::FloatIndex(double d)
+{
+    for (size_t i = 0; i < Prog.Floats.size(); ++i)
+        if (std::memcmp(&Prog.Floats[i], &d, sizeof d) == 0) return static_cast<int32_t>(i);
+    Prog.Floats.push_back(d);
+    return static_cast<int32_t>(Prog.Floats.size() - 1);
+}
+
+void TCompiler::SetNarrow(TType* t)
+{
+    if (t->T != TT::Int) return;
+    if (t->Lo >= 0 && t->Hi <= 255) t->Narrow = 1;
+    else if (t->Lo >= -128 && t->Hi <= 127) t->Narrow = 2;
+    else if (t->Lo >= 0 && t->Hi <= 65535) t->Narrow = 3;
+    else if (t->Lo >= -32768 && t->Hi <= 32767) t->Narrow = 4;
+}
+
+void TCompiler::InitTypes()
+{
+    auto ord = [&](TT tt, const char* name, int64_t lo, int64_t hi) {
+        TType* t = NewType(tt, name);
+        t->Lo = lo;
+        t->Hi = hi;
+        SetNarrow(t);
+        TSym s;
+        s.K = TSym::SType;
+        s.Type = t;
+        Builtin[UpperOf(name)] = s;
+        return t;
+    };
+    auto alias = [&](const char* name, TType* t) { TSym s; s.K = TSym::SType; s.Type = t; Builtin[name] = s; };
+    TInteger = ord(TT::Int, "Integer", -2147483648LL, 2147483647LL);
+    alias("LONGINT", TInteger);
+    TByte = ord(TT::Int, "Byte", 0, 255);
+    TWord = ord(TT::Int, "Word", 0, 65535);
+    TShortInt = ord(TT::Int, "ShortInt", -128, 127);
+    TSmallInt = ord(TT::Int, "SmallInt", -32768, 32767);
+    TInt64 = ord(TT::Int64, "Int64", INT64_MIN, INT64_MAX);
+    TCardinal = ord(TT::Card, "Cardinal", 0, 4294967295LL);
+    alias("LONGWORD", TCardinal);
+    alias("DWORD", TCardinal);
+    TBoolean = ord(TT::Bool, "Boolean", 0, 1);
+    TBoolean->EnumNames = {"False", "True"};
+    TChar = ord(TT::Char, "Char", 0, 255);
+    alias("ANSICHAR", TChar);
+    TString = NewType(TT::Str, "String");
+    alias("STRING", TString);
+    alias("ANSISTRING", TString);
+    alias("PCHAR", TString);
+    TDouble = NewType(TT::Float, "Double");
+    alias("DOUBLE", TDouble);
+    alias("EXTENDED", TDouble);
+    alias("REAL", TDouble);
+    alias("CURRENCY", TDouble);
+    TSingle = NewType(TT::Float, "Single");
+    TSingle->Single = true;
+    alias("SINGLE", TSingle);
+    TNil = NewType(TT::Nil, "Pointer");
+    TVoid = NewType(TT::Void, "untyped");
+    TConstArr = NewType(TT::Const, "array of const");
+    TCharSet = NewType(TT::Set, "TSysCharSet");
+    TCharSet->Elem = TChar;
+    alias("TSYSCHARSET", TCharSet);
+    auto cst = [&](const char* name, TType* t, int64_t v) { TSym s; s.K = TSym::SConst; s.Type = t; s.C.I = v; Builtin[name] = s; };
+    cst("TRUE", TBoolean, 1);
+    cst("FALSE", TBoolean, 0);
+    cst("MAXINT", TInteger, 2147483647);
+}
+
+std::string TCompiler::TypeName(const TType* t) const
+{
+    if (!t->Name.empty()) return t->Name;
+    switch (t->T) {
+    case TT::Dyn: return "array of " + TypeName(t->Elem);
+    case TT::Open: return "array of " + TypeName(t->Elem);
+    case TT::Array: return "array[" + std::to_string(t->Lo) + ".." + std::to_string(t->Hi) + "] of " + TypeName(t->Elem);
+    case TT::Set: return "set of " + TypeName(t->Elem);
+    case TT::Record: return "record";
+    case TT::Proc: return t->Sig.Result ? "function" : "procedure";
+    case TT::Int: return std::to_string(t->Lo) + ".." + std::to_string(t->Hi);
+    case TT::Enum: return "enumeration";
+    default: return "?";
+    }
+}
+
+bool TCompiler::SameType(const TType* a, const TType* b) const
+{
+    if (a == b) return true;
+    if (a->T != b->T) return false;
+    switch (a->T) {
+    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: return true;
+    case TT::Dyn: case TT::Open: return SameType(a->Elem, b->Elem);
+    case TT::Set:
+        // The empty set [] fits every set type.
+        if (!a->Elem || !b->Elem) return true;
+        return (IsInteger(a->Elem) && IsInteger(b->Elem)) || (a->Elem->T == b->Elem->T && (a->Elem->T != TT::Enum || SameType(a->Elem, b->Elem)));
+    case TT::Enum: return a->EnumNames == b->EnumNames && a->Lo <= b->Hi;
+    case TT::Array: return a->Lo == b->Lo && a->Hi == b->Hi && SameType(a->Elem, b->Elem) && a->Name == b->Name;
+    default: return false;
+    }
+}
+
+int32_t TCompiler::DescOf(TType* t)
+{
+    if (t->Desc >= 0) return t->Desc;
+    script::TTypeDesc d;
+    auto item = [&](TType* it) {
+        d.ItemKinds.push_back(KindOf(it));
+        d.ItemInits.push_back(it->T == TT::Record || it->T == TT::Array ? DescOf(it) : -1);
+    };
+    if (t->T == TT::Record) {
+        for (const TField& f : t->Fields) item(f.Type);
+        if (t->Fields.empty()) item(TInteger); // an empty record still needs a box
+    } else if (t->T == TT::Array) {
+        item(t->Elem);
+        d.Count = static_cast<uint32_t>(t->Hi - t->Lo + 1);
+    } else {
+        d.Shared = true;
+        d.Count = 0;
+        item(t->Elem);
+    }
+    Prog.Types.push_back(std::move(d));
+    return t->Desc = static_cast<int32_t>(Prog.Types.size() - 1);
+}
+
+script::TSignature TCompiler::EngineSig(const TSigInfo& s) const
+{
+    script::TSignature r;
+    for (const TParam& p : s.Params) r.Params.push_back(p.ByRef() ? TKind::Ref : KindOf(p.Type));
+    if (s.Result) {
+        r.HasResult = true;
+        r.Result = KindOf(s.Result);
+    }
+    return r;
+}
+
+int32_t TCompiler::SigIndex(const TSigInfo& s)
+{
+    const script::TSignature e = EngineSig(s);
+    for (size_t i = 0; i < Prog.Sigs.size(); ++i)
+        if (Prog.Sigs[i] == e) return static_cast<int32_t>(i);
+    Prog.Sigs.push_back(e);
+    return static_cast<int32_t>(Prog.Sigs.size() - 1);
+}
+
+TSym* TCompiler::Find(const std::string& upper)
+{
+    if (F && F != MainFunc) {
+        const auto it = F->Locals.find(upper);
+        if (it != F->Locals.end()) return &it->second;
+    }
+    const auto g = Globals.find(upper);
+    if (g != Globals.end()) return &g->second;
+    const auto b = Builtin.find(upper);
+    if (b != Builtin.end()) return &b->second;
+    return nullptr;
+}
+
+void TCompiler::Declare(const TToken& at, const std::string& name, TSym s)
+{
+    const std::string u = UpperOf(name);
+    s.Name = name;
+    auto& scope = (F && F != MainFunc) ? F->Locals : Globals;
+    if (scope.count(u)) Error(at, "duplicate identifier \"" + name + "\"");
+    scope[u] = std::move(s);
+}
+
+int32_t TCompiler::Window(const std::vector<TKind>& kinds)
+{
+    for (size_t i = 0; i < F->Windows.size(); ++i) {
+        auto& w = F->Windows[i];
+        if (!w.Busy && w.Kinds == kinds) {
+            w.Busy = true;
+            F->BusyWindows.push_back(i);
+            return w.Base;
+        }
+    }
+    const int32_t base = static_cast<int32_t>(F->P.Kinds.size());
+    for (TKind k : kinds) NewReg(k);
+    F->Windows.push_back({kinds, base, true});
+    F->BusyWindows.push_back(F->Windows.size() - 1);
+    return base;
+}
+
+void TCompiler::SkipTo(std::initializer_list<TTok> stops)
+{
+    int depth = 0;
+    while (!Is(TTok::Eof)) {
+        const TTok k = Tok().Kind;
+        if (depth == 0)
+            for (TTok s : stops)
+                if (k == s) return;
+        if (k == TTok::Begin || k == TTok::Try || k == TTok::Case || k == TTok::Record) ++depth;
+        else if (k == TTok::End) {
+            if (depth == 0) return;
+            --depth;
+        }
+        Next();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TType* TCompiler::ParseTypeName()
+{
+    const TToken at = Tok();
+    const std::string name = ExpectIdent();
+    TSym* s = Find(UpperOf(name));
+    if (!s) Error(at, "identifier not found \"" + name + "\"");
+    if (s->K != TSym::SType) Error(at, "type identifier expected");
+    return s->Type;
+}
+
+TType* TCompiler::ParseType()
+{
+    const TToken at = Tok();
+    if (Is(TTok::LParen)) {
+        Next();
+        TType* t = NewType(TT::Enum);
+        int64_t n = 0;
+        do {
+            const TToken nt = Tok();
+            const std::string name = ExpectIdent();
+            t->EnumNames.push_back(name);
+            TSym s;
+            s.K = TSym::SConst;
+            s.Type = t;
+            s.C.I = n++;
+            Declare(nt, name, s);
+        } while (Accept(TTok::Comma));
+        Expect(TTok::RParen);
+        t->Lo = 0;
+        t->Hi = n - 1;
+        return t;
+    }
+    if (Accept(TTok::Array)) {
+        if (Accept(TTok::LBrack)) {
+            // array[a..b, c..d] of T is an array of arrays.
+            std::vector<TType*> ranges;
+            do {
+                TType* ix;
+                if (Is(TTok::Ident) && Find(Tok().Upper) && Find(Tok().Upper)->K == TSym::SType) ix = ParseTypeName();
+                else {
+                    const TItem lo = ConstExpr();
+                    Expect(TTok::DotDot);
+                    const TItem hi = ConstExpr();
+                    if (!IsOrdinal(lo.Type) || !IsOrdinal(hi.Type)) Error(at, "ordinal expression expected");
+                    ix = NewType(lo.Type->T == TT::Int64 ? TT::Int : lo.Type->T);
+                    ix->Lo = lo.C.I;
+                    ix->Hi = hi.C.I;
+                    ix->EnumNames = lo.Type->EnumNames;
+                }
+                if (!IsOrdinal(ix)) Error(at, "ordinal type expected");
+                if (ix->Hi < ix->Lo) Error(at, "high range limit < low range limit");
+                if (ix->Hi - ix->Lo >= (1 << 24)) Error(at, "data element too large");
+                ranges.push_back(ix);
+            } while (Accept(TTok::Comma));
+            Expect(TTok::RBrack);
+            Expect(TTok::Of);
+            TType* elem = ParseType();
+            for (size_t i = ranges.size(); i-- > 0;) {
+                TType* a = NewType(TT::Array);
+                a->Lo = ranges[i]->Lo;
+                a->Hi = ranges[i]->Hi;
+                a->Index = ranges[i];
+                a->Elem = elem;
+                elem = a;
+            }
+            return elem;
+        }
+        Expect(TTok::Of);
+        if (Accept(TTok::Const)) return TConstArr;
+        TType* t = NewType(TT::Dyn);
+        t->Elem = ParseType();
+        return t;
+    }
+    if (Accept(TTok::Set)) {
+        Expect(TTok::Of);
+        TType* e = ParseType();
+        if (!IsOrdinal(e) || e->Lo < 0 || e->Hi > 255) Error(at, "illegal type declaration of set elements");
+        TType* t = NewType(TT::Set);
+        t->Elem = e;
+        return t;
+    }
+    if (Accept(TTok::Record)) {
+        TType* t = NewType(TT::Record);
+        while (!Is(TTok::End) && !Is(TTok::Eof)) {
+            std::vector<TToken> names;
+            do {
+                names.push_back(Tok());
+                ExpectIdent();
+            } while (Accept(TTok::Comma));
+            Expect(TTok::Colon);
+            TType* ft = ParseType();
+            for (const TToken& n : names) {
+                for (const TField& f : t->Fields)
+                    if (f.Upper == n.Upper) Error(n, "duplicate identifier \"" + n.Text + "\"");
+                t->Fields.push_back({n.Text, n.Upper, ft});
+            }
+            if (!Accept(TTok::Semi)) break;
+        }
+        Expect(TTok::End);
+        return t;
+    }
+    if (Is(TTok::Procedure) || Is(TTok::Function)) {
+        const bool fn = Is(TTok::Function);
+        Next();
+        TType* t = NewType(TT::Proc);
+        if (Is(TTok::LParen)) ParamList(t->Sig);
+        if (fn) {
+            Expect(TTok::Colon);
+            t->Sig.Result = ParseTypeName();
+        }
+        return t;
+    }
+    if (Is(TTok::Ident) && Find(Tok().Upper) && Find(Tok().Upper)->K == TSym::SType && Peek().Kind != TTok::DotDot)
+        return ParseTypeName();
+    // A subrange: lo..hi of constants.
+    const TItem lo = ConstExpr();
+    Expect(TTok::DotDot);
+    const TItem hi = ConstExpr();
+    if (!IsOrdinal(lo.Type) || !IsOrdinal(hi.Type)) Error(at, "ordinal expression expected");
+    if (hi.C.I < lo.C.I) Error(at, "high range limit < low range limit");
+    TType* t = NewType(IsInteger(lo.Type) ? TT::Int : lo.Type->T);
+    if (t->T == TT::Int && (lo.C.I < INT32_MIN || hi.C.I > INT32_MAX)) t->T = TT::Int64;
+    t->Lo = lo.C.I;
+    t->Hi = hi.C.I;
+    t->EnumNames = lo.Type->EnumNames;
+    SetNarrow(t);
+    return t;
+}
+
+// ---- registers
+
+int32_t TCompiler::Load(TItem& it)
+{
+    if (!it.IsConst) return it.Reg;
+    const TType* t = it.Type;
+    const int32_t r = Temp(t);
+    switch (KindOf(t)) {
+    case TKind::I32: Emit(TOp::LDK, r, static_cast<int32_t>(it.C.I)); break;
+    case TKind::I64: Emit(TOp::LDKL, r, ConstIndex(Prog.Ints, it.C.I)); break;
+    case TKind::F64: Emit(TOp::LDKF, r, FloatIndex(it.C.F)); break;
+    case TKind::Str:
+        if (it.C.S.empty()) Emit(TOp::LDNIL, r);
+        else Emit(TOp::LDKS, r, StrIndex(it.C.S));
+        break;
+    default: Emit(TOp::LDNIL, r); break;
+    }
+    it.IsConst = false;
+    it.Reg = r;
+    it.Writer = Here() - 1;
+    return r;
+}
+
+int32_t TCompiler::LoadInto(TItem it, int32_t reg)
+{
+    if (it.IsConst) {
+        TItem c = it;
+        const int32_t t = Load(c);
+        F->P.Code.back().A = reg; // the constant's load, aimed at the target instead
+        (void)t;
+        return reg;
+    }
+    if (it.Writer >= 0 && it.Writer == Here() - 1 && F->P.Code[it.Writer].A == it.Reg && F->P.Kinds[reg] == F->P.Kinds[it.Reg]) {
+        // The value was just computed into a temporary: compute it into the target instead.
+        F->P.Code[it.Writer].A = reg;
+        return reg;
+    }
+    if (it.Reg != reg) Emit(TOp::MOV, reg, it.Reg);
+    return reg;
+}
+
+bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) const
+{
+    if (SameType(from, to)) return true;
+    switch (to->T) {
+    case TT::Int: case TT::Int64: case TT::Card: return IsInteger(from);
+    case TT::Float: return IsInteger(from) || from->T == TT::Float;
+    case TT::Str: return from->T == TT::Char;
+    case TT::Char: return from->T == TT::Str && it && it->IsConst && it->C.S.size() == 1;
+    case TT::Enum: return from->T == TT::Enum && SameType(from, to);
+    case TT::Dyn: case TT::Proc: case TT::Class: return from->T == TT::Nil || (to->T == TT::Proc && from->T == TT::Proc);
+    case TT::Open: return (from->T == TT::Dyn || from->T == TT::Array || from->T == TT::Open) && SameType(from->Elem, to->Elem);
+    case TT::Set: return from->T == TT::Set && SameType(from, to);
+    default: return false;
+    }
+}
+
+TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
+{
+    TType* from = it.Type;
+    if (!cast && !Assignable(from, to, &it))
+        Error(at, "incompatible types: got \"" + TypeName(from) + "\" expected \"" + TypeName(to) + "\"");
+    if (cast && !(IsOrdinal(from) && IsOrdinal(to)) && !Assignable(from, to, &it))
+        Error(at, "illegal type conversion: \"" + TypeName(from) + "\" to \"" + TypeName(to) + "\"");
+    TItem r;
+    r.Type = to;
+    if (it.IsConst) {
+        r.IsConst = true;
+        r.C = it.C;
+        if (to->T == TT::Float && from->T != TT::Float) r.C.F = static_cast<double>(it.C.I);
+        else if (to->T == TT::Float && to->Single) r.C.F = static_cast<float>(it.C.F);
+        else if (to->T == TT::Str && from->T == TT::Char) r.C.S = std::string(1, static_cast<char>(it.C.I));
+        else if (to->T == TT::Char && from->T == TT::Str) r.C.I = static_cast<unsigned char>(it.C.S[0]);
+        else if (to->T == TT::Int) {
+            int64_t v = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(it.C.I)));
+            switch (to->Narrow) {
+            case 1: v = static_cast<uint8_t>(v); break;
+            case 2: v = static_cast<int8_t>(v); break;
+            case 3: v = static_cast<uint16_t>(v); break;
+            case 4: v = static_cast<int16_t>(v); break;
+            default: break;
+            }
+            r.C.I = v;
+        } else if (to->T == TT::Card) r.C.I = static_cast<uint32_t>(it.C.I);
+        else if (IsOrdinal(to) && to->T != TT::Int64 && IsOrdinal(from)) r.C.I = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(it.C.I)));
+        return r;
+    }
+    if (from->T == TT::Nil) {
+        r.Reg = Temp(to);
+        r.Writer = Emit(TOp::LDNIL, r.Reg);
+        return r;
+    }
+    const TKind fk = KindOf(from), tk = KindOf(to);
+    int32_t src = it.Reg;
+    auto step = [&](TOp op, TKind k, int32_t c = 0) {
+        const int32_t d = Temp(k);
+        r.Writer = Emit(op, d, src, c);
+        src = d;
+    };
+    if (to->T == TT::Float) {
+        if (fk == TKind::I32) step(TOp::I2F, TKind::F64);
+        else if (fk == TKind::I64) step(TOp::L2F, TKind::F64);
+        if (to->Single && !(from->T == TT::Float && from->Single)) step(TOp::F2SGL, TKind::F64);
+    } else if (to->T == TT::Str && from->T == TT::Char) {
+        step(TOp::CHRS, TKind::Str);
+    } else if (fk == TKind::I32 && tk == TKind::I64) {
+        step(TOp::I2L, TKind::I64);
+        if (to->T == TT::Card && from->T == TT::Int && from->Lo < 0) step(TOp::U32, TKind::I64);
+    } else if (fk == TKind::I64 && tk == TKind::I32) {
+        step(TOp::L2I, TKind::I32);
+        if (to->Narrow && to->Narrow != from->Narrow) step(TOp::NARROW, TKind::I32, to->Narrow);
+    } else if (fk == TKind::I64 && to->T == TT::Card && from->T != TT::Card) {
+        step(TOp::U32, TKind::I64);
+    } else if (fk == TKind::I32 && tk == TKind::I32 && to->Narrow && !(from->Narrow == to->Narrow || (from->Lo >= to->Lo && from->Hi <= to->Hi))) {
+        step(TOp::NARROW, TKind::I32, to->Narrow);
+    } else if (fk != tk) {
+        Error(at, "incompatible types: got \"" + TypeName(from) + "\" expected \"" + TypeName(to) + "\"");
+    }
+    r.Reg = src;
+    if (src == it.Reg) r.Writer = it.Writer;
+    return r;
+}
+
+TType* TCompiler::OrdinalResult(const TType* a, const TType* b) const
+{
+    if (IsWide(a) || IsWide(b)) return TInt64;
+    return TInteger;
+}
+
+} // namespace
+
+namespace {
+
+TItem TCompiler::ConstExpr()
+{
+    const TToken at = Tok();
+    TItem it = Expr();
+    if (!it.IsConst) Error(at, "constant expression expected");
+    return it;
+}
+
+TItem TCompiler::BoolCondition(const TToken& at)
+{
+    TItem c = Expr();
+    if (c.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(c.Type) + "\" expected \"Boolean\"");
+    return c;
+}
+
+TItem TCompiler::Expr()
+{
+    TItem l = SimpleExpr();
+    for (;;) {
+        const TToken at = Tok();
+        switch (at.Kind) {
+        case TTok::Eq: case TTok::Ne: case TTok::Lt: case TTok::Le: case TTok::Gt: case TTok::Ge: case TTok::In:
+            Next();
+            l = Compare(at.Kind, l, SimpleExpr(), at);
+            break;
+        default: return l;
+        }
+    }
+}
+
+TItem TCompiler::SimpleExpr()
+{
+    TItem l = Term();
+    for (;;) {
+        const TToken at = Tok();
+        if (at.Kind == TTok::Or && l.Type->T == TT::Bool) {
+            Next();
+            if (l.IsConst) {
+                TItem r = Term();
+                if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
+                l = l.C.I ? l : r;
+                continue;
+            }
+            const int32_t d = Temp(TKind::I32);
+            LoadInto(l, d);
+            const int32_t j = Emit(TOp::JT, d, 0);
+            TItem r = Term();
+            if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
+            LoadInto(r, d);
+            Patch(j, Here());
+            l = TItem{};
+            l.Type = TBoolean;
+            l.Reg = d;
+            continue;
+        }
+        if (at.Kind == TTok::Plus || at.Kind == TTok::Minus || at.Kind == TTok::Or || at.Kind == TTok::Xor) {
+            Next();
+            l = Binary(at.Kind, l, Term(), at);
+            continue;
+        }
+        return l;
+    }
+}
+
+TItem TCompiler::Term()
+{
+    TItem l = Factor();
+    for (;;) {
+        const TToken at = Tok();
+        if (at.Kind == TTok::And && l.Type->T == TT::Bool) {
+            Next();
+            if (l.IsConst) {
+                TItem r = Factor();
+                if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
+                l = l.C.I ? r : l;
+                continue;
+            }
+            const int32_t d = Temp(TKind::I32);
+            LoadInto(l, d);
+            const int32_t j = Emit(TOp::JF, d, 0);
+            TItem r = Factor();
+            if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
+            LoadInto(r, d);
+            Patch(j, Here());
+            l = TItem{};
+            l.Type = TBoolean;
+            l.Reg = d;
+            continue;
+        }
+        switch (at.Kind) {
+        case TTok::Star: case TTok::Slash: case TTok::Div: case TTok::Mod: case TTok::And: case TTok::Shl: case TTok::Shr:
+            Next();
+            l = Binary(at.Kind, l, Factor(), at);
+            break;
+        case TTok::As: case TTok::Is:
+            Error(at, "class operations need a host class");
+        default: return l;
+        }
+    }
+}
+
+TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
+{
+    auto bad = [&]() -> TItem {
+        Error(at, "operator is not overloaded: \"" + TypeName(l.Type) + "\" " + TokName(op) + " \"" + TypeName(r.Type) + "\"");
+    };
+    const TT lt = l.Type->T, rt = r.Type->T;
+    TItem res;
+    // Strings and characters: + concatenates.
+    if ((lt == TT::Str || lt == TT::Char) && (rt == TT::Str || rt == TT::Char) && !(lt == TT::Char && rt == TT::Char && op != TTok::Plus)) {
+        if (op != TTok::Plus) return bad();
+        l = Convert(l, TString, at);
+        r = Convert(r, TString, at);
+        if (l.IsConst && r.IsConst) { res = l; res.C.S += r.C.S; return res; }
+        const int32_t a = Load(l), b = Load(r);
+        res.Type = TString;
+        res.Reg = Temp(TKind::Str);
+        res.Writer = Emit(TOp::CATS, res.Reg, a, b);
+        return res;
+    }
+    if (lt == TT::Set || rt == TT::Set) {
+        if (lt != TT::Set || rt != TT::Set) return bad();
+        const TOp o = op == TTok::Plus ? TOp::SETADD : op == TTok::Minus ? TOp::SETSUB : op == TTok::Star ? TOp::SETMUL : TOp::NOP;
+        if (o == TOp::NOP) return bad();
+        TType* t = l.Type->Elem ? l.Type : r.Type;
+        if (l.IsConst && r.IsConst) {
+            std::string a = l.C.S, b = r.C.S;
+            a.resize(32, '\0');
+            b.resize(32, '\0');
+            for (int i = 0; i < 32; ++i)
+                a[i] = static_cast<char>(o == TOp::SETADD ? (a[i] | b[i]) : o == TOp::SETSUB ? (a[i] & ~b[i]) : (a[i] & b[i]));
+            res.Type = t;
+            res.IsConst = true;
+            res.C.S = a;
+            return res;
+        }
+        const int32_t a = Load(l), b = Load(r);
+        res.Type = t;
+        res.Reg = Temp(TKind::Str);
+        res.Writer = Emit(o, res.Reg, a, b);
+        return res;
+    }
+    const bool lnum = IsInteger(l.Type) || lt == TT::Float, rnum = IsInteger(r.Type) || rt == TT::Float;
+    if (lt == TT::Bool && rt == TT::Bool && (op == TTok::Xor || op == TTok::And || op == TTok::Or)) {
+        if (l.IsConst && r.IsConst) return ConstItem(TBoolean, op == TTok::Xor ? (l.C.I ^ r.C.I) : op == TTok::And ? (l.C.I & r.C.I) : (l.C.I | r.C.I));
+        const int32_t a = Load(l), b = Load(r);
+        res.Type = TBoolean;
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(op == TTok::Xor ? TOp::XORI : op == TTok::And ? TOp::ANDI : TOp::ORI, res.Reg, a, b);
+        return res;
+    }
+    if (!lnum || !rnum) return bad();
+    if (op == TTok::Slash || lt == TT::Float || rt == TT::Float) {
+        TOp o;
+        switch (op) {
+        case TTok::Plus: o = TOp::ADDF; break;
+        case TTok::Minus: o = TOp::SUBF; break;
+        case TTok::Star: o = TOp::MULF; break;
+        case TTok::Slash: o = TOp::DIVF; break;
+        default: return bad();
+        }
+        l = Convert(l, TDouble, at);
+        r = Convert(r, TDouble, at);
+        if (l.IsConst && r.IsConst && !(o == TOp::DIVF && r.C.F == 0)) {
+            res.Type = TDouble;
+            res.IsConst = true;
+            res.C.F = o == TOp::ADDF ? l.C.F + r.C.F : o == TOp::SUBF ? l.C.F - r.C.F : o == TOp::MULF ? l.C.F * r.C.F : l.C.F / r.C.F;
+            return res;
+        }
+        const int32_t a = Load(l), b = Load(r);
+        res.Type = TDouble;
+        res.Reg = Temp(TKind::F64);
+        res.Writer = Emit(o, res.Reg, a, b);
+        return res;
+    }
+    TType* t = OrdinalResult(l.Type, r.Type);
+    const bool wide = t == TInt64;
+    TOp o;
+    switch (op) {
+    case TTok::Plus: o = wide ? TOp::ADDL : TOp::ADDI; break;
+    case TTok::Minus: o = wide ? TOp::SUBL : TOp::SUBI; break;
+    case TTok::Star: o = wide ? TOp::MULL : TOp::MULI; break;
+    case TTok::Div: o = wide ? TOp::DIVL : TOp::DIVI; break;
+    case TTok::Mod: o = wide ? TOp::MODL : TOp::MODI; break;
+    case TTok::And: o = wide ? TOp::ANDL : TOp::ANDI; break;
+    case TTok::Or: o = wide ? TOp::ORL : TOp::ORI; break;
+    case TTok::Xor: o = wide ? TOp::XORL : TOp::XORI; break;
+    case TTok::Shl: o = wide ? TOp::SHLL : TOp::SHLI; break;
+    case TTok::Shr: o = wide ? TOp::SHRL : TOp::SHRI; break;
+    default: return bad();
+    }
+    if (l.IsConst && r.IsConst) {
+        const int64_t a = l.C.I, b = r.C.I;
+        const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+        int64_t v = 0;
+        if ((op == TTok::Div || op == TTok::Mod) && b == 0) Error(at, "division by zero");
+        switch (op) {
+        case TTok::Plus: v = static_cast<int64_t>(ua + ub); break;
+        case TTok::Minus: v = static_cast<int64_t>(ua - ub); break;
+        case TTok::Star: v = static_cast<int64_t>(ua * ub); break;
+        case TTok::Div: v = b == -1 ? static_cast<int64_t>(0 - ua) : a / b; break;
+        case TTok::Mod: v = b == -1 ? 0 : a % b; break;
+        case TTok::And: v = a & b; break;
+        case TTok::Or: v = a | b; break;
+        case TTok::Xor: v = a ^ b; break;
+        case TTok::Shl: v = wide ? static_cast<int64_t>(ua << (b & 63)) : static_cast<int64_t>(static_cast<uint32_t>(ua) << (b & 31)); break;
+        case TTok::Shr: v = wide ? static_cast<int64_t>(ua >> (b & 63)) : static_cast<int64_t>(static_cast<uint32_t>(ua) >> (b & 31)); break;
+        default: break;
+        }
+        if (!wide && (v < INT32_MIN || v > INT32_MAX)) {
+            // Folded in 64 bits, as the constant expressions of Pascal compilers are.
+            if (op == TTok::Shl || op == TTok::Shr) v = static_cast<int32_t>(static_cast<uint32_t>(v));
+            else return ConstItem(TInt64, v);
+        }
+        return ConstItem(t, v);
+    }
+    l = Convert(l, t, at);
+    r = Convert(r, t, at);
+    if (!wide && r.IsConst && (op == TTok::Plus || op == TTok::Minus) && !l.IsConst) {
+        const int32_t a = Load(l);
+        res.Type = t;
+        res.Reg = Temp(TKind::I32);
+        const int64_t k = op == TTok::Plus ? r.C.I : -r.C.I;
+        res.Writer = Emit(TOp::ADDKI, res.Reg, a, static_cast<int32_t>(k));
+        return res;
+    }
+    const int32_t a = Load(l), b = Load(r);
+    res.Type = t;
+    res.Reg = Temp(KindOf(t));
+    res.Writer = Emit(o, res.Reg, a, b);
+    return res;
+}
+
+TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
+{
+    TItem res;
+    res.Type = TBoolean;
+    if (op == TTok::In) {
+        if (r.Type->T != TT::Set || !IsOrdinal(l.Type)) Error(at, "operator is not overloaded: \"" + TypeName(l.Type) + "\" in \"" + TypeName(r.Type) + "\"");
+        if (l.Type->T == TT::Str && l.IsConst && l.C.S.size() == 1) l = Convert(l, TChar, at);
+        if (l.IsConst && r.IsConst) {
+            const int64_t e = l.C.I;
+            return ConstItem(TBoolean, e >= 0 && e < 256 && static_cast<size_t>(e >> 3) < r.C.S.size() && ((static_cast<unsigned char>(r.C.S[e >> 3]) >> (e & 7)) & 1));
+        }
+        if (IsWide(l.Type)) l = Convert(l, TInteger, at, true);
+        const int32_t a = Load(l), b = Load(r);
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(TOp::SETIN, res.Reg, a, b);
+        return res;
+    }
+    const int idx = op == TTok::Eq ? 0 : op == TTok::Ne ? 1 : op == TTok::Lt ? 2 : op == TTok::Le ? 3 : op == TTok::Gt ? 4 : 5;
+    auto cmp3 = [&](int c) -> bool {
+        switch (idx) { case 0: return c == 0; case 1: return c != 0; case 2: return c < 0; case 3: return c <= 0; case 4: return c > 0; default: return c >= 0; }
+    };
+    auto bad = [&]() -> TItem { Error(at, "incompatible types: got \"" + TypeName(l.Type) + "\" expected \"" + TypeName(r.Type) + "\""); };
+    TT lt = l.Type->T, rt = r.Type->T;
+    // A one-character literal compared with a Char is a Char.
+    if (lt == TT::Char && rt == TT::Str && r.IsConst && r.C.S.size() == 1) { r = Convert(r, TChar, at); rt = TT::Char; }
+    if (rt == TT::Char && lt == TT::Str && l.IsConst && l.C.S.size() == 1) { l = Convert(l, TChar, at); lt = TT::Char; }
+    if ((lt == TT::Str || lt == TT::Char) && (rt == TT::Str || rt == TT::Char) && !(lt == TT::Char && rt == TT::Char)) {
+        l = Convert(l, TString, at);
+        r = Convert(r, TString, at);
+        if (l.IsConst && r.IsConst) return ConstItem(TBoolean, cmp3(script::CompareText(l.C.S, r.C.S)));
+        static const TOp ops[] = {TOp::EQS, TOp::NES, TOp::LTS, TOp::LES, TOp::GTS, TOp::GES};
+        const int32_t a = Load(l), b = Load(r);
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(ops[idx], res.Reg, a, b);
+        return res;
+    }
+    if (lt == TT::Set && rt == TT::Set) {
+        if (idx == 2 || idx == 4) return bad();
+        if (idx == 5) { std::swap(l, r); }
+        const int32_t a = Load(l), b = Load(r);
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(idx <= 1 ? TOp::SETEQ : TOp::SETLE, res.Reg, a, b);
+        if (idx == 1) res.Writer = Emit(TOp::NOTB, res.Reg, res.Reg);
+        return res;
+    }
+    if (lt == TT::Nil || rt == TT::Nil || lt == TT::Proc || rt == TT::Proc || lt == TT::Dyn || rt == TT::Dyn) {
+        if (idx > 1) return bad();
+        TItem& other = lt == TT::Nil ? r : l;
+        if (other.Type->T == TT::Proc) {
+            const int32_t a = Load(other);
+            TItem z = ConstItem(TInteger, 0);
+            const int32_t b = Load(z);
+            res.Reg = Temp(TKind::I32);
+            res.Writer = Emit(idx == 0 ? TOp::EQI : TOp::NEI, res.Reg, a, b);
+            return res;
+        }
+        if (other.Type->T == TT::Dyn) {
+            const int32_t a = Load(other);
+            const int32_t n = Temp(TKind::I32);
+            Emit(TOp::LENB, n, a);
+            TItem z = ConstItem(TInteger, 0);
+            const int32_t b = Load(z);
+            res.Reg = Temp(TKind::I32);
+            res.Writer = Emit(idx == 0 ? TOp::EQI : TOp::NEI, res.Reg, n, b);
+            return res;
+        }
+        return bad();
+    }
+    const bool lnum = IsInteger(l.Type) || lt == TT::Float, rnum = IsInteger(r.Type) || rt == TT::Float;
+    if (lnum && rnum && (lt == TT::Float || rt == TT::Float)) {
+        l = Convert(l, TDouble, at);
+        r = Convert(r, TDouble, at);
+        if (l.IsConst && r.IsConst) return ConstItem(TBoolean, cmp3(l.C.F < r.C.F ? -1 : l.C.F > r.C.F ? 1 : 0));
+        static const TOp ops[] = {TOp::EQF, TOp::NEF, TOp::LTF, TOp::LEF, TOp::GTF, TOp::GEF};
+        const int32_t a = Load(l), b = Load(r);
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(ops[idx], res.Reg, a, b);
+        return res;
+    }
+    if (!IsOrdinal(l.Type) || !IsOrdinal(r.Type)) return bad();
+    if (!(lnum && rnum) && !(lt == rt && (lt != TT::Enum || SameType(l.Type, r.Type)))) return bad();
+    if (l.IsConst && r.IsConst) return ConstItem(TBoolean, cmp3(l.C.I < r.C.I ? -1 : l.C.I > r.C.I ? 1 : 0));
+    const bool wide = IsWide(l.Type) || IsWide(r.Type);
+    if (wide) { l = Convert(l, TInt64, at); r = Convert(r, TInt64, at); }
+    static const TOp iops[] = {TOp::EQI, TOp::NEI, TOp::LTI, TOp::LEI, TOp::GTI, TOp::GEI};
+    static const TOp lops[] = {TOp::EQL, TOp::NEL, TOp::LTL, TOp::LEL, TOp::GTL, TOp::GEL};
+    const int32_t a = Load(l), b = Load(r);
+    res.Reg = Temp(TKind::I32);
+    res.Writer = Emit(wide ? lops[idx] : iops[idx], res.Reg, a, b);
+    return res;
+}
+
+TItem TCompiler::SetConstructor(TType* want)
+{
+    const TToken at = Tok();
+    Expect(TTok::LBrack);
+    TType* elem = want && want->T == TT::Set ? want->Elem : nullptr;
+    std::string bits(32, '\0');
+    bool allConst = true;
+    struct TPart { TItem Lo, Hi; bool Range; };
+    std::vector<TPart> parts;
+    if (!Is(TTok::RBrack)) {
+        do {
+            TPart p;
+            p.Lo = Expr();
+            p.Range = Accept(TTok::DotDot);
+            if (p.Range) p.Hi = Expr();
+            for (TItem* it : {&p.Lo, p.Range ? &p.Hi : nullptr}) {
+                if (!it) continue;
+                if (it->Type->T == TT::Str && it->IsConst && it->C.S.size() == 1) *it = Convert(*it, TChar, at);
+                if (!IsOrdinal(it->Type)) Error(at, "ordinal expression expected");
+                if (IsWide(it->Type)) *it = Convert(*it, TInteger, at, true);
+                if (!elem) elem = it->Type;
+                if (!it->IsConst) allConst = false;
+            }
+            parts.push_back(p);
+        } while (Accept(TTok::Comma));
+    }
+    Expect(TTok::RBrack);
+    TType* t = NewType(TT::Set);
+    t->Elem = elem;
+    TItem res;
+    res.Type = t;
+    if (allConst) {
+        for (const TPart& p : parts)
+            for (int64_t e = p.Lo.C.I; e <= (p.Range ? p.Hi.C.I : p.Lo.C.I); ++e)
+                if (e >= 0 && e < 256) bits[e >> 3] = static_cast<char>(bits[e >> 3] | (1 << (e & 7)));
+        res.IsConst = true;
+        res.C.S = bits;
+        return res;
+    }
+    const int32_t d = Temp(TKind::Str);
+    Emit(TOp::LDNIL, d);
+    for (TPart& p : parts) {
+        const int32_t lo = Load(p.Lo);
+        if (p.Range) Emit(TOp::SETRNG, d, lo, Load(p.Hi));
+        else Emit(TOp::SETINC, d, d, lo);
+    }
+    res.Reg = d;
+    return res;
+}
+
+TItem TCompiler::Factor()
+{
+    const TToken at = Tok();
+    switch (at.Kind) {
+    case TTok::Int: {
+        Next();
+        if (at.Overflow) Error(at, "range check error while evaluating constants");
+        return ConstItem(at.Int >= INT32_MIN && at.Int <= INT32_MAX ? TInteger : TInt64, at.Int);
+    }
+    case TTok::Real: {
+        Next();
+        TItem r;
+        r.Type = TDouble;
+        r.IsConst = true;
+        r.C.F = at.Real;
+        return r;
+    }
+    case TTok::Str: {
+        Next();
+        TItem r;
+        r.Type = TString;
+        r.IsConst = true;
+        r.C.S = at.Text;
+        return r;
+    }
+    case TTok::Nil: {
+        Next();
+        TItem r;
+        r.Type = TNil;
+        r.IsConst = true;
+        return r;
+    }
+    case TTok::LParen: {
+        Next();
+        TItem r = Expr();
+        Expect(TTok::RParen);
+        return r;
+    }
+    case TTok::LBrack: return SetConstructor(nullptr);
+    case TTok::Not: {
+        Next();
+        TItem v = Factor();
+        if (v.Type->T == TT::Bool) {
+            if (v.IsConst) return ConstItem(TBoolean, !v.C.I);
+            const int32_t a = Load(v);
+            TItem r;
+            r.Type = TBoolean;
+            r.Reg = Temp(TKind::I32);
+            r.Writer = Emit(TOp::NOTB, r.Reg, a);
+            return r;
+        }
+        if (!IsInteger(v.Type)) Error(at, "operator is not overloaded: not \"" + TypeName(v.Type) + "\"");
+        TType* t = IsWide(v.Type) ? TInt64 : TInteger;
+        if (v.IsConst) return ConstItem(t, t == TInt64 ? ~v.C.I : static_cast<int32_t>(~v.C.I));
+        v = Convert(v, t, at);
+        const int32_t a = Load(v);
+        TItem r;
+        r.Type = t;
+        r.Reg = Temp(t);
+        r.Writer = Emit(t == TInt64 ? TOp::NOTL : TOp::NOTI, r.Reg, a);
+        return r;
+    }
+    case TTok::Minus: case TTok::Plus: {
+        Next();
+        TItem v = Factor();
+        if (!IsInteger(v.Type) && v.Type->T != TT::Float) Error(at, "operator is not overloaded: - \"" + TypeName(v.Type) + "\"");
+        if (at.Kind == TTok::Plus) return v;
+        if (v.IsConst) {
+            if (v.Type->T == TT::Float) { v.C.F = -v.C.F; return v; }
+            const int64_t n = static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I));
+            return ConstItem(n >= INT32_MIN && n <= INT32_MAX && v.Type != TInt64 ? TInteger : (n == 2147483648LL ? TInt64 : (n >= INT32_MIN && n <= INT32_MAX ? TInteger : TInt64)), n);
+        }
+        TType* t = v.Type->T == TT::Float ? TDouble : IsWide(v.Type) ? TInt64 : TInteger;
+        v = Convert(v, t, at);
+        const int32_t a = Load(v);
+        TItem r;
+        r.Type = t;
+        r.Reg = Temp(t);
+        r.Writer = Emit(t == TDouble ? TOp::NEGF : t == TInt64 ? TOp::NEGL : TOp::NEGI, r.Reg, a);
+        return r;
+    }
+    case TTok::At: {
+        Next();
+        const TToken nt = Tok();
+        const std::string name = ExpectIdent();
+        TSym* s = Find(UpperOf(name));
+        if (!s) Error(nt, "identifier not found \"" + name + "\"");
+        if (s->K != TSym::SProc || s->Proc->Host) Error(nt, "a script procedure expected");
+        TType* t = NewType(TT::Proc);
+        t->Sig = s->Proc->Sig;
+        return ConstItem(t, s->Proc->Index + 1);
+    }
+    case TTok::Ident: return Designator(true);
+    default: Error(at, "syntax error, expression expected but " + TokenText(at) + " found");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TPlace TCompiler::PlaceFrom(const TToken& at, TSym* s)
+{
+    TPlace p;
+    if (s->K == TSym::SLocal) {
+        p.Root = s->ByRef ? TPlace::Ref : TPlace::Local;
+        p.A = s->Reg;
+    } else if (s->K == TSym::SGlobal) {
+        p.Root = TPlace::Global;
+        p.A = s->Reg;
+    } else Error(at, "variable identifier expected");
+    p.RootType = s->Type;
+    ParseSelectors(p);
+    return p;
+}
+
+int32_t TCompiler::ElemIndex(TType* arr, const TToken& at)
+{
+    TItem ix = Expr();
+    if (arr->T == TT::Array && arr->Index && arr->Index->T != TT::Int && !IsInteger(ix.Type)) {
+        if (!Assignable(ix.Type, arr->Index, &ix)) Error(at, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"" + TypeName(arr->Index) + "\"");
+    } else if (!IsOrdinal(ix.Type)) Error(at, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"Integer\"");
+    if (ix.Type->T == TT::Str && ix.IsConst) ix = Convert(ix, TChar, at);
+    if (ix.IsConst) {
+        TItem k = ConstItem(TInteger, static_cast<int32_t>(ix.C.I - (arr->T == TT::Array ? arr->Lo : 0)));
+        return Load(k);
+    }
+    if (IsWide(ix.Type)) ix = Convert(ix, TInteger, at, true);
+    int32_t r = Load(ix);
+    if (arr->T == TT::Array && arr->Lo != 0) {
+        const int32_t t = Temp(TKind::I32);
+        Emit(TOp::ADDKI, t, r, static_cast<int32_t>(-arr->Lo));
+        r = t;
+    }
+    return r;
+}
+
+void TCompiler::ParseSelectors(TPlace& p)
+{
+    for (;;) {
+        const TToken at = Tok();
+        TType* t = p.Type();
+        if (Is(TTok::LBrack)) {
+            Next();
+            for (;;) {
+                t = p.Type();
+                TStep st;
+                if (t->T == TT::Str) {
+                    st.StrChar = true;
+                    TItem ix = Expr();
+                    if (!IsInteger(ix.Type)) Error(at, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"Integer\"");
+                    if (IsWide(ix.Type)) ix = Convert(ix, TInteger, at, true);
+                    st.Idx = Load(ix);
+                    st.Result = TChar;
+                } else if (t->T == TT::Array || t->T == TT::Dyn || t->T == TT::Open) {
+                    st.Idx = ElemIndex(t, at);
+                    st.Result = t->Elem;
+                } else Error(at, "illegal qualifier");
+                p.Steps.push_back(st);
+                if (!Accept(TTok::Comma)) break;
+            }
+            Expect(TTok::RBrack);
+            continue;
+        }
+        if (Is(TTok::Dot) && t->T == TT::Record) {
+            Next();
+            const TToken ft = Tok();
+            const std::string name = ExpectIdent();
+            const std::string u = UpperOf(name);
+            TStep st;
+            for (size_t i = 0; i < t->Fields.size(); ++i)
+                if (t->Fields[i].Upper == u) { st.K = static_cast<int32_t>(i); st.Result = t->Fields[i].Type; }
+            if (!st.Result) Error(ft, "identifier idents no member \"" + name + "\"");
+            p.Steps.push_back(st);
+            continue;
+        }
+        if (Is(TTok::Dot)) Error(at, "illegal qualifier");
+        return;
+    }
+}
+
+TItem TCompiler::LoadPlace(const TPlace& p, size_t n)
+{
+    TItem cur;
+    cur.Type = p.RootType;
+    switch (p.Root) {
+    case TPlace::Local: cur.Reg = p.A; break;
+    case TPlace::Global: cur.Reg = Temp(p.RootType); cur.Writer = Emit(TOp::LDG, cur.Reg, p.A); break;
+    case TPlace::Ref: cur.Reg = Temp(p.RootType); cur.Writer = Emit(TOp::LDR, cur.Reg, p.A); break;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const TStep& st = p.Steps[i];
+        TItem next;
+        next.Type = st.Result;
+        next.Reg = Temp(st.Result);
+        if (st.StrChar) next.Writer = Emit(TOp::SGET, next.Reg, cur.Reg, st.Idx);
+        else if (st.Idx < 0) next.Writer = Emit(TOp::LDEK, next.Reg, cur.Reg, st.K);
+        else next.Writer = Emit(TOp::LDE, next.Reg, cur.Reg, st.Idx);
+        cur = next;
+    }
+    return cur;
+}
+
+int32_t TCompiler::RefOf(const TPlace& p, size_t n, const TToken& at, int32_t into)
+{
+    const int32_t r = into >= 0 ? into : Temp(TKind::Ref);
+    if (n == 0) {
+        switch (p.Root) {
+        case TPlace::Local: Emit(TOp::REFL, r, p.A); break;
+        case TPlace::Global: Emit(TOp::REFG, r, p.A); break;
+        case TPlace::Ref: if (r != p.A) Emit(TOp::MOV, r, p.A); break;
+        }
+        return r;
+    }
+    const TStep& st = p.Steps[n - 1];
+    if (st.StrChar) Error(at, "a character of a string cannot be passed as a var parameter");
+    int32_t idx = st.Idx;
+    if (idx < 0) {
+        idx = Temp(TKind::I32);
+        Emit(TOp::LDK, idx, st.K);
+    }
+    const TType* container = p.TypeAt(n - 1);
+    if (n == 1 && p.Root == TPlace::Local) Emit(TOp::REFB, r, p.A, idx);
+    else if (container->T == TT::Dyn) {
+        // A dynamic array is shared: its box can be reached through a copy of the reference.
+        const TItem box = LoadPlace(p, n - 1);
+        Emit(TOp::REFB, r, box.Reg, idx);
+    } else {
+        const int32_t outer = RefOf(p, n - 1, at, -1);
+        Emit(TOp::REFE, r, outer, idx);
+    }
+    return r;
+}
+
+void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
+{
+    TType* t = p.TypeAt(n);
+    v = Convert(v, t, at);
+    if (n == 0) {
+        switch (p.Root) {
+        case TPlace::Local: LoadInto(v, p.A); return;
+        case TPlace::Global: Emit(TOp::STG, p.A, Load(v)); return;
+        case TPlace::Ref: Emit(TOp::STR, p.A, Load(v)); return;
+        }
+    }
+    const TStep& st = p.Steps[n - 1];
+    const TType* container = p.TypeAt(n - 1);
+    if (st.StrChar) {
+        const int32_t c = Load(v);
+        if (n == 1 && p.Root == TPlace::Local) {
+            Emit(TOp::SSET, p.A, st.Idx, c);
+            return;
+        }
+        TItem s = LoadPlace(p, n - 1);
+        const int32_t tmp = Temp(TKind::Str);
+        Emit(TOp::MOV, tmp, s.Reg);
+        Emit(TOp::SSET, tmp, st.Idx, c);
+        TItem back;
+        back.Type = TString;
+        back.Reg = tmp;
+        StorePlace(p, n - 1, back, at);
+        return;
+    }
+    const int32_t val = Load(v);
+    if ((n == 1 && p.Root == TPlace::Local) || container->T == TT::Dyn) {
+        const int32_t box = n == 1 && p.Root == TPlace::Local ? p.A : LoadPlace(p, n - 1).Reg;
+        if (st.Idx < 0) Emit(TOp::STEK, box, st.K, val);
+        else Emit(TOp::STE, box, st.Idx, val);
+        return;
+    }
+    const int32_t r = RefOf(p, n, at, -1);
+    Emit(TOp::STR, r, val);
+}
+
+TPlace TCompiler::PlaceOf(const TToken& at)
+{
+    if (!Is(TTok::Ident)) Error(at, "variable identifier expected");
+    const TToken nt = Tok();
+    const std::string name = nt.Text;
+    Next();
+    TSym* s = Find(nt.Upper);
+    if (!s) Error(nt, "identifier not found \"" + name + "\"");
+    if (s->K == TSym::SProc && F->Info && F->Info->Upper == nt.Upper && F->ResultReg >= 0) {
+        TPlace p;
+        p.Root = TPlace::Local;
+        p.A = F->ResultReg;
+        p.RootType = F->Info->Sig.Result;
+        ParseSelectors(p);
+        return p;
+    }
+    if (s->K != TSym::SLocal && s->K != TSym::SGlobal) Error(nt, "variable identifier expected");
+    return PlaceFrom(nt, s);
+}
+
+TItem TCompiler::Designator(bool)
+{
+    const TToken at = Tok();
+    const std::string name = at.Text;
+    Next();
+    TSym* s = Find(at.Upper);
+    if (!s) Error(at, "identifier not found \"" + name + "\"");
+    switch (s->K) {
+    case TSym::SConst: {
+        TItem r;
+        r.Type = s->Type;
+        r.IsConst = true;
+        r.C = s->C;
+        return r;
+    }
+    case TSym::SType: {
+        // A type cast: Type(expression).
+        if (!Is(TTok::LParen)) Error(at, "illegal expression");
+        Next();
+        TItem v = Expr();
+        Expect(TTok::RParen);
+        TType* to = s->Type;
+        if (to->T == TT::Str && v.Type->T == TT::Char) return Convert(v, to, at);
+        if (IsOrdinal(to) && IsOrdinal(v.Type)) {
+            if (v.IsConst) {
+                TItem r = Convert(v, to, at, true);
+                return r;
+            }
+            const TKind fk = KindOf(v.Type), tk = KindOf(to);
+            TItem r = v;
+            if (fk != tk || to->Narrow) r = Convert(v, to, at, true);
+            r.Type = to;
+            return r;
+        }
+        return Convert(v, to, at, true);
+    }
+    case TSym::SLocal: case TSym::SGlobal: {
+        TPlace p = PlaceFrom(at, s);
+        TItem v = LoadPlace(p, p.Steps.size());
+        if (v.Type->T == TT::Proc && Is(TTok::LParen)) return CallProcVar(v, at);
+        return v;
+    }
+    case TSym::SProc: case TSym::SIntrinsic: {
+        TItem v = s->K == TSym::SProc ? CallProc(s->Proc, at, true) : CallIntrinsic(s->Name, at, false);
+        if (v.Type->T == TT::Void || !(Is(TTok::LBrack) || (Is(TTok::Dot) && v.Type->T == TT::Record))) return v;
+        // Selectors on a function's result: F(x)[1], F(x).Field.
+        TPlace p;
+        p.Root = TPlace::Local;
+        p.A = Load(v);
+        p.RootType = v.Type;
+        ParseSelectors(p);
+        return LoadPlace(p, p.Steps.size());
+    }
+    }
+    Error(at, "illegal expression");
+}
+
+TItem TCompiler::CallProcVar(const TItem& fn, const TToken&)
+{
+    const TSigInfo& sig = fn.Type->Sig;
+    std::vector<TKind> kinds;
+    for (const TParam& p : sig.Params) kinds.push_back(p.ByRef() ? TKind::Ref : KindOf(p.Type));
+    if (sig.Result) kinds.push_back(KindOf(sig.Result));
+    const int32_t target = fn.Reg;
+    const int32_t base = Window(kinds);
+    Expect(TTok::LParen);
+    for (size_t i = 0; i < sig.Params.size(); ++i) {
+        if (i) Expect(TTok::Comma);
+        const TToken pt = Tok();
+        if (sig.Params[i].ByRef()) {
+            const TPlace pl = PlaceOf(pt);
+            if (!SameType(pl.Type(), sig.Params[i].Type)) Error(pt, "call by var for arg no. " + std::to_string(i + 1) + " has to match exactly");
+            RefOf(pl, pl.Steps.size(), pt, base + static_cast<int32_t>(i));
+        } else LoadInto(Convert(Expr(), sig.Params[i].Type, pt), base + static_cast<int32_t>(i));
+    }
+    Expect(TTok::RParen);
+    Emit(TOp::CALLI, target, base, SigIndex(sig));
+    TItem r;
+    r.Type = sig.Result ? sig.Result : TVoid;
+    r.Reg = sig.Result ? base + static_cast<int32_t>(sig.Params.size()) : -1;
+    return r;
+}
+
+TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
+{
+    const TSigInfo& sig = p->Sig;
+    std::vector<TKind> kinds;
+    for (const TParam& prm : sig.Params) kinds.push_back(prm.ByRef() ? TKind::Ref : KindOf(prm.Type));
+    if (sig.Result) kinds.push_back(KindOf(sig.Result));
+    const int32_t base = Window(kinds);
+    size_t given = 0;
+    if (Accept(TTok::LParen)) {
+        if (!Is(TTok::RParen)) {
+            do {
+                const TToken pt = Tok();
+                if (given >= sig.Params.size()) Error(pt, "wrong number of parameters specified for call to \"" + p->Name + "\"");
+                const TParam& prm = sig.Params[given];
+                const int32_t reg = base + static_cast<int32_t>(given);
+                if (prm.ByRef()) {
+                    const TPlace pl = PlaceOf(pt);
+                    const TType* have = pl.Type();
+                    if (!SameType(have, prm.Type) && !(prm.Type->T == TT::Open && Assignable(have, prm.Type, nullptr)))
+                        Error(pt, "call by var for arg no. " + std::to_string(given + 1) + " has to match exactly: got \"" + TypeName(have) +
+                                      "\" expected \"" + TypeName(prm.Type) + "\"");
+                    RefOf(pl, pl.Steps.size(), pt, reg);
+                } else if ((prm.Type->T == TT::Const || prm.Type->T == TT::Open) && Is(TTok::LBrack)) {
+                    // An array constructor for an open array or an array of const.
+                    Next();
+                    Emit(TOp::LDNIL, reg);
+                    if (!Is(TTok::RBrack)) {
+                        do {
+                            const TToken et = Tok();
+                            TItem e = Expr();
+                            if (prm.Type->T == TT::Open) e = Convert(e, prm.Type->Elem, et);
+                            else if (e.Type->T == TT::Char) e = Convert(e, TString, et);
+                            else if (!(IsOrdinal(e.Type) || e.Type->T == TT::Float || e.Type->T == TT::Str))
+                                Error(et, "this value cannot be passed in an array of const");
+                            Emit(TOp::PUSHB, reg, Load(e));
+                        } while (Accept(TTok::Comma));
+                    }
+                    Expect(TTok::RBrack);
+                } else {
+                    TItem v = Expr();
+                    if (prm.Type->T == TT::Const) Error(pt, "an array of const needs [...]");
+                    LoadInto(Convert(v, prm.Type, pt), reg);
+                }
+                ++given;
+            } while (Accept(TTok::Comma));
+        }
+        Expect(TTok::RParen);
+    }
+    if (given != sig.Params.size()) Error(at, "wrong number of parameters specified for call to \"" + p->Name + "\"");
+    if (p->Host) {
+        if (p->Import < 0) {
+            script::TImport imp;
+            imp.Name = p->ImportName;
+            imp.Sig = EngineSig(sig);
+            Prog.Imports.push_back(imp);
+            p->Import = static_cast<int32_t>(Prog.Imports.size() - 1);
+        }
+        Emit(TOp::CALLX, p->Import, base);
+    } else Emit(TOp::CALL, p->Index, base);
+    TItem r;
+    r.Type = sig.Result ? sig.Result : TVoid;
+    r.Reg = sig.Result ? base + static_cast<int32_t>(sig.Params.size()) : -1;
+    return r;
+}
+
+} // namespace
+
+namespace {
+
+TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
+{
+    std::vector<TItem> none;
+    auto open = [&]() { Expect(TTok::LParen); };
+    auto close = [&]() { Expect(TTok::RParen); };
+    auto newItem = [&](TType* t, TOp op, int32_t b, int32_t c = 0) {
+        TItem r;
+        r.Type = t;
+        r.Reg = Temp(t);
+        r.Writer = Emit(op, r.Reg, b, c);
+        return r;
+    };
+    // A type name or an expression, for Low, High, Length.
+    auto typeOrValue = [&](TItem& v) -> TType* {
+        if (Is(TTok::Ident)) {
+            TSym* s = Find(Tok().Upper);
+            if (s && s->K == TSym::SType && Peek().Kind != TTok::LParen) {
+                Next();
+                return s->Type;
+            }
+        }
+        v = Expr();
+        return nullptr;
+    };
+    if (upper == "LENGTH" || upper == "GETARRAYLENGTH") {
+        open();
+        TItem v = Expr();
+        close();
+        switch (v.Type->T) {
+        case TT::Str:
+            if (v.IsConst) return ConstItem(TInteger, static_cast<int64_t>(v.C.S.size()));
+            return newItem(TInteger, TOp::LENS, Load(v));
+        case TT::Char: return ConstItem(TInteger, 1);
+        case TT::Array: return ConstItem(TInteger, v.Type->Hi - v.Type->Lo + 1);
+        case TT::Dyn: case TT::Open: return newItem(TInteger, TOp::LENB, Load(v));
+        default: Error(at, "type mismatch: Length of \"" + TypeName(v.Type) + "\"");
+        }
+    }
+    if (upper == "SETLENGTH" || upper == "SETARRAYLENGTH") {
+        open();
+        const TToken pt = Tok();
+        const TPlace pl = PlaceOf(pt);
+        Expect(TTok::Comma);
+        const TToken nt = Tok();
+        TItem n = Convert(Expr(), TInteger, nt);
+        close();
+        TType* t = pl.Type();
+        if (t->T != TT::Str && t->T != TT::Dyn) Error(pt, "type mismatch: SetLength of \"" + TypeName(t) + "\"");
+        const int32_t nr = Load(n);
+        const bool str = t->T == TT::Str;
+        if (pl.Steps.empty() && pl.Root == TPlace::Local) {
+            if (str) Emit(TOp::SETLENS, pl.A, nr);
+            else Emit(TOp::SETLENB, pl.A, nr, DescOf(t));
+        } else {
+            // Taken out of its place first, so that the only holder changes it in place.
+            TItem cur = LoadPlace(pl, pl.Steps.size());
+            const int32_t tmp = Temp(t);
+            Emit(TOp::MOV, tmp, cur.Reg);
+            if (cur.Reg != tmp && cur.Writer >= 0) Emit(TOp::LDNIL, cur.Reg);
+            TItem nil;
+            nil.Type = TNil;
+            nil.IsConst = true;
+            if (!str) StorePlace(pl, pl.Steps.size(), nil, pt);
+            else {
+                TItem empty;
+                empty.Type = TString;
+                empty.IsConst = true;
+                StorePlace(pl, pl.Steps.size(), empty, pt);
+            }
+            if (str) Emit(TOp::SETLENS, tmp, nr);
+            else Emit(TOp::SETLENB, tmp, nr, DescOf(t));
+            TItem back;
+            back.Type = t;
+            back.Reg = tmp;
+            StorePlace(pl, pl.Steps.size(), back, pt);
+        }
+        TItem r;
+        r.Type = TVoid;
+        return r;
+    }
+    if (upper == "LOW" || upper == "HIGH") {
+        const bool high = upper == "HIGH";
+        open();
+        TItem v;
+        TType* t = typeOrValue(v);
+        close();
+        if (!t) t = v.Type;
+        if (t->T == TT::Array) return ConstItem(t->Index ? t->Index : TInteger, high ? t->Hi : t->Lo);
+        if (t->T == TT::Dyn || t->T == TT::Open) {
+            if (!high) return ConstItem(TInteger, 0);
+            TItem n = newItem(TInteger, TOp::LENB, Load(v));
+            TItem r;
+            r.Type = TInteger;
+            r.Reg = Temp(TKind::I32);
+            r.Writer = Emit(TOp::ADDKI, r.Reg, n.Reg, -1);
+            return r;
+        }
+        if (t->T == TT::Str) {
+            if (!high) return ConstItem(TInteger, 1);
+            return newItem(TInteger, TOp::LENS, Load(v));
+        }
+        if (IsOrdinal(t)) return ConstItem(t, high ? t->Hi : t->Lo);
+        Error(at, "type mismatch: " + std::string(high ? "High" : "Low") + " of \"" + TypeName(t) + "\"");
+    }
+    if (upper == "INC" || upper == "DEC" || upper == "INCLUDE" || upper == "EXCLUDE") {
+        open();
+        const TToken pt = Tok();
+        const TPlace pl = PlaceOf(pt);
+        TType* t = pl.Type();
+        TItem by = ConstItem(TInteger, 1);
+        const bool set = upper == "INCLUDE" || upper == "EXCLUDE";
+        if (set || Is(TTok::Comma)) {
+            Expect(TTok::Comma);
+            by = Expr();
+        }
+        close();
+        if (set) {
+            if (t->T != TT::Set) Error(pt, "a set variable expected");
+            if (by.Type->T == TT::Str && by.IsConst) by = Convert(by, TChar, pt);
+            if (!IsOrdinal(by.Type)) Error(pt, "ordinal expression expected");
+            TItem cur = LoadPlace(pl, pl.Steps.size());
+            const int32_t e = Load(by);
+            const int32_t d = Temp(TKind::Str);
+            if (upper == "INCLUDE") Emit(TOp::SETINC, d, cur.Reg, e);
+            else {
+                const int32_t one = Temp(TKind::Str);
+                Emit(TOp::LDNIL, one);
+                Emit(TOp::SETINC, one, one, e);
+                Emit(TOp::SETSUB, d, cur.Reg, one);
+            }
+            TItem v;
+            v.Type = t;
+            v.Reg = d;
+            StorePlace(pl, pl.Steps.size(), v, pt);
+            TItem r;
+            r.Type = TVoid;
+            return r;
+        }
+        if (!IsOrdinal(t)) Error(pt, "ordinal type expected");
+        if (!IsInteger(by.Type)) Error(pt, "incompatible types: got \"" + TypeName(by.Type) + "\" expected \"Integer\"");
+        const bool wide = IsWide(t);
+        if (!wide && by.IsConst && pl.Steps.empty() && pl.Root == TPlace::Local && !t->Narrow) {
+            const int64_t k = upper == "INC" ? by.C.I : -by.C.I;
+            Emit(TOp::ADDKI, pl.A, pl.A, static_cast<int32_t>(k));
+        } else {
+            TItem cur = LoadPlace(pl, pl.Steps.size());
+            TItem sum;
+            sum.Type = wide ? TInt64 : TInteger;
+            by = Convert(by, sum.Type, pt);
+            TItem curw = cur;
+            if (wide) curw = Convert(cur, TInt64, pt);
+            else curw.Type = TInteger;
+            const int32_t a = Load(curw), b = Load(by);
+            sum.Reg = Temp(sum.Type);
+            sum.Writer = Emit(wide ? (upper == "INC" ? TOp::ADDL : TOp::SUBL) : (upper == "INC" ? TOp::ADDI : TOp::SUBI), sum.Reg, a, b);
+            if (!IsInteger(t) || t->Narrow) sum = Convert(sum, t, pt, true);
+            sum.Type = t;
+            StorePlace(pl, pl.Steps.size(), sum, pt);
+        }
+        TItem r;
+        r.Type = TVoid;
+        return r;
+    }
+    if (upper == "GETEXCEPTIONMESSAGE") {
+        if (Accept(TTok::LParen)) close();
+        TItem r;
+        r.Type = TString;
+        r.Reg = Temp(TKind::Str);
+        r.Writer = Emit(TOp::EXMSG, r.Reg);
+        return r;
+    }
+    open();
+    const TToken vt = Tok();
+    TItem v = Expr();
+    close();
+    if (v.Type->T == TT::Str && v.IsConst && v.C.S.size() == 1) v = Convert(v, TChar, vt);
+    if (upper == "ORD") {
+        if (!IsOrdinal(v.Type)) Error(vt, "ordinal expression expected");
+        TItem r = v;
+        r.Type = IsWide(v.Type) ? TInt64 : TInteger;
+        return r;
+    }
+    if (upper == "CHR") {
+        if (!IsInteger(v.Type)) Error(vt, "incompatible types: got \"" + TypeName(v.Type) + "\" expected \"Byte\"");
+        if (v.IsConst) return ConstItem(TChar, static_cast<uint8_t>(v.C.I));
+        if (IsWide(v.Type)) v = Convert(v, TInteger, vt, true);
+        return newItem(TChar, TOp::NARROW, Load(v), 1);
+    }
+    if (upper == "SUCC" || upper == "PRED") {
+        if (!IsOrdinal(v.Type)) Error(vt, "ordinal expression expected");
+        const int k = upper == "SUCC" ? 1 : -1;
+        if (v.IsConst) { TItem r = v; r.C.I += k; return r; }
+        if (IsWide(v.Type)) {
+            TItem one = ConstItem(TInt64, k);
+            TItem r;
+            r.Type = v.Type;
+            const int32_t a = Load(v), b = Load(one);
+            r.Reg = Temp(TKind::I64);
+            r.Writer = Emit(TOp::ADDL, r.Reg, a, b);
+            return r;
+        }
+        TItem r = newItem(v.Type, TOp::ADDKI, Load(v), k);
+        return r;
+    }
+    if (upper == "ODD") {
+        if (!IsInteger(v.Type)) Error(vt, "ordinal expression expected");
+        if (v.IsConst) return ConstItem(TBoolean, v.C.I & 1);
+        if (IsWide(v.Type)) v = Convert(v, TInteger, vt, true);
+        TItem one = ConstItem(TInteger, 1);
+        const int32_t a = Load(v), b = Load(one);
+        TItem r;
+        r.Type = TBoolean;
+        r.Reg = Temp(TKind::I32);
+        r.Writer = Emit(TOp::ANDI, r.Reg, a, b);
+        return r;
+    }
+    if (upper == "ABS" || upper == "SQR") {
+        const bool fl = v.Type->T == TT::Float;
+        if (!fl && !IsInteger(v.Type)) Error(vt, "incompatible types: got \"" + TypeName(v.Type) + "\" expected a number");
+        TType* t = fl ? TDouble : IsWide(v.Type) ? TInt64 : TInteger;
+        v = Convert(v, t, vt);
+        if (v.IsConst) {
+            TItem r = v;
+            if (fl) r.C.F = upper == "ABS" ? std::fabs(v.C.F) : v.C.F * v.C.F;
+            else r.C.I = upper == "ABS" ? (v.C.I < 0 ? -v.C.I : v.C.I) : v.C.I * v.C.I;
+            return r;
+        }
+        const int32_t a = Load(v);
+        TItem r;
+        r.Type = t;
+        r.Reg = Temp(t);
+        if (upper == "SQR") {
+            Emit(fl ? TOp::MULF : t == TInt64 ? TOp::MULL : TOp::MULI, r.Reg, a, a);
+            return r;
+        }
+        Emit(TOp::MOV, r.Reg, a);
+        TItem zero = fl ? TItem{} : ConstItem(t, 0);
+        if (fl) { zero.Type = TDouble; zero.IsConst = true; zero.C.F = 0; }
+        const int32_t z = Load(zero);
+        const int32_t c = Temp(TKind::I32);
+        Emit(fl ? TOp::LTF : t == TInt64 ? TOp::LTL : TOp::LTI, c, a, z);
+        const int32_t j = Emit(TOp::JF, c, 0);
+        Emit(fl ? TOp::NEGF : t == TInt64 ? TOp::NEGL : TOp::NEGI, r.Reg, a);
+        Patch(j, Here());
+        return r;
+    }
+    if (upper == "ROUND" || upper == "TRUNC") {
+        if (IsInteger(v.Type)) return Convert(v, TInt64, vt);
+        if (v.Type->T != TT::Float) Error(vt, "incompatible types: got \"" + TypeName(v.Type) + "\" expected \"Extended\"");
+        if (v.IsConst) {
+            const double d = upper == "ROUND" ? std::nearbyint(v.C.F) : std::trunc(v.C.F);
+            if (!(d >= -9.2e18 && d <= 9.2e18)) Error(vt, "range check error while evaluating constants");
+            return ConstItem(TInt64, static_cast<int64_t>(d));
+        }
+        return newItem(TInt64, upper == "ROUND" ? TOp::FROUND : TOp::FTRUNC, Load(v));
+    }
+    if (upper == "ASSIGNED") {
+        TItem nil;
+        nil.Type = TNil;
+        nil.IsConst = true;
+        return Compare(TTok::Ne, v, nil, vt);
+    }
+    Error(at, "\"" + upper + "\" cannot be called here");
+}
+
+} // namespace
+
+namespace {
+
+void TCompiler::StatementList(std::initializer_list<TTok> stops)
+{
+    for (;;) {
+        bool stop = false;
+        for (TTok s : stops) stop = stop || Is(s);
+        if (stop || Is(TTok::Eof)) return;
+        const size_t before = Pos;
+        try {
+            Statement();
+        } catch (const TCompileError& e) {
+            Report(e);
+            // Find the way again: the end of this statement.
+            SkipTo({TTok::Semi, TTok::Until, TTok::Except, TTok::Finally, TTok::Else});
+            if (Pos == before) Next();
+        }
+        bool atStop = false;
+        for (TTok s : stops) atStop = atStop || Is(s);
+        if (atStop || Is(TTok::Eof)) return;
+        if (!Accept(TTok::Semi)) {
+            const TToken at = Tok();
+            Report({at.Line, at.Col, std::string("syntax error, \";\" expected but ") + TokenText(at) + " found"});
+            if (Is(TTok::Else)) Next();
+        }
+    }
+}
+
+void TCompiler::CompoundStatement()
+{
+    Expect(TTok::Begin);
+    StatementList({TTok::End});
+    Expect(TTok::End);
+}
+
+void TCompiler::Statement()
+{
+    const TMark mark = Mark();
+    const TToken at = Tok();
+    switch (at.Kind) {
+    case TTok::Begin: CompoundStatement(); break;
+    case TTok::If: IfStatement(); break;
+    case TTok::While: WhileStatement(); break;
+    case TTok::Repeat: RepeatStatement(); break;
+    case TTok::For: ForStatement(); break;
+    case TTok::Case: CaseStatement(); break;
+    case TTok::Try: TryStatement(); break;
+    case TTok::Raise: {
+        Next();
+        Line(at);
+        if (Is(TTok::Semi) || Is(TTok::End) || Is(TTok::Else) || Is(TTok::Until)) {
+            Emit(TOp::RERAISE);
+            break;
+        }
+        // raise Exception.Create(Msg) raises a script exception with that message.
+        const TToken et = Tok();
+        const std::string cls = ExpectIdent();
+        if (UpperOf(cls) != "EXCEPTION") Error(et, "only Exception.Create(Message) can be raised");
+        Expect(TTok::Dot);
+        const TToken ct = Tok();
+        if (UpperOf(ExpectIdent()) != "CREATE") Error(ct, "Create expected");
+        Expect(TTok::LParen);
+        const TToken mt = Tok();
+        TItem m = Convert(Expr(), TString, mt);
+        Expect(TTok::RParen);
+        Emit(TOp::RAISE, Load(m));
+        break;
+    }
+    case TTok::Ident: AssignOrCall(); break;
+    case TTok::Semi: case TTok::End: case TTok::Until: case TTok::Else: case TTok::Except: case TTok::Finally: break;
+    case TTok::With: Error(at, "with statements are not supported");
+    default: Error(at, "syntax error, statement expected but " + TokenText(at) + " found");
+    }
+    Release(mark);
+}
+
+void TCompiler::ExitStatement(const TToken& at)
+{
+    if (Accept(TTok::LParen)) {
+        if (!F->Info || !F->Info->Sig.Result) Error(at, "a procedure cannot exit with a value");
+        const TToken vt = Tok();
+        LoadInto(Convert(Expr(), F->Info->Sig.Result, vt), F->ResultReg);
+        Expect(TTok::RParen);
+    }
+    EmitFinallies(0);
+    F->Exits.push_back(Emit(TOp::JMP, 0));
+}
+
+// The finally blocks that a jump out of them passes, innermost first, compiled again at the
+// jump; the token range is parsed once more with the messages already given kept quiet.
+void TCompiler::EmitFinallies(size_t downTo)
+{
+    for (size_t i = F->Finallies.size(); i-- > downTo;) {
+        const TFinally fin = F->Finallies[i];
+        const size_t saved = Pos;
+        const bool quiet = Quiet;
+        auto finallies = std::move(F->Finallies);
+        F->Finallies.assign(finallies.begin(), finallies.begin() + static_cast<std::ptrdiff_t>(i));
+        Quiet = true;
+        Pos = fin.BodyStart;
+        try {
+            StatementList({TTok::End});
+        } catch (...) {
+            Quiet = quiet;
+            Pos = saved;
+            F->Finallies = std::move(finallies);
+            throw;
+        }
+        Quiet = quiet;
+        Pos = saved;
+        F->Finallies = std::move(finallies);
+    }
+}
+
+void TCompiler::AssignOrCall()
+{
+    const TToken at = Tok();
+    Line(at);
+    TSym* s = Find(at.Upper);
+    if (s && s->K == TSym::SIntrinsic) {
+        if (at.Upper == "EXIT") { Next(); ExitStatement(at); return; }
+        if (at.Upper == "BREAK" || at.Upper == "CONTINUE") {
+            Next();
+            if (F->Loops.empty()) Error(at, std::string(at.Upper == "BREAK" ? "BREAK" : "CONTINUE") + " not allowed");
+            TLoop& loop = F->Loops.back();
+            EmitFinallies(loop.FinallyDepth);
+            (at.Upper == "BREAK" ? loop.Breaks : loop.Continues).push_back(Emit(TOp::JMP, 0));
+            return;
+        }
+        Next();
+        CallIntrinsic(at.Upper, at, true);
+        return;
+    }
+    if (!s) Error(at, "identifier not found \"" + at.Text + "\"");
+    const bool toResult = s->K == TSym::SProc && F->Info && F->Info->Upper == at.Upper && Peek().Kind == TTok::Assign;
+    if (s->K == TSym::SProc && !toResult) {
+        Next();
+        CallProc(s->Proc, at, false);
+        return;
+    }
+    if (s->K != TSym::SLocal && s->K != TSym::SGlobal && !toResult) Error(at, "variable identifier expected");
+    const TPlace pl = PlaceOf(at);
+    if (pl.Type()->T == TT::Proc && (Is(TTok::LParen) || Is(TTok::Semi) || Is(TTok::End))) {
+        TItem fn = LoadPlace(pl, pl.Steps.size());
+        if (Is(TTok::LParen)) CallProcVar(fn, at);
+        else {
+            if (!fn.Type->Sig.Params.empty()) Error(at, "wrong number of parameters");
+            Emit(TOp::CALLI, fn.Reg, Window({}), SigIndex(fn.Type->Sig));
+        }
+        return;
+    }
+    const TToken as = Tok();
+    if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
+    const TToken vt = Tok();
+    TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type()) : Expr();
+    if (v.Type->T == TT::Void) Error(vt, "a procedure has no value");
+    StorePlace(pl, pl.Steps.size(), v, vt);
+}
+
+void TCompiler::IfStatement()
+{
+    const TToken at = Tok();
+    Next();
+    Line(at);
+    const TToken ct = Tok();
+    TItem c = BoolCondition(ct);
+    Expect(TTok::Then);
+    const int32_t j = Emit(TOp::JF, Load(c), 0);
+    if (!Is(TTok::Else)) Statement();
+    if (Accept(TTok::Else)) {
+        const int32_t over = Emit(TOp::JMP, 0);
+        Patch(j, Here());
+        Statement();
+        Patch(over, Here());
+    } else Patch(j, Here());
+}
+
+void TCompiler::WhileStatement()
+{
+    const TToken at = Tok();
+    Next();
+    const int32_t top = Here();
+    Line(at);
+    const TToken ct = Tok();
+    const TMark m = Mark();
+    TItem c = BoolCondition(ct);
+    const int32_t j = Emit(TOp::JF, Load(c), 0);
+    Release(m);
+    Expect(TTok::Do);
+    F->Loops.push_back({{}, {}, F->Finallies.size()});
+    Statement();
+    Emit(TOp::JMP, top);
+    const int32_t end = Here();
+    Patch(j, end);
+    for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
+    for (int32_t c2 : F->Loops.back().Continues) Patch(c2, top);
+    F->Loops.pop_back();
+}
+
+void TCompiler::RepeatStatement()
+{
+    const TToken at = Tok();
+    Next();
+    const int32_t top = Here();
+    F->Loops.push_back({{}, {}, F->Finallies.size()});
+    StatementList({TTok::Until});
+    const TToken ut = Tok();
+    Expect(TTok::Until);
+    const int32_t cont = Here();
+    Line(ut);
+    const TToken ct = Tok();
+    TItem c = BoolCondition(ct);
+    Emit(TOp::JF, Load(c), top);
+    const int32_t end = Here();
+    for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
+    for (int32_t c2 : F->Loops.back().Continues) Patch(c2, cont);
+    F->Loops.pop_back();
+    (void)at;
+}
+
+void TCompiler::ForStatement()
+{
+    const TToken at = Tok();
+    Next();
+    Line(at);
+    const TToken vt = Tok();
+    const std::string name = ExpectIdent();
+    TSym* s = Find(UpperOf(name));
+    if (!s) Error(vt, "identifier not found \"" + name + "\"");
+    if ((s->K != TSym::SLocal && s->K != TSym::SGlobal) || s->ByRef) Error(vt, "illegal counter variable");
+    TType* t = s->Type;
+    if (!IsOrdinal(t)) Error(vt, "ordinal type expected");
+    TPlace pl;
+    pl.Root = s->K == TSym::SLocal ? TPlace::Local : TPlace::Global;
+    pl.A = s->Reg;
+    pl.RootType = t;
+    Expect(TTok::Assign);
+    const TToken st = Tok();
+    TItem from = Convert(Expr(), t, st);
+    const bool down = Is(TTok::Downto);
+    if (!Accept(TTok::To) && !Accept(TTok::Downto)) Error("syntax error, \"TO\" expected but " + TokenText(Tok()) + " found");
+    const TToken lt = Tok();
+    TItem to = Convert(Expr(), t, lt);
+    Expect(TTok::Do);
+    const bool wide = IsWide(t);
+    // The limit is evaluated once; the counter is compared before it is stepped, so that a
+    // loop up to the type's last value ends.
+    const int32_t limit = Temp(t);
+    TItem fromCopy = from;
+    const int32_t fr = Temp(t);
+    LoadInto(fromCopy, fr);
+    LoadInto(to, limit);
+    TItem frI;
+    frI.Type = t;
+    frI.Reg = fr;
+    StorePlace(pl, 0, frI, st);
+    const int32_t c = Temp(TKind::I32);
+    Emit(wide ? (down ? TOp::LTL : TOp::GTL) : (down ? TOp::LTI : TOp::GTI), c, fr, limit);
+    const int32_t skip = Emit(TOp::JT, c, 0);
+    const int32_t top = Here();
+    F->Loops.push_back({{}, {}, F->Finallies.size()});
+    Statement();
+    const int32_t cont = Here();
+    TItem cur = LoadPlace(pl, 0);
+    const int32_t curReg = cur.Reg;
+    Emit(wide ? TOp::EQL : TOp::EQI, c, curReg, limit);
+    const int32_t done = Emit(TOp::JT, c, 0);
+    if (wide) {
+        TItem one = ConstItem(TInt64, down ? -1 : 1);
+        const int32_t o = Load(one);
+        const int32_t n = Temp(TKind::I64);
+        Emit(TOp::ADDL, n, curReg, o);
+        TItem ni;
+        ni.Type = t;
+        ni.Reg = n;
+        StorePlace(pl, 0, ni, st);
+    } else if (pl.Root == TPlace::Local) {
+        Emit(TOp::ADDKI, pl.A, pl.A, down ? -1 : 1);
+    } else {
+        const int32_t n = Temp(TKind::I32);
+        Emit(TOp::ADDKI, n, curReg, down ? -1 : 1);
+        Emit(TOp::STG, pl.A, n);
+    }
+    Emit(TOp::JMP, top);
+    const int32_t end = Here();
+    Patch(skip, end);
+    Patch(done, end);
+    for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
+    for (int32_t c2 : F->Loops.back().Continues) Patch(c2, cont);
+    F->Loops.pop_back();
+}
+
+void TCompiler::CaseStatement()
+{
+    const TToken at = Tok();
+    Next();
+    Line(at);
+    const TToken st = Tok();
+    TItem sel = Expr();
+    const bool str = sel.Type->T == TT::Str;
+    if (!IsOrdinal(sel.Type) && !str) Error(st, "ordinal expression expected");
+    const int32_t s = Temp(sel.Type);
+    LoadInto(sel, s);
+    TItem selItem;
+    selItem.Type = sel.Type;
+    selItem.Reg = s;
+    Expect(TTok::Of);
+    std::vector<int32_t> ends;
+    while (!Is(TTok::Else) && !Is(TTok::End) && !Is(TTok::Eof)) {
+        std::vector<int32_t> hits;
+        do {
+            const TToken lt = Tok();
+            TItem lo = ConstExpr();
+            const TMark m = Mark();
+            if (Accept(TTok::DotDot)) {
+                TItem hi = ConstExpr();
+                TItem a = Compare(TTok::Ge, selItem, lo, lt);
+                const int32_t miss = Emit(TOp::JF, Load(a), 0);
+                TItem b = Compare(TTok::Le, selItem, hi, lt);
+                hits.push_back(Emit(TOp::JT, Load(b), 0));
+                Patch(miss, Here());
+            } else {
+                TItem e = Compare(TTok::Eq, selItem, lo, lt);
+                hits.push_back(Emit(TOp::JT, Load(e), 0));
+            }
+            Release(m);
+        } while (Accept(TTok::Comma));
+        Expect(TTok::Colon);
+        const int32_t next = Emit(TOp::JMP, 0);
+        for (int32_t h : hits) Patch(h, Here());
+        Statement();
+        ends.push_back(Emit(TOp::JMP, 0));
+        Patch(next, Here());
+        if (!Accept(TTok::Semi)) break;
+    }
+    if (Accept(TTok::Else)) StatementList({TTok::End});
+    Expect(TTok::End);
+    for (int32_t e : ends) Patch(e, Here());
+}
+
+void TCompiler::TryStatement()
+{
+    const TToken at = Tok();
+    Next();
+    // Find this try's except or finally and, for finally, its block's tokens.
+    size_t k = Pos;
+    int depth = 0;
+    for (; k < Toks.size() && Toks[k].Kind != TTok::Eof; ++k) {
+        const TTok t = Toks[k].Kind;
+        if (depth == 0 && (t == TTok::Except || t == TTok::Finally)) break;
+        if (t == TTok::Begin || t == TTok::Try || t == TTok::Case || t == TTok::Record) ++depth;
+        else if (t == TTok::End) --depth;
+    }
+    if (k >= Toks.size() || Toks[k].Kind == TTok::Eof) Error(at, "syntax error, \"EXCEPT\" or \"FINALLY\" expected");
+    const bool isFinally = Toks[k].Kind == TTok::Finally;
+    if (isFinally) F->Finallies.push_back({k + 1, 0});
+    const uint32_t start = static_cast<uint32_t>(Here());
+    StatementList({TTok::Except, TTok::Finally});
+    const uint32_t end = static_cast<uint32_t>(Here());
+    if (isFinally) {
+        F->Finallies.pop_back();
+        Expect(TTok::Finally);
+        const size_t bodyStart = Pos;
+        // The finally block on the normal way out...
+        if (end > start) {
+            StatementList({TTok::End});
+            const int32_t over = Emit(TOp::JMP, 0);
+            // ...and again for an exception, which it raises again afterwards.
+            const uint32_t handler = static_cast<uint32_t>(Here());
+            Pos = bodyStart;
+            const bool quiet = Quiet;
+            Quiet = true;
+            StatementList({TTok::End});
+            Quiet = quiet;
+            Emit(TOp::RERAISE);
+            F->P.Handlers.push_back({start, end, handler});
+            Patch(over, Here());
+        } else StatementList({TTok::End});
+        Expect(TTok::End);
+        return;
+    }
+    Expect(TTok::Except);
+    const int32_t over = Emit(TOp::JMP, 0);
+    const uint32_t handler = static_cast<uint32_t>(Here());
+    if (IsIdent("ON")) Error("exception handlers with \"on\" are not supported; use GetExceptionMessage");
+    StatementList({TTok::End});
+    Expect(TTok::End);
+    if (end > start) F->P.Handlers.push_back({start, end, handler});
+    Patch(over, Here());
+}
+
+} // namespace
+
+namespace {
+
+void TCompiler::ParamList(TSigInfo& sig)
+{
+    Expect(TTok::LParen);
+    if (Accept(TTok::RParen)) return;
+    do {
+        TParam::TMode mode = TParam::Value;
+        if (Accept(TTok::Var)) mode = TParam::Var;
+        else if (Accept(TTok::Const)) mode = TParam::Const;
+        else if (Accept(TTok::Out)) mode = TParam::Out;
+        std::vector<std::string> names;
+        do names.push_back(ExpectIdent());
+        while (Accept(TTok::Comma));
+        Expect(TTok::Colon);
+        TType* t;
+        if (Is(TTok::Array)) {
+            Next();
+            Expect(TTok::Of);
+            if (Accept(TTok::Const)) t = TConstArr;
+            else {
+                t = NewType(TT::Open);
+                t->Elem = ParseTypeName();
+            }
+        } else t = ParseTypeName();
+        for (const std::string& n : names) sig.Params.push_back({n, t, mode});
+    } while (Accept(TTok::Semi));
+    Expect(TTok::RParen);
+}
+
+TProcInfo* TCompiler::HostProc(const std::string& decl, bool intrinsic)
+{
+    std::vector<TLexError> lex;
+    std::vector<TToken> toks = Tokenize(decl, lex);
+    std::swap(toks, Toks);
+    const size_t saved = Pos;
+    Pos = 0;
+    TProcInfo* result = nullptr;
+    try {
+        const bool fn = Is(TTok::Function);
+        Next();
+        const std::string name = ExpectIdent();
+        if (intrinsic) {
+            TSym s;
+            s.K = TSym::SIntrinsic;
+            s.Name = UpperOf(name);
+            Builtin[UpperOf(name)] = s;
+        } else {
+            Procs.emplace_back();
+            TProcInfo* p = &Procs.back();
+            p->Name = name;
+            p->Upper = UpperOf(name);
+            p->Host = true;
+            p->Defined = true;
+            p->ImportName = p->Upper;
+            if (Is(TTok::LParen)) ParamList(p->Sig);
+            if (fn) {
+                Expect(TTok::Colon);
+                p->Sig.Result = ParseTypeName();
+            }
+            TSym s;
+            s.K = TSym::SProc;
+            s.Proc = p;
+            s.Name = name;
+            Builtin[p->Upper] = s;
+            result = p;
+        }
+    } catch (const TCompileError& e) {
+        // A host declaration this compiler cannot read: the function stays unavailable.
+        (void)e;
+    }
+    std::swap(toks, Toks);
+    Pos = saved;
+    return result;
+}
+
+void TCompiler::BindHost()
+{
+    for (const script::TBuiltin& b : script::Builtins())
+        if (b.Intrinsic) HostProc(b.Declaration, true);
+    if (Opt.Host)
+        for (const std::string& d : Opt.Host->Declarations()) HostProc(d, false);
+    for (const std::string& e : Opt.Events) {
+        const script::TDecl d = script::ParseDecl(e);
+        EventDecls[UpperOf(d.Name)] = e;
+    }
+}
+
+void TCompiler::CheckEvent(TProcInfo* p, const TToken& at)
+{
+    const auto it = EventDecls.find(p->Upper);
+    if (it == EventDecls.end()) return;
+    // Compare through the engine's reading of both declarations: modes, types, result.
+    const script::TDecl want = script::ParseDecl(it->second);
+    bool ok = want.IsFunction == (p->Sig.Result != nullptr) && want.Params.size() == p->Sig.Params.size();
+    for (size_t i = 0; ok && i < want.Params.size(); ++i) {
+        const TParam& have = p->Sig.Params[i];
+        const bool wantRef = want.Params[i].Mode == script::TDeclParam::Var || want.Params[i].Mode == script::TDeclParam::Out;
+        TSym* ts = Find(UpperOf(want.Params[i].Type));
+        ok = wantRef == have.ByRef() && ts && ts->K == TSym::SType && SameType(ts->Type, have.Type);
+    }
+    if (ok && want.IsFunction) {
+        TSym* ts = Find(UpperOf(want.Result));
+        ok = ts && ts->K == TSym::SType && SameType(ts->Type, p->Sig.Result);
+    }
+    if (!ok) Error(at, "the event function \"" + p->Name + "\" must be declared as: " + it->second);
+}
+
+TFunc* TCompiler::BeginFunc(TProcInfo* p)
+{
+    auto f = std::make_unique<TFunc>();
+    f->Info = p;
+    F = f.get();
+    if (p) {
+        f->P.Name = p->Upper;
+        f->P.Sig = EngineSig(p->Sig);
+        f->Debug.Name = p->Name;
+        for (const TParam& prm : p->Sig.Params) {
+            const int32_t r = NewReg(prm.ByRef() ? TKind::Ref : KindOf(prm.Type));
+            TSym s;
+            s.K = TSym::SLocal;
+            s.Type = prm.Type;
+            s.Reg = r;
+            s.ByRef = prm.ByRef();
+            s.Name = prm.Name;
+            if (f->Locals.count(UpperOf(prm.Name))) Error("duplicate identifier \"" + prm.Name + "\"");
+            f->Locals[UpperOf(prm.Name)] = s;
+            f->Debug.Params.push_back({prm.Name, TypeName(prm.Type), static_cast<uint32_t>(r)});
+        }
+        if (p->Sig.Result) {
+            f->ResultReg = NewReg(KindOf(p->Sig.Result));
+            TSym s;
+            s.K = TSym::SLocal;
+            s.Type = p->Sig.Result;
+            s.Reg = f->ResultReg;
+            s.Name = "Result";
+            f->Locals["RESULT"] = s;
+            if (p->Sig.Result->T == TT::Record || p->Sig.Result->T == TT::Array)
+                F->P.Inits[f->ResultReg] = DescOf(p->Sig.Result);
+        }
+    } else {
+        f->Debug.Name = "main";
+    }
+    if (p) Funcs[p->Index] = std::move(f);
+    else Funcs.push_back(std::move(f));
+    return F;
+}
+
+void TCompiler::EndFunc()
+{
+    const int32_t end = Here();
+    for (int32_t e : F->Exits) Patch(e, end);
+    Emit(TOp::RET);
+}
+
+void TCompiler::ConstSection(bool)
+{
+    Expect(TTok::Const);
+    while (Is(TTok::Ident)) {
+        const TToken nt = Tok();
+        try {
+            const std::string name = ExpectIdent();
+            TType* typed = nullptr;
+            if (Accept(TTok::Colon)) typed = ParseType();
+            Expect(TTok::Eq);
+            const TToken vt = Tok();
+            TItem v = ConstExpr();
+            if (typed) {
+                if (!(IsOrdinal(typed) || typed->T == TT::Str || typed->T == TT::Float || typed->T == TT::Set))
+                    Error(vt, "typed constants of this type are not supported");
+                v = Convert(v, typed, vt);
+            }
+            TSym s;
+            s.K = TSym::SConst;
+            s.Type = v.Type;
+            s.C = v.C;
+            Declare(nt, name, s);
+            Expect(TTok::Semi);
+        } catch (const TCompileError& e) {
+            Report(e);
+            SkipTo({TTok::Semi});
+            Accept(TTok::Semi);
+        }
+    }
+}
+
+void TCompiler::TypeSection()
+{
+    Expect(TTok::Type);
+    while (Is(TTok::Ident)) {
+        const TToken nt = Tok();
+        try {
+            const std::string name = ExpectIdent();
+            Expect(TTok::Eq);
+            TType* t = ParseType();
+            if (t->Name.empty() || t->T == TT::Enum) t->Name = name;
+            else {
+                // A new name for an existing type.
+            }
+            TSym s;
+            s.K = TSym::SType;
+            s.Type = t;
+            Declare(nt, name, s);
+            Expect(TTok::Semi);
+        } catch (const TCompileError& e) {
+            Report(e);
+            SkipTo({TTok::Semi});
+            Accept(TTok::Semi);
+        }
+    }
+}
+
+void TCompiler::VarSection(bool global)
+{
+    Expect(TTok::Var);
+    while (Is(TTok::Ident)) {
+        try {
+            std::vector<TToken> names;
+            do {
+                names.push_back(Tok());
+                ExpectIdent();
+            } while (Accept(TTok::Comma));
+            Expect(TTok::Colon);
+            TType* t = ParseType();
+            if (t->T == TT::Const || t->T == TT::Void) Error(names[0], "illegal type for a variable");
+            if (Is(TTok::Eq)) Error("initialized variables are not supported; assign the value in code");
+            Expect(TTok::Semi);
+            const int32_t init = t->T == TT::Record || t->T == TT::Array ? DescOf(t) : -1;
+            for (const TToken& n : names) {
+                TSym s;
+                s.Type = t;
+                if (global) {
+                    s.K = TSym::SGlobal;
+                    s.Reg = static_cast<int32_t>(Prog.GlobalKinds.size());
+                    Prog.GlobalKinds.push_back(KindOf(t));
+                    Prog.GlobalInits.push_back(init);
+                    Prog.GlobalNames.push_back(n.Upper);
+                    Debug.Globals.push_back({n.Text, TypeName(t), static_cast<uint32_t>(s.Reg)});
+                } else {
+                    s.K = TSym::SLocal;
+                    s.Reg = NewReg(KindOf(t), init);
+                    F->Debug.Locals.push_back({n.Text, TypeName(t), static_cast<uint32_t>(s.Reg)});
+                }
+                Declare(n, n.Text, s);
+            }
+        } catch (const TCompileError& e) {
+            Report(e);
+            SkipTo({TTok::Semi});
+            Accept(TTok::Semi);
+        }
+    }
+}
+
+void TCompiler::Declarations(bool global)
+{
+    for (;;) {
+        try {
+            switch (Tok().Kind) {
+            case TTok::Const: ConstSection(global); break;
+            case TTok::Type: TypeSection(); break;
+            case TTok::Var: VarSection(global); break;
+            case TTok::Procedure: case TTok::Function:
+                if (!global) Error("nested procedures are not supported");
+                ProcDecl(Is(TTok::Function));
+                break;
+            default: return;
+            }
+        } catch (const TCompileError& e) {
+            Report(e);
+            SkipTo({TTok::Semi});
+            Accept(TTok::Semi);
+        }
+    }
+}
+
+void TCompiler::ProcDecl(bool isFunction)
+{
+    Next();
+    const TToken nt = Tok();
+    const std::string name = ExpectIdent();
+    TSigInfo sig;
+    if (Is(TTok::LParen)) ParamList(sig);
+    if (isFunction) {
+        Expect(TTok::Colon);
+        sig.Result = ParseTypeName();
+    }
+    Expect(TTok::Semi);
+    const std::string upper = UpperOf(name);
+    TProcInfo* p = nullptr;
+    const auto existing = Globals.find(upper);
+    if (existing != Globals.end() && existing->second.K == TSym::SProc && existing->second.Proc->Forward && !existing->second.Proc->Defined) {
+        p = existing->second.Proc;
+        bool same = p->Sig.Params.size() == sig.Params.size() && (p->Sig.Result == nullptr) == (sig.Result == nullptr);
+        for (size_t i = 0; same && i < sig.Params.size(); ++i)
+            same = p->Sig.Params[i].Mode == sig.Params[i].Mode && SameType(p->Sig.Params[i].Type, sig.Params[i].Type);
+        if (same && sig.Result) same = SameType(p->Sig.Result, sig.Result);
+        if (!same && !(sig.Params.empty() && !sig.Result)) Error(nt, "function header doesn't match the previous declaration \"" + name + "\"");
+    } else {
+        Procs.emplace_back();
+        p = &Procs.back();
+        p->Name = name;
+        p->Upper = upper;
+        p->Sig = sig;
+        p->Line = nt.Line;
+        p->Col = nt.Col;
+        p->Index = static_cast<int32_t>(Funcs.size());
+        Funcs.emplace_back();
+        TSym s;
+        s.K = TSym::SProc;
+        s.Proc = p;
+        Declare(nt, name, s);
+        CheckEvent(p, nt);
+    }
+    if (Accept(TTok::Forward)) {
+        Expect(TTok::Semi);
+        p->Forward = true;
+        return;
+    }
+    if (Accept(TTok::External)) {
+        const TToken st = Tok();
+        if (!Is(TTok::Str)) Error(st, "syntax error, string expected but " + TokenText(st) + " found");
+        std::string spec = st.Text;
+        Next();
+        Expect(TTok::Semi);
+        // 'function@library calling-convention'
+        std::string conv = "stdcall";
+        const size_t sp = spec.find(' ');
+        if (sp != std::string::npos) {
+            conv = UpperOf(spec.substr(sp + 1));
+            spec = spec.substr(0, sp);
+            if (conv != "STDCALL" && conv != "CDECL") Error(st, "unknown calling convention \"" + conv + "\"");
+            conv = conv == "STDCALL" ? "stdcall" : "cdecl";
+        }
+        const size_t at = spec.find('@');
+        if (at == std::string::npos || at == 0 || at + 1 >= spec.size()) Error(st, "an external function is written 'function@library'");
+        if (p->Index == static_cast<int32_t>(Funcs.size()) - 1 && !Funcs.back()) {
+            Funcs.pop_back(); // an external function has no body of its own
+            p->Index = -1;
+        }
+        p->Host = true;
+        p->Defined = true;
+        p->ImportName = "dll:" + spec.substr(at + 1) + std::string(1, '\0') + spec.substr(0, at) + std::string(1, '\0') + conv;
+        return;
+    }
+    p->Defined = true;
+    Body(p);
+}
+
+void TCompiler::Body(TProcInfo* p)
+{
+    TFunc* outer = F;
+    BeginFunc(p);
+    try {
+        Declarations(false);
+        const TToken bt = Tok();
+        Line(bt);
+        CompoundStatement();
+        Expect(TTok::Semi);
+    } catch (const TCompileError& e) {
+        Report(e);
+        SkipTo({TTok::Procedure, TTok::Function});
+    }
+    EndFunc();
+    F = outer;
+}
+
+void TCompiler::Program()
+{
+    if (Accept(TTok::Program)) {
+        ExpectIdent();
+        Expect(TTok::Semi);
+    }
+    if (Accept(TTok::Uses)) {
+        SkipTo({TTok::Semi});
+        Expect(TTok::Semi);
+    }
+    // Procedures must get their numbers before main; main is compiled last but the engine
+    // needs no particular order.
+    F = nullptr;
+    Declarations(true);
+    if (Is(TTok::Begin)) {
+        const TToken bt = Tok();
+        if (!Opt.AllowMain) Report({bt.Line, bt.Col, "a script of a setup has no main block"});
+        const int32_t index = static_cast<int32_t>(Funcs.size());
+        MainFunc = BeginFunc(nullptr);
+        Line(bt);
+        try {
+            CompoundStatement();
+            Expect(TTok::Dot);
+        } catch (const TCompileError& e) {
+            Report(e);
+        }
+        EndFunc();
+        Prog.Main = index;
+        F = nullptr;
+    } else if (!Is(TTok::Eof)) {
+        const TToken t = Tok();
+        if (Is(TTok::End) && Peek().Kind == TTok::Dot) {
+            Next();
+            Next();
+        } else Report({t.Line, t.Col, "syntax error, \"BEGIN\" expected but " + TokenText(t) + " found"});
+    }
+    for (const TProcInfo& p : Procs)
+        if (!p.Defined && !p.Host) Report({p.Line, p.Col, "forward declaration not solved \"" + p.Name + "\""});
+}
+
+TScriptCompiled TCompiler::Run()
+{
+    std::vector<TLexError> lex;
+    Toks = Tokenize(Source, lex);
+    TScriptCompiled out;
+    try {
+        for (const TLexError& e : lex) Report({e.Line, e.Col, e.Message});
+        InitTypes();
+        BindHost();
+        Program();
+    } catch (const TooMany&) {
+        return out;
+    } catch (const TCompileError& e) {
+        try { Report(e); } catch (const TooMany&) {}
+    }
+    if (Diag.HasErrors()) return out;
+    Debug.File = File;
+    for (auto& f : Funcs) {
+        if (!f) continue;
+        Prog.Procs.push_back(std::move(f->P));
+        Debug.Procs.push_back(std::move(f->Debug));
+    }
+    out.Code = script::WriteProgram(Prog);
+    out.Debug = script::WriteDebugInfo(Debug);
+    return out;
+}
+
+} // namespace
+
+TScriptCompiled CompileScript(const std::string& source, const std::string& fileName, const TScriptCompileOptions& options,
+                              TDiagnostics& diag)
+{
+    return TCompiler(source, fileName, options, diag).Run();
+}
+
+} // namespace vs::pascal

@@ -1,0 +1,31 @@
+// The compiler of the installer's Pascal scripts: source text in, compiled script and debug
+// information out, with diagnostics "FILE:LINE:COL: error: ..." (several per run where the
+// parser can find its way again).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "compiler/Diagnostics.h"
+#include "script/ScriptEngine.h"
+
+namespace vs::pascal {
+
+struct TScriptCompileOptions {
+    // What the script may call besides its own routines: the host's declarations.
+    const script::THost* Host = nullptr;
+    // Declarations ("function InitializeSetup: Boolean;") a script routine of the same name must
+    // match exactly.
+    std::vector<std::string> Events;
+    // A main block (begin ... end.) is allowed; an installer's [code] has none.
+    bool AllowMain = true;
+};
+
+struct TScriptCompiled {
+    std::string Code;  // empty when there were errors
+    std::string Debug;
+};
+
+TScriptCompiled CompileScript(const std::string& source, const std::string& fileName, const TScriptCompileOptions& options,
+                              TDiagnostics& diag);
+
+} // namespace vs::pascal

@@ -1,0 +1,276 @@
+// The uninstaller's files and the application's uninstall key: the file names chosen before the
+// file phase, and at the end the new uninstaller put in place, its detached messages file, the
+// key with its values and the records of the programs to run at uninstall.
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+
+#include "install/InstallPhases.h"
+#include "install/InstallServices.h"
+#include "install/RegError.h"
+#include "install/UninstallNames.h"
+#include "script/CodeRunner.h"
+#include "setup/ConstExpansion.h"
+#include "setup/EntrySelection.h"
+#include "setup/RunState.h"
+#include "setupdata/Msgs.h"
+#include "system/CmnFunc2Win32.h"
+#include "system/Exceptions.h"
+#include "system/File.h"
+#include "system/FunctionFailedError.h"
+#include "system/InstFunc.h"
+#include "system/RegKeyWin32.h"
+#include "ui/MsgBox.h"
+#include "uninstlog/UninstallMessagesBlock.h"
+
+namespace vs::install {
+namespace {
+
+constexpr char kUninstallListKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+uint32_t RootValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Root)); }
+
+void FormNames(TInstallContext& C, const std::string& Dir, int Number) {
+    const std::string Base = AddBackslash(Dir) + UninstallFileBase(Number);
+    setup::Run().UninstallExeFilename = Base + ".exe";
+    C.UninstallDataFilename = Base + ".dat";
+    C.UninstallMsgFilename = Base + ".msg";
+}
+
+std::array<bool, 1000> UsedNumbers(const std::string& Dir) {
+    std::array<bool, 1000> Used{};
+    WIN32_FIND_DATAA FD;
+    HANDLE H = FindFirstFileA((AddBackslash(Dir) + "unins???.*").c_str(), &FD);
+    if (H == INVALID_HANDLE_VALUE) return Used;
+    do {
+        const int N = UninstallFileNumber(FD.cFileName);
+        if (N >= 0) Used[N] = true;
+    } while (FindNextFileA(H, &FD));
+    FindClose(H);
+    return Used;
+}
+
+// Until it works, or the user cancels the installation.
+void RetryUntilDone(const std::string& Filename, TSetupMessageID Failure, const std::function<bool()>& Action) {
+    while (!Action()) {
+        const DWORD Code = GetLastError();
+        char Number[16];
+        std::snprintf(Number, sizeof Number, "%lu", static_cast<unsigned long>(Code));
+        const std::string Text = Filename + "\r\n\r\n" + SetupMessage(Failure) + "\r\n\r\n" + Number + " - " +
+                                 AddPeriod(SysErrorMessage(Code));
+        if (ui::MsgBox(Text, "", mbError, MB_RETRYCANCEL) != IDRETRY) throw ECancelled();
+    }
+}
+
+void PlaceNewUninstaller(TInstallContext& C) {
+    if (C.UninstallTempExeFilename.empty()) return;
+    const std::string& Exe = setup::Run().UninstallExeFilename;
+    RetryUntilDone(Exe, msgErrorReplacingExistingFile, [&] { return DeleteFileA(Exe.c_str()) != 0; });
+    RetryUntilDone(Exe, msgErrorRenamingTemp,
+                   [&] { return MoveFileA(C.UninstallTempExeFilename.c_str(), Exe.c_str()) != 0; });
+    C.UninstallTempExeFilename.clear();
+}
+
+void WriteMessagesFile(TInstallContext& C) {
+    if (C.UninstallerState == TUninstallerState::NotInstalled || !setup::Run().CommandLine.DetachedMessages) return;
+    auto F = OpenFile(C.UninstallMsgFilename, TFileMode::CreateAlways);
+    C.MsgFileCreated = true;
+    const TSetupLanguageEntry& L = ActiveLanguageEntry();
+    const std::string Block = EncodeUninstallMessagesBlock(L.MessagesData, L.DialogFontName, L.DialogFontSize);
+    F->WriteBuffer(Block.data(), static_cast<uint32_t>(Block.size()));
+}
+
+// The names of the selected components and tasks, and of those the user could have chosen.
+struct TChoiceLists {
+    std::vector<std::string> DeselectedComponents, DeselectedTasks;
+};
+
+bool Contains(const std::vector<std::string>& List, const std::string& Name) {
+    for (const auto& N : List)
+        if (N == Name) return true;
+    return false;
+}
+
+TChoiceLists Deselected() {
+    auto& R = setup::Run();
+    TChoiceLists L;
+    for (const auto& Comp : R.Data.Entries.Components)
+        if (!Contains(R.SelectedComponents, Comp.Name)) L.DeselectedComponents.push_back(Comp.Name);
+    for (const auto& Task : R.Data.Entries.Tasks)
+        if (setup::ShouldProcessEntry(&R.SelectedComponents, nullptr, Task.Components, "", Task.Languages, "") &&
+            !Contains(R.SelectedTasks, Task.Name))
+            L.DeselectedTasks.push_back(Task.Name);
+    return L;
+}
+
+class TUninstallKeyWriter {
+public:
+    TUninstallKeyWriter(HKEY Root, std::string KeyName) : Root(Root), KeyName(std::move(KeyName)) {}
+    TRegKey Key;
+
+    void Set(const std::string& ValueName, const std::string& Data) {
+        const LONG Status = RegSetValueExA(Key.Get(), ValueName.c_str(), 0, REG_SZ,
+                                           reinterpret_cast<const BYTE*>(Data.c_str()),
+                                           static_cast<DWORD>(Data.size() + 1));
+        if (Status != ERROR_SUCCESS)
+            RegError(TRegErrorFunc::SetValue, RootValue(Root), KeyName, static_cast<uint32_t>(Status));
+    }
+    void SetIfNotEmpty(const std::string& ValueName, const std::string& Data) {
+        if (!Data.empty()) Set(ValueName, Data);
+    }
+
+private:
+    HKEY Root;
+    std::string KeyName;
+};
+
+void WriteUninstallValues(TUninstallKeyWriter& W) {
+    auto& R = setup::Run();
+    const auto& H = R.Data.Header;
+    W.Set("Vell Setup: Setup Version", "4.0.11");
+    W.Set("Vell Setup: App Path", H.Options.Contains(hoCreateAppDir) ? R.WizardDirValue : "");
+    W.Set("Vell Setup: Icon Group", R.WizardGroupValue);
+    W.Set("Vell Setup: User", GetUserNameString());
+    const TChoiceLists L = Deselected();
+    if (R.WizardSetupType >= 0 && static_cast<size_t>(R.WizardSetupType) < R.Data.Entries.Types.size()) {
+        W.Set("Vell Setup: Setup Type", R.Data.Entries.Types[R.WizardSetupType].Name);
+        W.Set("Vell Setup: Selected Components", CommaText(R.SelectedComponents));
+        W.Set("Vell Setup: Deselected Components", JoinWithCommas(L.DeselectedComponents));
+    }
+    if (R.HasTasks) {
+        W.Set("Vell Setup: Selected Tasks", CommaText(R.SelectedTasks));
+        W.Set("Vell Setup: Deselected Tasks", JoinWithCommas(L.DeselectedTasks));
+    }
+    if (H.Options.Contains(hoUserInfoPage)) {
+        W.Set("Vell Setup: User Info: Name", R.ChosenUserName);
+        W.Set("Vell Setup: User Info: Organization", R.ChosenUserOrg);
+    }
+    const std::string DisplayName =
+        H.UninstallDisplayName.empty() ? H.AppVersionName : setup::ExpandConstant(H.UninstallDisplayName);
+    W.Set("DisplayName", DisplayName.substr(0, 63));
+    if (!H.UninstallDisplayIcon.empty()) W.Set("DisplayIcon", setup::ExpandConstant(H.UninstallDisplayIcon));
+    W.Set("UninstallString", AddQuotes(R.UninstallExeFilename));
+    W.SetIfNotEmpty("DisplayVersion", H.AppVersion);
+    W.SetIfNotEmpty("Publisher", H.AppPublisher);
+    W.SetIfNotEmpty("URLInfoAbout", H.AppPublisherURL);
+    W.SetIfNotEmpty("HelpLink", H.AppSupportURL);
+    W.SetIfNotEmpty("URLUpdateInfo", H.AppUpdatesURL);
+}
+
+void CreateUninstallKey(TInstallContext& C) {
+    auto& R = setup::Run();
+    const HKEY Root = R.IsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    TRegKey List;
+    if (LONG Status = List.Create(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS))
+        RegError(TRegErrorFunc::CreateKey, RootValue(Root), kUninstallListKey, static_cast<uint32_t>(Status));
+    if (R.IsAdmin) {
+        TRegKey UserList;
+        if (UserList.Open(HKEY_CURRENT_USER, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS) ==
+            ERROR_SUCCESS)
+            DeleteStaleUninstallKeys(UserList.Get());
+    }
+    DeleteStaleUninstallKeys(List.Get());
+    const std::string Name = R.UninstallKeyBaseName + "_vs1";
+    const std::string FullName = std::string(kUninstallListKey) + "\\" + Name;
+    TUninstallKeyWriter W(Root, FullName);
+    if (LONG Status = W.Key.Create(List.Get(), Name, KEY_SET_VALUE))
+        RegError(TRegErrorFunc::CreateKey, RootValue(Root), FullName, static_cast<uint32_t>(Status));
+    WriteUninstallValues(W);
+    if (R.CodeRunner)
+        R.CodeRunner->CallProcedure(
+            "RegisterPreviousData",
+            {{"PreviousDataKey", static_cast<int32_t>(reinterpret_cast<uintptr_t>(W.Key.Get()))}}, false);
+    W.Key.Close();
+    List.Close();
+    C.Log.Append(utRegRemoveKeyTree, {FullName}, RootValue(Root));
+}
+
+uint32_t UninstallRunBits(const TRunEntry& E) {
+    uint32_t Bits = 0;
+    if (E.Wait == TRunWait::NoWait) Bits |= utRun_NoWait;
+    else if (E.Wait == TRunWait::WaitUntilIdle) Bits |= utRun_WaitUntilIdle;
+    if (E.Options.Contains(ruShellExec)) Bits |= utRun_ShellExec;
+    if (E.Options.Contains(ruSkipIfDoesntExist)) Bits |= utRun_SkipIfDoesntExist;
+    switch (E.ShowCmd) {
+    case SW_HIDE: Bits |= utRun_Hidden; break;
+    case SW_SHOWMAXIMIZED: Bits |= utRun_Maximized; break;
+    case SW_SHOWMINNOACTIVE: Bits |= utRun_Minimized; break;
+    default: break;
+    }
+    return Bits;
+}
+
+void AppendUninstallRunRecords(TInstallContext& C) {
+    auto& R = setup::Run();
+    const auto& List = R.Data.Entries.UninstallRun;
+    for (auto It = List.rbegin(); It != List.rend(); ++It) {
+        const TRunEntry& E = *It;
+        if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
+                                       E.Check))
+            continue;
+        C.Log.Append(utRunProgram,
+                     {setup::ExpandConstant(E.Name), setup::ExpandConstant(E.Parameters),
+                      setup::ExpandConstant(E.WorkingDir), setup::ExpandConstant(E.RunOnceId)},
+                     UninstallRunBits(E));
+    }
+}
+
+} // namespace
+
+void ChooseUninstallFileNames(TInstallContext& C) {
+    auto& R = setup::Run();
+    const std::string Dir = setup::ExpandConstant(R.Data.Header.UninstallFilesDir);
+    CreateDirLogged(C, Dir, 0);
+    const auto Used = UsedNumbers(Dir);
+    const auto Mode = R.Data.Header.UninstallLogMode;
+    if (Mode != TSetupUninstallLogMode::New) {
+        for (int N = 0; N < 1000; ++N) {
+            if (!Used[N]) continue;
+            FormNames(C, Dir, N);
+            if (FileExists(C.UninstallDataFilename) &&
+                TUninstallLog::LogMatchesApp(C.UninstallDataFilename, R.Data.Header.AppId)) {
+                C.AppendToExistingLog = Mode == TSetupUninstallLogMode::Append;
+                return;
+            }
+        }
+    }
+    for (int N = 0; N < 1000; ++N) {
+        if (Used[N]) continue;
+        FormNames(C, Dir, N);
+        HANDLE H = CreateFileA(C.UninstallDataFilename.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (H == INVALID_HANDLE_VALUE) RaiseFunctionFailedError("CreateFile");
+        CloseHandle(H);
+        C.DataFileCreated = true;
+        return;
+    }
+    R.UninstallExeFilename.clear();
+    C.UninstallDataFilename.clear();
+    C.UninstallMsgFilename.clear();
+    throw Exception(FmtSetupMessage1(msgErrorTooManyFilesInDir, Dir));
+}
+
+void DeleteStaleUninstallKeys(void* ListKey) {
+    const HKEY List = static_cast<HKEY>(ListKey);
+    const std::string& Base = setup::Run().UninstallKeyBaseName;
+    DWORD Index = 0;
+    for (;;) {
+        char Name[4096];
+        DWORD Size = sizeof Name;
+        if (RegEnumKeyExA(List, Index, Name, &Size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (IsStaleUninstallKeyName(std::string(Name, Size), Base) &&
+            RegDeleteKeyIncludingSubkeys(List, std::string(Name, Size)) == ERROR_SUCCESS)
+            continue; // the next key now has this index
+        ++Index;
+    }
+}
+
+void FinishUninstallRegistration(TInstallContext& C) {
+    PlaceNewUninstaller(C);
+    WriteMessagesFile(C);
+    if (setup::Run().Data.Header.Options.Contains(hoCreateUninstallRegKey)) CreateUninstallKey(C);
+    AppendUninstallRunRecords(C);
+}
+
+} // namespace vs::install

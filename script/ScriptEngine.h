@@ -1,0 +1,157 @@
+// The script engine's host interface: what a program embedding the engine uses.
+// - THost: the functions (each registered with its Pascal declaration text), host classes and
+//   the import hook for functions of external libraries. The compiler reads the same
+//   declarations, so a script's calls are checked against exactly what the host offers.
+// - TExec: loads a compiled script (verified in full before anything runs), runs its main
+//   block, calls its procedures by name with arguments, reads its globals, and reports where an
+//   error happened (procedure number and code position, translated through the debug information).
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/ScriptErrors.h"
+#include "script/ScriptProgram.h"
+#include "script/ScriptValue.h"
+
+namespace vs::script {
+
+class TExec;
+
+// A host function gets its arguments in declaration order (a var parameter as a Ref, see
+// Deref) and the result register, already of the result's kind.
+using THostFunction = std::function<void(TExec& exec, TValue* args, TValue* result)>;
+
+// The parsed form of a declaration such as "function Pos(Sub, S: String): Integer;".
+struct TDeclParam {
+    std::string Name;
+    std::string Type; // as written, e.g. "String", "array of String"
+    enum TMode { Value, Const, Var, Out } Mode = Value;
+};
+struct TDecl {
+    std::string Name;     // as written
+    std::string Class;    // for "TClass.Method" declarations, the class
+    bool IsFunction = false;
+    std::vector<TDeclParam> Params;
+    std::string Result;
+};
+// Raises EScriptLoadError for a declaration that does not parse.
+TDecl ParseDecl(const std::string& text);
+
+class THost {
+public:
+    THost();
+    // Registers a function; its name (upper case) comes from the declaration. Type names the
+    // engine does not know must be registered first (AddType, AddClass).
+    void AddFunction(const std::string& declaration, THostFunction fn);
+    // A named type of the host's declarations: an enumeration or set (I32 / Str), a record...
+    void AddType(const std::string& name, TKind kind);
+    // A host class and its parent ("" for none); its methods and properties are functions
+    // named "CLASS.NAME" with the object as the first parameter.
+    void AddClass(const std::string& name, const std::string& parent);
+    // Resolves imports of external-library functions ("dll:LIB\0FUNC@CONV"); without it they
+    // cannot be loaded.
+    std::function<THostFunction(const std::string& name, const TSignature& sig)> DllImport;
+
+    struct TFunction {
+        std::string Declaration;
+        TSignature Sig;
+        THostFunction Fn;
+    };
+    const TFunction* Find(const std::string& upperName) const;
+    const std::vector<std::string>& Declarations() const { return DeclList; }
+    bool HasClass(const std::string& upperName) const { return Classes.count(upperName) != 0; }
+    std::string ParentOf(const std::string& upperName) const;
+    // The kind of a type name of a declaration, or raises EScriptLoadError.
+    TKind KindOf(const std::string& typeName) const;
+    TSignature SignatureOf(const TDecl& d) const;
+
+private:
+    std::map<std::string, TFunction> Functions;
+    std::vector<std::string> DeclList;
+    std::map<std::string, TKind> Types;
+    std::map<std::string, std::string> Classes;
+};
+
+// Checks every table and instruction of a program against itself and the host; raises
+// EScriptLoadError naming the first fault.
+void VerifyProgram(const TProgram& p);
+
+class TExec {
+public:
+    TExec();
+    ~TExec();
+    TExec(const TExec&) = delete;
+    TExec& operator=(const TExec&) = delete;
+
+    // Reads, verifies and binds a compiled script. Raises EScriptLoadError (also for an import
+    // the host lacks or refuses).
+    void Load(std::string_view compiled, const THost& host);
+    void LoadDebugInfo(std::string_view debugInfo);
+    bool Loaded() const { return Program != nullptr; }
+    const TProgram& Prog() const { return *Program; }
+
+    // The procedure of that name (any case), or -1.
+    int32_t FindProc(const std::string& name) const;
+    int32_t FindGlobal(const std::string& name) const;
+    TValue& Global(int32_t index) { return Globals[index]; }
+
+    // Runs the main block, if any.
+    void RunMain();
+    // Calls a procedure with values of its parameters' kinds; returns its result (I32 0 for a
+    // procedure). An error of the script propagates as its exception, keeping its class.
+    TValue Call(int32_t proc, std::vector<TValue> args);
+
+    // Where the last error happened: procedure number and code position (-1 when none).
+    int32_t ErrorProc = -1;
+    int32_t ErrorPos = -1;
+    // The source position of a code position, from the debug information ("" without it).
+    std::string SourcePosition(int32_t proc, int32_t pos) const;
+    const TDebugInfo* Debug() const { return DebugInfo.get(); }
+
+    // Backward jumps and calls allowed before the run stops with an error; -1 is unlimited.
+    int64_t Budget = -1;
+    // The host's data (the script runner sets itself here).
+    void* UserData = nullptr;
+    // The message of the exception being handled, for GetExceptionMessage.
+    std::string ExceptionMessage() const { return LastMessage; }
+    // Output of WriteLn; standard output when not set.
+    std::function<void(const std::string&)> WriteLine;
+
+    // For host functions: the value a Ref argument refers to.
+    static TValue& Deref(TValue& ref);
+    // The frame of the procedure now running, for the debugger's variable display.
+    int32_t CurrentProc() const;
+    TValue* CurrentRegisters();
+
+private:
+    struct TFrame {
+        int32_t Proc;
+        uint32_t Pc;
+        uint32_t Base;
+    };
+    void Execute(size_t stopDepth);
+    void PushFrame(int32_t proc, uint32_t base);
+    void PopFrame();
+    void MoveArguments(const TProc& callee, uint32_t base, TValue* args);
+    void InitRegister(TValue& v, TKind k, int32_t init);
+    TValue NewBox(int32_t desc);
+    void SetLength(TValue& v, int32_t n, int32_t desc);
+
+    std::unique_ptr<TProgram> Program;
+    std::unique_ptr<TDebugInfo> DebugInfo;
+    std::vector<THostFunction> Bound;
+    std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
+    std::vector<TValue> Stack;
+    std::vector<TValue> Globals;
+    std::vector<TFrame> Frames;
+    std::exception_ptr LastCaught;
+    std::string LastMessage;
+    bool PositionSet = false;
+};
+
+} // namespace vs::script

@@ -1,0 +1,627 @@
+// The engine's virtual machine: a register machine over verified code. Register kinds are
+// known from the verifier, so instructions touch payloads directly; items of boxes carry their
+// own tags and are checked when read or written.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "script/ScriptEngine.h"
+
+namespace vs::script {
+
+namespace {
+
+constexpr size_t StackRegisters = 1u << 18;
+constexpr size_t MaxFrames = 20000;
+constexpr int32_t MaxDynamicLength = 1 << 24;
+
+[[noreturn]] void EngineError(const char* text) { throw EScriptEngineError(text); }
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t AddW(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t SubW(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t MulW(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+int64_t AddW(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); }
+int64_t SubW(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); }
+int64_t MulW(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)); }
+
+template <class T> T DivW(T a, T b)
+{
+    if (b == 0) EngineError("divide by Zero");
+    if (b == -1) return SubW(T(0), a);
+    return a / b;
+}
+template <class T> T ModW(T a, T b)
+{
+    if (b == 0) EngineError("divide by Zero");
+    if (b == -1) return 0;
+    return a % b;
+}
+
+// Sets are 32-byte bit strings; a shorter string reads as zero bits.
+bool SetHas(std::string_view s, int32_t e)
+{
+    if (e < 0 || e > 255 || static_cast<size_t>(e >> 3) >= s.size()) return false;
+    return (static_cast<unsigned char>(s[e >> 3]) >> (e & 7)) & 1;
+}
+std::string SetBytes(std::string_view s)
+{
+    std::string r(32, '\0');
+    std::memcpy(r.data(), s.data(), s.size() < 32 ? s.size() : 32);
+    return r;
+}
+void SetPut(TValue& v, int32_t e)
+{
+    if (e < 0 || e > 255) return;
+    std::string& t = MutableText(v);
+    if (t.size() < 32) t.resize(32, '\0');
+    t[e >> 3] = static_cast<char>(t[e >> 3] | (1 << (e & 7)));
+}
+
+void CheckTag(const TValue& v, TKind k)
+{
+    if (v.Kind != k) EngineError("Type Mismatch");
+}
+
+TValue& Item(TBox* b, int32_t i)
+{
+    if (!b || i < 0 || static_cast<size_t>(i) >= b->Items.size()) EngineError("Out of Range");
+    return b->Items[i];
+}
+
+} // namespace
+
+TExec::TExec() = default;
+TExec::~TExec()
+{
+    Frames.clear();
+    Stack.clear();
+    Globals.clear();
+}
+
+TValue& TExec::Deref(TValue& ref)
+{
+    if (ref.Kind != TKind::Ref) EngineError("Type Mismatch");
+    if (ref.Index < 0) {
+        if (!ref.P) EngineError("Out of Range");
+        return *ref.P;
+    }
+    return Item(ref.B, ref.Index);
+}
+
+void TExec::Load(std::string_view compiled, const THost& host)
+{
+    auto prog = std::make_unique<TProgram>(ReadProgram(compiled));
+    VerifyProgram(*prog);
+    std::vector<THostFunction> bound;
+    for (const TImport& imp : prog->Imports) {
+        if (imp.Name.rfind("dll:", 0) == 0) {
+            if (!host.DllImport) throw EScriptLoadError("Cannot import " + imp.Name.substr(4, imp.Name.find('\0') - 4) + ": no external libraries");
+            bound.push_back(host.DllImport(imp.Name, imp.Sig));
+            continue;
+        }
+        const THost::TFunction* fn = host.Find(imp.Name);
+        if (!fn) throw EScriptLoadError("Unknown function " + imp.Name);
+        if (!(fn->Sig == imp.Sig)) throw EScriptLoadError("The function " + imp.Name + " does not match the host's declaration");
+        bound.push_back(fn->Fn);
+    }
+    for (size_t i = 0; i < prog->Classes.size(); ++i) {
+        if (!host.HasClass(prog->Classes[i])) throw EScriptLoadError("Unknown class " + prog->Classes[i]);
+        const int32_t parent = prog->ClassParents[i];
+        if (parent >= 0 && host.ParentOf(prog->Classes[i]) != prog->Classes[parent])
+            throw EScriptLoadError("The class " + prog->Classes[i] + " has another parent in this host");
+    }
+    ProcSigs.assign(prog->Procs.size(), -1);
+    for (size_t i = 0; i < prog->Procs.size(); ++i)
+        for (size_t s = 0; s < prog->Sigs.size(); ++s)
+            if (prog->Procs[i].Sig == prog->Sigs[s]) { ProcSigs[i] = static_cast<int32_t>(s); break; }
+    Program = std::move(prog);
+    Bound = std::move(bound);
+    Stack.clear();
+    Stack.resize(StackRegisters);
+    Frames.clear();
+    Globals.clear();
+    Globals.resize(Program->GlobalKinds.size());
+    for (size_t i = 0; i < Globals.size(); ++i) InitRegister(Globals[i], Program->GlobalKinds[i], Program->GlobalInits[i]);
+}
+
+void TExec::LoadDebugInfo(std::string_view debugInfo)
+{
+    DebugInfo = std::make_unique<TDebugInfo>(ReadDebugInfo(debugInfo));
+}
+
+std::string TExec::SourcePosition(int32_t proc, int32_t pos) const
+{
+    if (!DebugInfo || proc < 0 || static_cast<size_t>(proc) >= DebugInfo->Procs.size()) return {};
+    const auto& lines = DebugInfo->Procs[proc].Lines;
+    const TDebugProc::TLine* best = nullptr;
+    for (const auto& l : lines)
+        if (l.Pos <= static_cast<uint32_t>(pos)) best = &l;
+    if (!best) return {};
+    return DebugInfo->File + ":" + std::to_string(best->Line) + ":" + std::to_string(best->Col);
+}
+
+int32_t TExec::FindProc(const std::string& name) const
+{
+    if (!Program) return -1;
+    const std::string u = Upper(name);
+    for (size_t i = 0; i < Program->Procs.size(); ++i)
+        if (!Program->Procs[i].Name.empty() && Program->Procs[i].Name == u) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t TExec::FindGlobal(const std::string& name) const
+{
+    if (!Program) return -1;
+    const std::string u = Upper(name);
+    for (size_t i = 0; i < Program->GlobalNames.size(); ++i)
+        if (Program->GlobalNames[i] == u) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t TExec::CurrentProc() const { return Frames.empty() ? -1 : Frames.back().Proc; }
+TValue* TExec::CurrentRegisters() { return Frames.empty() ? nullptr : &Stack[Frames.back().Base]; }
+
+TValue TExec::NewBox(int32_t desc)
+{
+    const TTypeDesc& d = Program->Types[desc];
+    TValue v(TKind::Box);
+    v.B = new TBox{1, d.Shared, desc, {}};
+    if (d.Shared) return v;
+    v.B->Items.resize(static_cast<size_t>(d.Count) * d.ItemKinds.size());
+    size_t at = 0;
+    for (uint32_t n = 0; n < d.Count; ++n)
+        for (size_t i = 0; i < d.ItemKinds.size(); ++i, ++at) InitRegister(v.B->Items[at], d.ItemKinds[i], d.ItemInits[i]);
+    return v;
+}
+
+void TExec::InitRegister(TValue& v, TKind k, int32_t init)
+{
+    if (init >= 0) v = NewBox(init);
+    else v.Reset(k);
+}
+
+void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
+{
+    if (n < 0) n = 0;
+    if (n > MaxDynamicLength) throw std::bad_alloc();
+    const TTypeDesc& d = Program->Types[desc];
+    if (!v.B) {
+        if (n == 0) return;
+        v.B = new TBox{1, true, desc, {}};
+    } else if (v.B->Rc > 1) {
+        // Like Pascal's SetLength: the array this variable refers to becomes its own.
+        TBox* copy = new TBox{1, true, v.B->Desc, v.B->Items};
+        --v.B->Rc;
+        v.B = copy;
+    }
+    const size_t old = v.B->Items.size();
+    v.B->Items.resize(static_cast<size_t>(n));
+    for (size_t i = old; i < static_cast<size_t>(n); ++i) InitRegister(v.B->Items[i], d.ItemKinds[0], d.ItemInits[0]);
+}
+
+void TExec::PushFrame(int32_t proc, uint32_t base)
+{
+    const TProc& f = Program->Procs[proc];
+    if (Frames.size() >= MaxFrames || static_cast<size_t>(base) + f.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+    for (size_t i = f.Sig.Params.size(); i < f.Kinds.size(); ++i) InitRegister(Stack[base + i], f.Kinds[i], f.Inits[i]);
+    Frames.push_back({proc, 0, base});
+}
+
+// The arguments move into the callee's parameter registers; the caller's argument registers
+// are left holding zero values of their own kinds.
+void TExec::MoveArguments(const TProc& callee, uint32_t base, TValue* args)
+{
+    for (size_t i = 0; i < callee.Sig.Params.size(); ++i) {
+        Stack[base + i].Swap(args[i]);
+        args[i].Reset(callee.Sig.Params[i]);
+    }
+}
+
+void TExec::PopFrame()
+{
+    const TFrame fr = Frames.back();
+    const size_t n = Program->Procs[fr.Proc].Kinds.size();
+    for (size_t i = 0; i < n; ++i) Stack[fr.Base + i].Reset(TKind::I32);
+    Frames.pop_back();
+}
+
+void TExec::RunMain()
+{
+    if (Program && Program->Main >= 0) Call(Program->Main, {});
+}
+
+TValue TExec::Call(int32_t proc, std::vector<TValue> args)
+{
+    if (!Program || proc < 0 || static_cast<size_t>(proc) >= Program->Procs.size()) EngineError("Could not call proc");
+    const TProc& f = Program->Procs[proc];
+    if (args.size() != f.Sig.Params.size()) EngineError("Invalid number of parameters");
+    for (size_t i = 0; i < args.size(); ++i) CheckTag(args[i], f.Sig.Params[i]);
+    const uint32_t base = Frames.empty() ? 0 : Frames.back().Base + static_cast<uint32_t>(Program->Procs[Frames.back().Proc].Kinds.size());
+    if (static_cast<size_t>(base) + f.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+    for (size_t i = 0; i < args.size(); ++i) Stack[base + i] = std::move(args[i]);
+    const size_t depth = Frames.size();
+    try {
+        PushFrame(proc, base);
+    } catch (...) {
+        for (size_t i = 0; i < args.size(); ++i) Stack[base + i].Reset(TKind::I32);
+        throw;
+    }
+    PositionSet = false;
+    ErrorProc = ErrorPos = -1;
+    Execute(depth);
+    TValue result;
+    if (f.Sig.HasResult) result = std::move(Stack[base + f.Sig.Params.size()]);
+    for (size_t i = 0; i < f.Kinds.size(); ++i) Stack[base + i].Reset(TKind::I32);
+    return result;
+}
+
+void TExec::Execute(size_t stopDepth)
+{
+    // The frame's state lives in locals while running; Frames.back().Pc is written back
+    // whenever another frame becomes current.
+    const TProc* f = nullptr;
+    const TInstr* code = nullptr;
+    const TInstr* ip = nullptr;
+    TValue* R = nullptr;
+    auto enter = [&]() {
+        const TFrame& fr = Frames.back();
+        f = &Program->Procs[fr.Proc];
+        code = f->Code.data();
+        ip = code + fr.Pc;
+        R = &Stack[fr.Base];
+    };
+    auto spend = [&]() {
+        if (Budget >= 0 && --Budget < 0) {
+            Budget = 0;
+            EngineError("The script ran out of its instruction budget");
+        }
+    };
+    auto jump = [&](int32_t target) {
+        const TInstr* to = code + target;
+        if (to <= ip) spend();
+        ip = to;
+    };
+    enter();
+    for (;;) {
+        try {
+            for (;;) {
+                const TInstr& in = *ip;
+                switch (in.Op) {
+                case TOp::NOP: break;
+                case TOp::MOV: R[in.A] = R[in.B]; break;
+                case TOp::LDK: R[in.A].I = in.B; break;
+                case TOp::LDKL: R[in.A].L = Program->Ints[in.B]; break;
+                case TOp::LDKF: R[in.A].F = Program->Floats[in.B]; break;
+                case TOp::LDKS: R[in.A] = TValue::String(Program->Strings[in.B]); break;
+                case TOp::LDNIL: R[in.A].Reset(R[in.A].Kind); break;
+                case TOp::I2L: R[in.A].L = R[in.B].I; break;
+                case TOp::L2I: R[in.A].I = Wrap(R[in.B].L); break;
+                case TOp::I2F: R[in.A].F = R[in.B].I; break;
+                case TOp::L2F: R[in.A].F = static_cast<double>(R[in.B].L); break;
+                case TOp::FTRUNC:
+                case TOp::FROUND: {
+                    double v = R[in.B].F;
+                    if (in.Op == TOp::FROUND) v = std::nearbyint(v); // banker's rounding, as Pascal's Round
+                    else v = std::trunc(v);
+                    if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) EngineError("Invalid floating point operation");
+                    R[in.A].L = static_cast<int64_t>(v);
+                    break;
+                }
+                case TOp::NARROW: {
+                    const int32_t v = R[in.B].I;
+                    int32_t r = v;
+                    switch (in.C) {
+                    case 1: r = static_cast<uint8_t>(v); break;
+                    case 2: r = static_cast<int8_t>(v); break;
+                    case 3: r = static_cast<uint16_t>(v); break;
+                    case 4: r = static_cast<int16_t>(v); break;
+                    default: r = v != 0; break;
+                    }
+                    R[in.A].I = r;
+                    break;
+                }
+                case TOp::U32: R[in.A].L = static_cast<int64_t>(static_cast<uint32_t>(R[in.B].L)); break;
+                case TOp::F2SGL: R[in.A].F = static_cast<float>(R[in.B].F); break;
+                case TOp::ADDI: R[in.A].I = AddW(R[in.B].I, R[in.C].I); break;
+                case TOp::SUBI: R[in.A].I = SubW(R[in.B].I, R[in.C].I); break;
+                case TOp::MULI: R[in.A].I = MulW(R[in.B].I, R[in.C].I); break;
+                case TOp::DIVI: R[in.A].I = DivW(R[in.B].I, R[in.C].I); break;
+                case TOp::MODI: R[in.A].I = ModW(R[in.B].I, R[in.C].I); break;
+                case TOp::ANDI: R[in.A].I = R[in.B].I & R[in.C].I; break;
+                case TOp::ORI: R[in.A].I = R[in.B].I | R[in.C].I; break;
+                case TOp::XORI: R[in.A].I = R[in.B].I ^ R[in.C].I; break;
+                case TOp::SHLI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) << (R[in.C].I & 31)); break;
+                case TOp::SHRI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) >> (R[in.C].I & 31)); break;
+                case TOp::NEGI: R[in.A].I = SubW(0, R[in.B].I); break;
+                case TOp::NOTI: R[in.A].I = ~R[in.B].I; break;
+                case TOp::ADDKI: R[in.A].I = AddW(R[in.B].I, in.C); break;
+                case TOp::ADDL: R[in.A].L = AddW(R[in.B].L, R[in.C].L); break;
+                case TOp::SUBL: R[in.A].L = SubW(R[in.B].L, R[in.C].L); break;
+                case TOp::MULL: R[in.A].L = MulW(R[in.B].L, R[in.C].L); break;
+                case TOp::DIVL: R[in.A].L = DivW(R[in.B].L, R[in.C].L); break;
+                case TOp::MODL: R[in.A].L = ModW(R[in.B].L, R[in.C].L); break;
+                case TOp::ANDL: R[in.A].L = R[in.B].L & R[in.C].L; break;
+                case TOp::ORL: R[in.A].L = R[in.B].L | R[in.C].L; break;
+                case TOp::XORL: R[in.A].L = R[in.B].L ^ R[in.C].L; break;
+                case TOp::SHLL: R[in.A].L = static_cast<int64_t>(static_cast<uint64_t>(R[in.B].L) << (R[in.C].L & 63)); break;
+                case TOp::SHRL: R[in.A].L = static_cast<int64_t>(static_cast<uint64_t>(R[in.B].L) >> (R[in.C].L & 63)); break;
+                case TOp::NEGL: R[in.A].L = SubW(int64_t(0), R[in.B].L); break;
+                case TOp::NOTL: R[in.A].L = ~R[in.B].L; break;
+                case TOp::ADDF: R[in.A].F = R[in.B].F + R[in.C].F; break;
+                case TOp::SUBF: R[in.A].F = R[in.B].F - R[in.C].F; break;
+                case TOp::MULF: R[in.A].F = R[in.B].F * R[in.C].F; break;
+                case TOp::DIVF:
+                    if (R[in.C].F == 0) EngineError("divide by Zero");
+                    R[in.A].F = R[in.B].F / R[in.C].F;
+                    break;
+                case TOp::NEGF: R[in.A].F = -R[in.B].F; break;
+#define CMP(op, field, expr) case TOp::op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].I = (expr); break; }
+                CMP(EQI, I, a == b) CMP(NEI, I, a != b) CMP(LTI, I, a < b) CMP(LEI, I, a <= b) CMP(GTI, I, a > b) CMP(GEI, I, a >= b)
+                CMP(EQL, L, a == b) CMP(NEL, L, a != b) CMP(LTL, L, a < b) CMP(LEL, L, a <= b) CMP(GTL, L, a > b) CMP(GEL, L, a >= b)
+                CMP(EQF, F, a == b) CMP(NEF, F, a != b) CMP(LTF, F, a < b) CMP(LEF, F, a <= b) CMP(GTF, F, a > b) CMP(GEF, F, a >= b)
+#undef CMP
+#define SCMP(op, expr) case TOp::op: { const int c = CompareText(R[in.B].Text(), R[in.C].Text()); R[in.A].I = (expr); break; }
+                SCMP(EQS, c == 0) SCMP(NES, c != 0) SCMP(LTS, c < 0) SCMP(LES, c <= 0) SCMP(GTS, c > 0) SCMP(GES, c >= 0)
+#undef SCMP
+                case TOp::NOTB: R[in.A].I = R[in.B].I == 0; break;
+                case TOp::CATS: {
+                    if (in.A == in.B && in.A != in.C) {
+                        const std::string_view b = R[in.C].Text();
+                        if (!b.empty()) MutableText(R[in.A]).append(b);
+                    } else {
+                        const std::string_view a = R[in.B].Text(), b = R[in.C].Text();
+                        std::string s;
+                        s.reserve(a.size() + b.size());
+                        s.append(a);
+                        s.append(b);
+                        R[in.A] = TValue::String(s);
+                    }
+                    break;
+                }
+                case TOp::LENS: R[in.A].I = static_cast<int32_t>(R[in.B].Text().size()); break;
+                case TOp::CHRS: { const char c = static_cast<char>(R[in.B].I); R[in.A] = TValue::String(std::string_view(&c, 1)); break; }
+                case TOp::SETLENS: {
+                    const int32_t n = R[in.B].I;
+                    if (n > (1 << 28)) throw std::bad_alloc();
+                    if (n <= 0) R[in.A].Reset(TKind::Str);
+                    else MutableText(R[in.A]).resize(static_cast<size_t>(n), ' ');
+                    break;
+                }
+                case TOp::SGET: {
+                    const std::string_view s = R[in.B].Text();
+                    const int32_t i = R[in.C].I;
+                    if (i < 1 || static_cast<size_t>(i) > s.size()) EngineError("Out of string range");
+                    R[in.A].I = static_cast<unsigned char>(s[i - 1]);
+                    break;
+                }
+                case TOp::SSET: {
+                    const int32_t i = R[in.B].I;
+                    if (i < 1 || static_cast<size_t>(i) > R[in.A].Text().size()) EngineError("Out of string range");
+                    MutableText(R[in.A])[i - 1] = static_cast<char>(R[in.C].I);
+                    break;
+                }
+                case TOp::SETINC: {
+                    if (in.A != in.B) R[in.A] = R[in.B];
+                    SetPut(R[in.A], R[in.C].I);
+                    break;
+                }
+                case TOp::SETRNG: {
+                    for (int32_t e = std::max(R[in.B].I, 0); e <= std::min(R[in.C].I, 255); ++e) SetPut(R[in.A], e);
+                    break;
+                }
+                case TOp::SETIN: R[in.A].I = SetHas(R[in.C].Text(), R[in.B].I); break;
+                case TOp::SETADD: case TOp::SETSUB: case TOp::SETMUL: {
+                    const std::string a = SetBytes(R[in.B].Text()), b = SetBytes(R[in.C].Text());
+                    std::string r(32, '\0');
+                    for (int i = 0; i < 32; ++i) {
+                        const unsigned char x = a[i], y = b[i];
+                        r[i] = static_cast<char>(in.Op == TOp::SETADD ? (x | y) : in.Op == TOp::SETSUB ? (x & ~y) : (x & y));
+                    }
+                    R[in.A] = TValue::String(r);
+                    break;
+                }
+                case TOp::SETEQ: case TOp::SETLE: {
+                    const std::string a = SetBytes(R[in.B].Text()), b = SetBytes(R[in.C].Text());
+                    bool r = true;
+                    for (int i = 0; i < 32 && r; ++i) {
+                        const unsigned char x = a[i], y = b[i];
+                        r = in.Op == TOp::SETEQ ? x == y : (x & ~y) == 0;
+                    }
+                    R[in.A].I = r;
+                    break;
+                }
+                case TOp::JMP: jump(in.A); continue;
+                case TOp::JT: if (R[in.A].I) { jump(in.B); continue; } break;
+                case TOp::JF: if (!R[in.A].I) { jump(in.B); continue; } break;
+                case TOp::NEWBOX: R[in.A] = NewBox(in.B); break;
+                case TOp::LDE: {
+                    const TValue& v = Item(R[in.B].B, R[in.C].I);
+                    CheckTag(v, f->Kinds[in.A]);
+                    R[in.A] = v;
+                    break;
+                }
+                case TOp::STE: {
+                    TValue& v = Item(MutableBox(R[in.A]), R[in.B].I);
+                    CheckTag(v, f->Kinds[in.C]);
+                    v = R[in.C];
+                    break;
+                }
+                case TOp::PUSHB: {
+                    TValue& h = R[in.A];
+                    if (!h.B) h.B = new TBox{1, true, -1, {}};
+                    if (h.B->Items.size() >= static_cast<size_t>(MaxDynamicLength)) throw std::bad_alloc();
+                    h.B->Items.push_back(R[in.B]);
+                    break;
+                }
+                case TOp::LDEK: {
+                    const TValue& v = Item(R[in.B].B, in.C);
+                    CheckTag(v, f->Kinds[in.A]);
+                    R[in.A] = v;
+                    break;
+                }
+                case TOp::STEK: {
+                    TValue& v = Item(MutableBox(R[in.A]), in.B);
+                    CheckTag(v, f->Kinds[in.C]);
+                    v = R[in.C];
+                    break;
+                }
+                case TOp::LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; break;
+                case TOp::SETLENB: SetLength(R[in.A], R[in.B].I, in.C); break;
+                case TOp::REFL: { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); break; }
+                case TOp::REFG: { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); break; }
+                case TOp::REFE: case TOp::REFB: {
+                    TValue& holder = in.Op == TOp::REFE ? Deref(R[in.B]) : R[in.B];
+                    CheckTag(holder, TKind::Box);
+                    TBox* b = MutableBox(holder);
+                    Item(b, R[in.C].I);
+                    TValue r(TKind::Ref);
+                    r.B = b;
+                    ++b->Rc;
+                    r.Index = R[in.C].I;
+                    R[in.A] = std::move(r);
+                    break;
+                }
+                case TOp::LDR: {
+                    TValue& v = Deref(R[in.B]);
+                    CheckTag(v, f->Kinds[in.A]);
+                    R[in.A] = v;
+                    break;
+                }
+                case TOp::STR: {
+                    TValue& v = Deref(R[in.A]);
+                    CheckTag(v, f->Kinds[in.B]);
+                    v = R[in.B];
+                    break;
+                }
+                case TOp::LDG: R[in.A] = Globals[in.B]; break;
+                case TOp::STG: Globals[in.A] = R[in.B]; break;
+                case TOp::CALL: {
+                    spend();
+                    TFrame& cur = Frames.back();
+                    cur.Pc = static_cast<uint32_t>(ip - code);
+                    const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
+                    const TProc& callee = Program->Procs[in.A];
+                    if (static_cast<size_t>(base) + callee.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+                    MoveArguments(callee, base, R + in.B);
+                    PushFrame(in.A, base);
+                    enter();
+                    continue;
+                }
+                case TOp::CALLI: {
+                    const int32_t target = R[in.A].I - 1;
+                    if (target < 0 || static_cast<size_t>(target) >= Program->Procs.size()) EngineError("Could not call proc");
+                    if (ProcSigs[target] != in.C && !(Program->Procs[target].Sig == Program->Sigs[in.C])) EngineError("Type Mismatch");
+                    spend();
+                    TFrame& cur = Frames.back();
+                    cur.Pc = static_cast<uint32_t>(ip - code);
+                    const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
+                    const TProc& callee = Program->Procs[target];
+                    if (static_cast<size_t>(base) + callee.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+                    MoveArguments(callee, base, R + in.B);
+                    PushFrame(target, base);
+                    enter();
+                    continue;
+                }
+                case TOp::CALLX: {
+                    spend();
+                    Frames.back().Pc = static_cast<uint32_t>(ip - code);
+                    const TSignature& sig = Program->Imports[in.A].Sig;
+                    TValue* args = &R[in.B];
+                    Bound[in.A](*this, args, sig.HasResult ? args + sig.Params.size() : nullptr);
+                    if (sig.HasResult) CheckTag(args[sig.Params.size()], sig.Result);
+                    break;
+                }
+                case TOp::RET: {
+                    const TFrame done = Frames.back();
+                    const TProc& callee = *f;
+                    if (Frames.size() - 1 == stopDepth) {
+                        // The caller of Call takes the result and clears the registers.
+                        Frames.pop_back();
+                        return;
+                    }
+                    Frames.pop_back();
+                    enter();
+                    const TInstr& call = *ip;
+                    const size_t np = callee.Sig.Params.size();
+                    for (size_t i = 0; i < np; ++i) R[call.B + i].Swap(Stack[done.Base + i]);
+                    if (callee.Sig.HasResult) R[call.B + np].Swap(Stack[done.Base + np]);
+                    for (size_t i = 0; i < callee.Kinds.size(); ++i) Stack[done.Base + i].Reset(TKind::I32);
+                    break;
+                }
+                case TOp::RAISE: throw EScriptException(std::string(R[in.A].Text()));
+                case TOp::RERAISE:
+                    if (LastCaught) std::rethrow_exception(LastCaught);
+                    EngineError("No exception to raise again");
+                case TOp::EXMSG: R[in.A] = TValue::String(LastMessage); break;
+                case TOp::ISCLS: case TOp::ASCLS: {
+                    const TValue& o = R[in.B];
+                    bool ok = false;
+                    if (o.O)
+                        for (int32_t c = o.Index; c >= 0 && c < static_cast<int32_t>(Program->Classes.size()); c = Program->ClassParents[c])
+                            if (c == in.C) { ok = true; break; }
+                    if (in.Op == TOp::ISCLS) R[in.A].I = ok;
+                    else {
+                        if (!ok && o.O) EngineError("Invalid class cast");
+                        R[in.A] = o;
+                    }
+                    break;
+                }
+                case TOp::Count: EngineError("Invalid instruction");
+                }
+                ++ip;
+            }
+        } catch (...) {
+            std::exception_ptr ex = std::current_exception();
+            std::string message;
+            try {
+                throw;
+            } catch (const std::bad_alloc&) {
+                ex = std::make_exception_ptr(EOutOfMemory());
+                message = "Out of memory";
+            } catch (const vs::Exception& e) {
+                message = e.Message;
+            } catch (const std::exception& e) {
+                ex = std::make_exception_ptr(EScriptEngineError(e.what()));
+                message = e.what();
+            }
+            uint32_t pc = static_cast<uint32_t>(ip - code);
+            if (!PositionSet) {
+                ErrorProc = Frames.back().Proc;
+                ErrorPos = static_cast<int32_t>(pc);
+                PositionSet = true;
+            }
+            // The innermost try block around the failing position, in this frame or a caller's.
+            for (;;) {
+                const THandler* found = nullptr;
+                for (const THandler& h : f->Handlers)
+                    if (pc >= h.Start && pc < h.End) { found = &h; break; }
+                if (found) {
+                    LastCaught = ex;
+                    LastMessage = message;
+                    PositionSet = false;
+                    ip = code + found->Target;
+                    break;
+                }
+                if (Frames.size() - 1 == stopDepth) {
+                    PopFrame();
+                    std::rethrow_exception(ex);
+                }
+                PopFrame();
+                enter();
+                pc = static_cast<uint32_t>(ip - code);
+            }
+        }
+    }
+}
+
+} // namespace vs::script

@@ -1,0 +1,157 @@
+#include "script/ScriptEngine.h"
+
+#include <cctype>
+
+namespace vs::script {
+
+namespace {
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+std::vector<std::string> Split(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) { parts.push_back(Trim(cur)); cur.clear(); }
+        else cur += c;
+    }
+    parts.push_back(Trim(cur));
+    return parts;
+}
+
+[[noreturn]] void BadDecl(const std::string& text, const std::string& why)
+{
+    throw EScriptLoadError("Declaration \"" + text + "\": " + why);
+}
+
+} // namespace
+
+TDecl ParseDecl(const std::string& text)
+{
+    TDecl d;
+    std::string t = Trim(text);
+    const std::string up = Upper(t);
+    if (up.rfind("FUNCTION ", 0) == 0) { d.IsFunction = true; t = t.substr(9); }
+    else if (up.rfind("PROCEDURE ", 0) == 0) t = t.substr(10);
+    else BadDecl(text, "it begins with neither procedure nor function");
+    if (!t.empty() && t.back() == ';') t.pop_back();
+    const size_t open = t.find('(');
+    std::string head, params, tail;
+    if (open != std::string::npos) {
+        const size_t close = t.rfind(')');
+        if (close == std::string::npos || close < open) BadDecl(text, "a parenthesis is missing");
+        head = Trim(t.substr(0, open));
+        params = t.substr(open + 1, close - open - 1);
+        tail = Trim(t.substr(close + 1));
+    } else {
+        const size_t colon = t.find(':');
+        head = Trim(t.substr(0, colon));
+        tail = colon == std::string::npos ? "" : Trim(t.substr(colon));
+    }
+    if (d.IsFunction) {
+        if (tail.empty() || tail[0] != ':') BadDecl(text, "a function needs a result type");
+        d.Result = Trim(tail.substr(1));
+        if (d.Result.empty()) BadDecl(text, "the result type is empty");
+    } else if (!tail.empty()) BadDecl(text, "unexpected text after the parameters");
+    const size_t dot = head.find('.');
+    if (dot != std::string::npos) { d.Class = Trim(head.substr(0, dot)); head = Trim(head.substr(dot + 1)); }
+    if (head.empty()) BadDecl(text, "the name is missing");
+    for (char c : head)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') BadDecl(text, "the name is not an identifier");
+    d.Name = head;
+    if (!Trim(params).empty()) {
+        for (const std::string& group : Split(params, ';')) {
+            std::string g = group;
+            TDeclParam::TMode mode = TDeclParam::Value;
+            const std::string gu = Upper(g);
+            if (gu.rfind("CONST ", 0) == 0) { mode = TDeclParam::Const; g = g.substr(6); }
+            else if (gu.rfind("VAR ", 0) == 0) { mode = TDeclParam::Var; g = g.substr(4); }
+            else if (gu.rfind("OUT ", 0) == 0) { mode = TDeclParam::Out; g = g.substr(4); }
+            const size_t colon = g.find(':');
+            if (colon == std::string::npos) BadDecl(text, "a parameter has no type");
+            std::string type = Trim(g.substr(colon + 1));
+            const size_t eq = type.find('=');
+            if (eq != std::string::npos) type = Trim(type.substr(0, eq));
+            for (const std::string& name : Split(g.substr(0, colon), ',')) {
+                if (name.empty()) BadDecl(text, "a parameter name is empty");
+                d.Params.push_back({name, type, mode});
+            }
+        }
+    }
+    return d;
+}
+
+THost::THost()
+{
+    for (const char* n : {"INTEGER", "LONGINT", "BYTE", "WORD", "SHORTINT", "SMALLINT", "BOOLEAN", "CHAR", "ANSICHAR",
+                          "LONGBOOL", "TNOTIFYEVENT"})
+        Types[n] = TKind::I32;
+    for (const char* n : {"INT64", "CARDINAL", "LONGWORD", "DWORD"}) Types[n] = TKind::I64;
+    for (const char* n : {"SINGLE", "DOUBLE", "EXTENDED", "CURRENCY", "REAL"}) Types[n] = TKind::F64;
+    for (const char* n : {"STRING", "ANSISTRING", "PCHAR", "TSYSCHARSET"}) Types[n] = TKind::Str;
+}
+
+void THost::AddType(const std::string& name, TKind kind) { Types[Upper(name)] = kind; }
+
+void THost::AddClass(const std::string& name, const std::string& parent)
+{
+    Classes[Upper(name)] = Upper(parent);
+    Types[Upper(name)] = TKind::Obj;
+}
+
+std::string THost::ParentOf(const std::string& upperName) const
+{
+    const auto it = Classes.find(upperName);
+    return it == Classes.end() ? std::string() : it->second;
+}
+
+TKind THost::KindOf(const std::string& typeName) const
+{
+    const std::string u = Upper(typeName);
+    if (u.rfind("ARRAY OF", 0) == 0) return TKind::Box;
+    const auto it = Types.find(u);
+    if (it == Types.end()) throw EScriptLoadError("Unknown type \"" + typeName + "\" in a declaration");
+    return it->second;
+}
+
+TSignature THost::SignatureOf(const TDecl& d) const
+{
+    TSignature s;
+    if (!d.Class.empty()) s.Params.push_back(TKind::Obj);
+    for (const TDeclParam& p : d.Params)
+        s.Params.push_back(p.Mode == TDeclParam::Var || p.Mode == TDeclParam::Out ? TKind::Ref : KindOf(p.Type));
+    if (d.IsFunction) {
+        s.HasResult = true;
+        s.Result = KindOf(d.Result);
+    }
+    return s;
+}
+
+void THost::AddFunction(const std::string& declaration, THostFunction fn)
+{
+    const TDecl d = ParseDecl(declaration);
+    const std::string name = Upper(d.Class.empty() ? d.Name : d.Class + "." + d.Name);
+    Functions[name] = TFunction{declaration, SignatureOf(d), std::move(fn)};
+    DeclList.push_back(declaration);
+}
+
+const THost::TFunction* THost::Find(const std::string& upperName) const
+{
+    const auto it = Functions.find(upperName);
+    return it == Functions.end() ? nullptr : &it->second;
+}
+
+} // namespace vs::script

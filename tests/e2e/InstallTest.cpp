@@ -1,0 +1,382 @@
+// Installations of real setups under Wine: what lands on the machine (files with their bytes,
+// times and attributes, directories, the uninstaller with its messages, the uninstall log, the
+// uninstall key) under a Windows 9x and an NT personality, and what a second installation over the
+// first one does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "../compiler/PeImage.h"
+#include "MachineSnapshot.h"
+#include "SetupRunner.h"
+#include "InstallTestSupport.h"
+#include "setupdata/EnglishMessages.h"
+#include "system/File.h"
+#include "uninstlog/UninstLog.h"
+#include "uninstlog/UninstallMessagesBlock.h"
+
+using namespace vs;
+using namespace vs::test;
+
+namespace {
+
+const char* const kProject = R"(
+[setup]
+app_name = "Install Test"
+app_version = "2.5"
+app_publisher = "Vell Tests"
+app_publisher_url = "https://example.org/about"
+app_support_url = "https://example.org/help"
+app_updates_url = "https://example.org/updates"
+default_dir_name = "{pf}\\Install Test"
+default_group_name = "Install Test"
+app_mutex = ["VsInstallTestMutex"]
+options = ["changes-associations"]
+@EXTRA@
+[[languages]]
+name = "english"
+[[types]]
+name = "full"
+[[types]]
+name = "compact"
+[[components]]
+name = "main"
+description = "Main"
+types = ["full", "compact"]
+[[components]]
+name = "extras"
+description = "Extras"
+types = ["compact"]
+[[tasks]]
+name = "sample"
+description = "Sample"
+[[tasks]]
+name = "later"
+description = "Later"
+options = ["unchecked"]
+[[tasks]]
+name = "extrastask"
+description = "Only with extras"
+components = ["extras"]
+[[dirs]]
+name = "{app}\\data\\deep"
+[[dirs]]
+name = "{app}\\kept"
+options = ["never-uninstall"]
+[[install-delete]]
+name = "{app}\\old\\*.tmp"
+type = "files"
+[[files]]
+source = "files/readme.txt"
+dest_dir = "{app}"
+[[files]]
+source = "files/readme.txt"
+dest_dir = "{app}\\copy"
+dest_name = "readme-copy.txt"
+[[files]]
+source = "files/random.bin"
+dest_dir = "{app}\\bin"
+[[files]]
+source = "files/records.dat"
+dest_dir = "{app}\\bin"
+[[files]]
+source = "files/flags.txt"
+dest_dir = "{app}"
+attribs = ["read-only", "hidden"]
+[[files]]
+source = "files/lib.dll"
+dest_dir = "{app}"
+options = ["shared-file"]
+[[files]]
+source = "files/extras.txt"
+dest_dir = "{app}"
+components = ["extras"]
+[[files]]
+source = "{src}\\ext\\*.txt"
+external = true
+dest_dir = "{app}\\ext"
+[[uninstall-delete]]
+name = "{app}\\data"
+type = "files-and-dirs"
+[[uninstall-run]]
+filename = "{app}\\cleanup.exe"
+parameters = "/quiet"
+working_dir = "{app}"
+run_once_id = "cleanup"
+wait = "no-wait"
+show_cmd = "hidden"
+)";
+
+std::string Bytes(size_t Size, unsigned Seed, bool Structured) {
+    std::mt19937 Random(Seed);
+    std::string S(Size, '\0');
+    for (size_t i = 0; i < Size; ++i)
+        S[i] = Structured ? static_cast<char>((i % 64 < 8) ? (i / 64) & 0xFF : i % 7) : static_cast<char>(Random());
+    return S;
+}
+
+std::map<std::string, std::string> ProjectFiles() {
+    std::vector<uint8_t> Lib = MakePeImage(0x00010002, 0x00030004);
+    return {
+        {"files\\readme.txt", "Read me.\r\nAll of it.\r\n"},
+        {"files\\random.bin", Bytes(300000, 7, false)},
+        {"files\\records.dat", Bytes(200000, 0, true)},
+        {"files\\flags.txt", "flags"},
+        {"files\\lib.dll", std::string(Lib.begin(), Lib.end())},
+        {"files\\extras.txt", "extras"},
+    };
+}
+
+std::string Project(const std::string& Extra = "") {
+    std::string P = kProject;
+    P.replace(P.find("@EXTRA@"), 7, Extra);
+    return P;
+}
+
+const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Install Test_vs1";
+
+struct TPersonality {
+    const char* Name;
+    const char* WineVersion;
+};
+
+class FreshInstall : public ::testing::TestWithParam<TPersonality> {};
+
+TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
+    const TPersonality& P = GetParam();
+    TTestDir Work(std::string("install-fresh-") + P.Name);
+    const std::string Exe = std::string("vs-install-") + P.Name + ".exe";
+    auto Setup = BuildSetup(Work, Project(), Exe, ProjectFiles(), kInstallProgram);
+    ASSERT_TRUE(Setup);
+    CreateDirectoryA((Setup->Dir + "\\ext").c_str(), nullptr);
+    WriteWholeFile(Setup->Dir + "\\ext\\one.txt", "external one");
+    WriteWholeFile(Setup->Dir + "\\ext\\two.txt", "external two");
+    WriteWholeFile(Setup->Dir + "\\ext\\skip.dat", "not matched");
+    const std::string App = Work / "my app"; // a blank: the uninstall string is quoted
+    CreateDirectoryA(App.c_str(), nullptr);
+    CreateDirectoryA((App + "\\old").c_str(), nullptr);
+    WriteWholeFile(App + "\\old\\stale.tmp", "stale");
+    WriteWholeFile(App + "\\old\\keep.txt", "keep");
+    TUninstallKeyCleanup KeyCleanup(kUninstallKey);
+    TSharedCountCleanup SharedCleanup(App + "\\lib.dll");
+    TWindowsVersionScope Version(Exe, P.WineVersion);
+
+    TInstallResult R = RunInstall(*Setup, Work, "/VERYSILENT \"/DIR=" + App + "\"");
+    ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
+    EXPECT_TRUE(R.Run.Boxes.empty()) << R.BoxTexts();
+    EXPECT_EQ(R.Report["Ended"], "1");
+    EXPECT_EQ(R.Report["UninstallExe"], App + "\\unins000.exe");
+
+    // Files: the bytes and times of their sources, the attributes of their entries.
+    const auto Files = ProjectFiles();
+    const std::pair<const char*, const char*> Installed[] = {
+        {"readme.txt", "files\\readme.txt"},   {"copy\\readme-copy.txt", "files\\readme.txt"},
+        {"bin\\random.bin", "files\\random.bin"}, {"bin\\records.dat", "files\\records.dat"},
+        {"flags.txt", "files\\flags.txt"},     {"lib.dll", "files\\lib.dll"},
+    };
+    const auto Stamps = StoredTimeStamps(*Setup, App);
+    for (const auto& [Dest, Source] : Installed) {
+        EXPECT_EQ(ReadWholeFile(App + "\\" + Dest), Files.at(Source)) << Dest;
+        ASSERT_TRUE(Stamps.count(App + "\\" + Dest)) << Dest;
+        EXPECT_EQ(LastWriteTime(App + "\\" + Dest), Stamps.at(App + "\\" + Dest)) << Dest;
+    }
+    EXPECT_EQ(GetFileAttributesA((App + "\\flags.txt").c_str()) & 7, DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(GetFileAttributesA((App + "\\readme.txt").c_str()) & 0x07, 0u);
+    EXPECT_FALSE(FileExistsA(App + "\\extras.txt")); // its component is not in the first type
+    EXPECT_EQ(ReadWholeFile(App + "\\ext\\one.txt"), "external one");
+    EXPECT_EQ(ReadWholeFile(App + "\\ext\\two.txt"), "external two");
+    EXPECT_EQ(LastWriteTime(App + "\\ext\\two.txt"), LastWriteTime(Setup->Dir + "\\ext\\two.txt"));
+    EXPECT_FALSE(FileExistsA(App + "\\ext\\skip.dat"));
+    EXPECT_FALSE(FileExistsA(App + "\\old\\stale.tmp")); // the install-delete entry
+    EXPECT_TRUE(FileExistsA(App + "\\old\\keep.txt"));
+    EXPECT_TRUE(DirExistsA(App + "\\data\\deep"));
+    EXPECT_TRUE(DirExistsA(App + "\\kept"));
+    EXPECT_EQ(NoTemporaryFiles(App), "");
+    EXPECT_EQ(SharedCount(App + "\\lib.dll"), 1);
+
+    // The uninstaller ends with the messages block and the tail that finds it.
+    const std::string Uninstaller = ReadWholeFile(App + "\\unins000.exe");
+    ASSERT_GT(Uninstaller.size(), 8u);
+    EXPECT_EQ(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
+    {
+        auto F = OpenFile(App + "\\unins000.exe", TFileMode::OpenRead);
+        TUninstallMessages M = ReadUninstallProgramMessages(*F);
+        EXPECT_EQ(M.DialogFontName, "MS Sans Serif");
+    }
+    EXPECT_FALSE(FileExistsA(App + "\\unins000.msg"));
+
+    // The log: the records in the order the phases made them.
+    auto Log = ReadLog(App + "\\unins000.dat");
+    EXPECT_EQ(Log->AppId, "Install Test");
+    EXPECT_EQ(Log->AppName, "Install Test");
+    std::vector<std::string> Expected = {
+        "utSetupStarted",
+        "utCheckMutexes VsInstallTestMutex",
+        "utNotifyAssociations ",
+        "utRemoveDirOrFiles " + App + "\\data /13",
+        "utRemoveDirOrFiles " + App + "\\data /2",
+        "utRemoveDirOrFiles " + App + "\\data\\deep /2",
+        "utRemoveFile " + App + "\\readme.txt /0",
+        "utRemoveDirOrFiles " + App + "\\copy /2",
+        "utRemoveFile " + App + "\\copy\\readme-copy.txt /0",
+        "utRemoveDirOrFiles " + App + "\\bin /2",
+        "utRemoveFile " + App + "\\bin\\random.bin /0",
+        "utRemoveFile " + App + "\\bin\\records.dat /0",
+        "utRemoveFile " + App + "\\flags.txt /0",
+        "utRemoveFile " + App + "\\lib.dll /8",
+        "utRemoveDirOrFiles " + App + "\\ext /2",
+        "utRemoveFile " + App + "\\ext\\one.txt /0",
+        "utRemoveFile " + App + "\\ext\\two.txt /0",
+        "utRegRemoveKeyTree HKLM " + kUninstallKey,
+        "utRunProgram " + App + "\\cleanup.exe|/quiet|" + App + "|cleanup /65",
+        "utSetupFinished",
+    };
+    EXPECT_EQ(Describe(*Log), Expected);
+
+    // The uninstall key (Wine lists values by name, not in the order written).
+    std::vector<std::pair<std::string, std::string>> Values = {
+        {"Vell Setup: Setup Version", "4.0.11"},
+        {"Vell Setup: App Path", App},
+        {"Vell Setup: Icon Group", "Install Test"},
+        {"Vell Setup: User", UserName()},
+        {"Vell Setup: Setup Type", "full"},
+        {"Vell Setup: Selected Components", "main"},
+        {"Vell Setup: Deselected Components", "extras"},
+        {"Vell Setup: Selected Tasks", "sample"},
+        {"Vell Setup: Deselected Tasks", "later"},
+        {"DisplayName", "Install Test 2.5"},
+        {"UninstallString", "\"" + App + "\\unins000.exe\""},
+        {"DisplayVersion", "2.5"},
+        {"Publisher", "Vell Tests"},
+        {"URLInfoAbout", "https://example.org/about"},
+        {"HelpLink", "https://example.org/help"},
+        {"URLUpdateInfo", "https://example.org/updates"},
+    };
+    auto Read = StringValues(HKEY_LOCAL_MACHINE, kUninstallKey);
+    std::sort(Read.begin(), Read.end());
+    std::sort(Values.begin(), Values.end());
+    EXPECT_EQ(Read, Values);
+    EXPECT_NE(WineUninstallerList().find("Install Test 2.5"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Personalities, FreshInstall,
+                         ::testing::Values(TPersonality{"Win98", "win98"}, TPersonality{"WinXP", "winxp"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+
+namespace {
+
+// A small application in two releases, installed one over the other into the same directory.
+std::string Release(const std::string& Extra = "") {
+    return R"(
+[setup]
+app_name = "Reinstall Test"
+app_version = "1"
+default_dir_name = "{pf}\\Reinstall Test"
+)" + Extra + R"(
+[[languages]]
+name = "english"
+[[files]]
+source = "older.dll"
+dest_dir = "{app}"
+[[files]]
+source = "newer.dll"
+dest_dir = "{app}"
+[[files]]
+source = "same.dll"
+dest_dir = "{app}"
+[[files]]
+source = "plain.txt"
+dest_dir = "{app}"
+[[files]]
+source = "shared.dll"
+dest_dir = "{app}"
+options = ["shared-file"]
+[[files]]
+source = "inuse.txt"
+dest_dir = "{app}"
+options = ["restart-replace"]
+)";
+}
+
+std::string Pe(uint32_t MS, uint32_t LS, char Mark) {
+    std::vector<uint8_t> B = MakePeImage(MS, LS);
+    B.push_back(static_cast<uint8_t>(Mark)); // tells the releases apart
+    return std::string(B.begin(), B.end());
+}
+
+std::map<std::string, std::string> ReleaseFiles(char Mark, uint32_t OlderMS, uint32_t NewerMS) {
+    return {
+        {"older.dll", Pe(OlderMS, 0, Mark)}, {"newer.dll", Pe(NewerMS, 0, Mark)},
+        {"same.dll", Pe(0x00010000, 0, Mark)}, {"plain.txt", std::string("plain ") + Mark},
+        {"shared.dll", Pe(0x00010000, 0, Mark)}, {"inuse.txt", std::string("in use ") + Mark},
+    };
+}
+
+const std::string kReinstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Reinstall Test_vs1";
+
+TEST(Reinstall, FollowsTheVersionRulesAppendsTheLogAndLeavesAFileInUseForTheRestart) {
+    TTestDir Work1("reinstall-1"), Work2("reinstall-2"), Target("reinstall-app");
+    const std::string App = Target.Path();
+    TUninstallKeyCleanup KeyCleanup(kReinstallKey);
+    TSharedCountCleanup SharedCleanup(App + "\\shared.dll");
+    // The first release has the higher version of older.dll and the lower one of newer.dll.
+    auto First = BuildSetup(Work1, Release(), "vs-reinstall.exe", ReleaseFiles('1', 0x00020000, 0x00010000),
+                            kInstallProgram);
+    auto Second = BuildSetup(Work2, Release(), "vs-reinstall.exe", ReleaseFiles('2', 0x00010000, 0x00020000),
+                             kInstallProgram);
+    ASSERT_TRUE(First && Second);
+    const std::string Args = "/VERYSILENT \"/DIR=" + App + "\"";
+    TInstallResult R1 = RunInstall(*First, Work1, Args);
+    ASSERT_EQ(R1.Run.ExitCode, std::optional<DWORD>(0)) << R1.BoxTexts();
+    const size_t FirstRecords = ReadLog(App + "\\unins000.dat")->Count();
+
+    TInstallResult R2;
+    {
+        // Held open without sharing deletion: the second release cannot replace it now.
+        HANDLE Held = CreateFileA((App + "\\inuse.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(Held, INVALID_HANDLE_VALUE);
+        R2 = RunInstall(*Second, Work2, Args);
+        CloseHandle(Held);
+    }
+    ASSERT_EQ(R2.Run.ExitCode, std::optional<DWORD>(0)) << R2.BoxTexts();
+    EXPECT_TRUE(R2.Run.Boxes.empty()) << R2.BoxTexts();
+    EXPECT_EQ(R2.Report["NeedsRestart"], "1");
+
+    const auto Files1 = ReleaseFiles('1', 0x00020000, 0x00010000), Files2 = ReleaseFiles('2', 0x00010000, 0x00020000);
+    EXPECT_EQ(ReadWholeFile(App + "\\older.dll"), Files1.at("older.dll")) << "an older version replaced a newer one";
+    EXPECT_EQ(ReadWholeFile(App + "\\newer.dll"), Files2.at("newer.dll"));
+    EXPECT_EQ(ReadWholeFile(App + "\\same.dll"), Files1.at("same.dll")) << "the same version was replaced";
+    EXPECT_EQ(ReadWholeFile(App + "\\plain.txt"), Files2.at("plain.txt"));
+    EXPECT_EQ(ReadWholeFile(App + "\\inuse.txt"), Files1.at("inuse.txt"));
+    EXPECT_EQ(SharedCount(App + "\\shared.dll"), 2);
+
+    // The new contents of the file in use wait beside it, named in its record.
+    auto Log = ReadLog(App + "\\unins000.dat");
+    const auto Lines = Describe(*Log);
+    EXPECT_EQ(std::count(Lines.begin(), Lines.end(), "utSetupStarted"), 2);
+    EXPECT_GT(Log->Count(), FirstRecords);
+    std::string Pending;
+    for (size_t i = FirstRecords; i < Lines.size(); ++i)
+        if (Lines[i].rfind("utRemoveFile " + App + "\\inuse.txt|", 0) == 0) Pending = Lines[i];
+    ASSERT_FALSE(Pending.empty()) << "no record of inuse.txt in the appended records";
+    const std::string Temp = Pending.substr(Pending.find('|') + 1, Pending.rfind(" /") - Pending.find('|') - 1);
+    EXPECT_EQ(ReadWholeFile(Temp), Files2.at("inuse.txt"));
+    EXPECT_EQ(Pending.substr(Pending.rfind(" /")), " /1"); // it existed before
+    EXPECT_EQ(NoTemporaryFiles(App), Temp + " ");
+
+    // The uninstaller was replaced through its temporary file at the end: one of each name.
+    std::vector<std::string> Names = Target.List();
+    std::sort(Names.begin(), Names.end());
+    Names.erase(std::remove_if(Names.begin(), Names.end(), [](const std::string& N) { return N.find(".tmp") != std::string::npos; }), Names.end());
+    EXPECT_EQ(Names, (std::vector<std::string>{"inuse.txt", "newer.dll", "older.dll", "plain.txt", "same.dll",
+                                               "shared.dll", "unins000.dat", "unins000.exe"}));
+    const std::string Uninstaller = ReadWholeFile(App + "\\unins000.exe");
+    EXPECT_EQ(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
+    DeleteFileA(Temp.c_str());
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// Install and remove again: a setup compiled with vsc is installed by the installation step (the
+// test setup program install_runner.exe), and the uninstaller it placed removes it, started
+// directly or through Wine's own "uninstaller --remove". What the machine held before the
+// installation is what it holds after the removal.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "SetupRunner.h"
+#include "UninstallerRunner.h"
+#include "system/CmnFunc2Win32.h"
+
+namespace vs::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr char kKeyName[] = "VsRemovalTest_vs1";
+const std::string kUninstallList = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+const char* kProject = R"([setup]
+app_name = "Removal Test"
+app_version = "2.0"
+app_id = "VsRemovalTest"
+default_dir_name = "{pf}\\Removal Test"
+options = ["no-window-visible"]
+
+[[languages]]
+name = "english"
+
+[[languages]]
+name = "german"
+language_name = "Deutsch"
+messages_file = "german.toml"
+
+[[dirs]]
+name = "{app}\\data"
+
+[[files]]
+source = "files/a.txt"
+dest_dir = "{app}"
+
+[[files]]
+source = "files/b.txt"
+dest_dir = "{app}\\sub\\deeper"
+
+[[uninstall-delete]]
+name = "{app}\\data"
+type = "files-and-dirs"
+)";
+
+const char* kGerman = R"(ConfirmUninstall = "Wollen Sie %1 wirklich entfernen?"
+UninstalledAll = "%1 wurde entfernt."
+UninstallAppFullTitle = "%1 entfernen"
+)";
+
+class UninstallInstalled : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateDirectoryA(Machine().c_str(), nullptr);
+        CreateDirectoryA(Temp().c_str(), nullptr);
+        Setup = BuildSetup(Work, kProject, "setup-removal.exe",
+                           {{"files\\a.txt", "alpha"}, {"files\\b.txt", "beta"}, {"german.toml", kGerman}});
+        ASSERT_TRUE(Setup);
+        // The installation step without the wizard, which the setup program does not have yet.
+        ASSERT_TRUE(CopyFileA((ProgramDir() + "install_runner.exe").c_str(), Setup->ExePath().c_str(), FALSE));
+    }
+
+    std::string Machine() const { return Work / "machine"; }
+    std::string Temp() const { return Work / "temp"; }
+    std::string AppDir() const { return Machine() + "\\Removal Test"; }
+
+    std::vector<std::string> Snapshot() const {
+        std::vector<std::string> s = ListTree(Machine());
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+            if (RegKeyExists(root, kUninstallList + "\\" + kKeyName)) s.push_back("uninstall key");
+        return s;
+    }
+
+    void Install(const std::string& Language) {
+        const TSetupRun run =
+            RunSetupProgram(*Setup, "/VERYSILENT /LANG=" + Language + " \"/DIR=" + AppDir() + "\"", Temp());
+        ASSERT_EQ(run.ExitCode, std::optional<DWORD>(0)) << (run.Box ? run.Box->Text() : "");
+        ASSERT_TRUE(FileExists(AppDir() + "\\unins000.exe"));
+        ASSERT_TRUE(FileExists(AppDir() + "\\unins000.dat"));
+        WriteWholeFile(AppDir() + "\\data\\made-later.txt", "by the application");
+    }
+
+    // What Wine's own software list shows, one line per application.
+    std::string WineUninstallerList() {
+        const std::string out = Work / "list.txt";
+        TTestProcess p("cmd.exe /c \"uninstaller.exe --list > \"" + out + "\"\"");
+        EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+        return ReadWholeFile(out);
+    }
+
+    void ExpectRemoved(const std::vector<std::string>& Before) {
+        EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(AppDir()); })) << ::testing::PrintToString(Snapshot());
+        EXPECT_EQ(Snapshot(), Before);
+        EXPECT_TRUE(WaitUntil([&] { return ListDir(Temp()).empty(); })) << ::testing::PrintToString(ListDir(Temp()));
+    }
+
+    TTestDir Work{"installed"};
+    std::optional<TBuiltSetup> Setup;
+};
+
+TEST_F(UninstallInstalled, WinesSoftwareListRemovesIt) {
+    const std::vector<std::string> before = Snapshot();
+    Install("english");
+    EXPECT_THAT(Snapshot(), ::testing::Contains("uninstall key"));
+    EXPECT_THAT(WineUninstallerList(), HasSubstr("Removal Test"));
+
+    const TUninstallRun r = RunUninstaller(std::string("uninstaller.exe --remove ") + kKeyName, Temp(), {"Yes", "OK"});
+    ASSERT_EQ(r.Boxes.size(), 2u);
+    EXPECT_THAT(r.Boxes[0].Text(), HasSubstr("Are you sure you want to remove Removal Test"));
+    EXPECT_EQ(r.Boxes[1].Text(), "Removal Test was successfully removed from your computer.");
+    ExpectRemoved(before);
+    EXPECT_THAT(WineUninstallerList(), ::testing::Not(HasSubstr("Removal Test")));
+}
+
+TEST_F(UninstallInstalled, SpeaksTheInstallationsLanguage) {
+    const std::vector<std::string> before = Snapshot();
+    Install("german");
+    const TUninstallRun r = RunUninstaller("\"" + AppDir() + "\\unins000.exe\"", Temp(), {"Yes", "OK"});
+    ASSERT_EQ(r.Boxes.size(), 2u);
+    EXPECT_EQ(r.Boxes[0].Text(), "Wollen Sie Removal Test wirklich entfernen?");
+    EXPECT_EQ(r.Boxes[0].Caption, "Removal Test entfernen");
+    EXPECT_EQ(r.Boxes[1].Text(), "Removal Test wurde entfernt.");
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
+    ExpectRemoved(before);
+}
+
+// Installing twice appends to one log; one removal takes both.
+TEST_F(UninstallInstalled, ReinstalledApplicationGoesInOneRemoval) {
+    const std::vector<std::string> before = Snapshot();
+    Install("english");
+    Install("english");
+    EXPECT_FALSE(FileExists(AppDir() + "\\unins001.dat"));
+    const TUninstallRun r = RunUninstaller("\"" + AppDir() + "\\unins000.exe\" /SILENT", Temp());
+    EXPECT_TRUE(r.Boxes.empty()) << r.Boxes[0].Text();
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
+    ExpectRemoved(before);
+}
+
+} // namespace
+} // namespace vs::test

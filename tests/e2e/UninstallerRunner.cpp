@@ -1,0 +1,140 @@
+#include "UninstallerRunner.h"
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include "SetupRunner.h"
+#include "system/File.h"
+#include "system/HandleWin32.h"
+#include "uninstlog/UninstallMessagesBlock.h"
+
+namespace vs::test {
+
+namespace {
+
+constexpr DWORD kPollMs = 20;
+
+// Adds to Ids every process started by one of them, and by those in turn.
+std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids) {
+    std::vector<std::pair<DWORD, DWORD>> all; // process, parent
+    THandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snap) return {};
+    PROCESSENTRY32 pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32First(snap.Get(), &pe); ok; ok = Process32Next(snap.Get(), &pe))
+        all.emplace_back(pe.th32ProcessID, pe.th32ParentProcessID);
+    std::vector<DWORD> added;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [id, parent] : all)
+            if (Ids.count(parent) && Ids.insert(id).second) {
+                added.push_back(id);
+                more = true;
+            }
+    }
+    return added;
+}
+
+std::optional<TWindowInfo> FindBox(const std::vector<DWORD>& Processes) {
+    for (DWORD id : Processes)
+        for (const TWindowInfo& w : ProcessWindows(id))
+            if (w.IsMessageBox()) return w;
+    return std::nullopt;
+}
+
+void AddTree(const std::string& Dir, const std::string& Rel, std::vector<std::string>& Out) {
+    for (const std::string& n : ListDir(Dir)) {
+        const std::string full = Dir + "\\" + n;
+        const DWORD attr = GetFileAttributesA(full.c_str());
+        const bool isDir = attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+        Out.push_back(Rel + n + (isDir ? "\\" : ""));
+        if (isDir) AddTree(full, Rel + n + "\\", Out);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> ListTree(const std::string& Dir) {
+    std::vector<std::string> out;
+    AddTree(Dir, "", out);
+    return out;
+}
+
+bool RegKeyExists(HKEY Root, const std::string& Key) {
+    HKEY k;
+    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+}
+
+std::string UninstallerProgram() { return ProgramDir() + "..\\bin\\unins.exe"; }
+
+void PlaceUninstaller(const std::string& Exe, const std::string& MessagesImage, bool Detached) {
+    const std::string program = ReadWholeFile(UninstallerProgram());
+    ASSERT_FALSE(program.empty()) << UninstallerProgram();
+    const std::string block = EncodeUninstallMessagesBlock(MessagesImage, "Tahoma", 8);
+    if (Detached) {
+        WriteWholeFile(Exe, program);
+        WriteWholeFile(Exe.substr(0, Exe.size() - 4) + ".msg", block);
+        return;
+    }
+    TMemoryFile f(std::vector<uint8_t>(program.begin(), program.end()));
+    AppendUninstallMessagesBlock(f, block);
+    WriteWholeFile(Exe, std::string(f.Data.begin(), f.Data.end()));
+}
+
+bool WaitUntil(const std::function<bool()>& Condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!Condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(kPollMs);
+    }
+    return true;
+}
+
+TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& TempDir,
+                             const std::vector<std::string>& Answers) {
+    TEnvScope tmp("TMP", TempDir), temp("TEMP", TempDir);
+    TUninstallRun run;
+    TTestProcess first(CommandLine);
+    std::set<DWORD> ids{first.Id()};
+    std::vector<std::unique_ptr<THandle>> copies;
+    auto copyRunning = [&] {
+        for (const auto& h : copies)
+            if (WaitForSingleObject(h->Get(), 0) == WAIT_TIMEOUT) return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    size_t answered = 0;
+    for (;;) {
+        for (DWORD id : AddDescendants(ids))
+            copies.push_back(std::make_unique<THandle>(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)));
+        if (auto box = FindBox({ids.begin(), ids.end()})) {
+            run.Boxes.push_back(*box);
+            const std::string button = answered < Answers.size() ? Answers[answered] : box->Buttons.empty() ? "" : box->Buttons[0].Text;
+            ++answered;
+            if (!PressButton(*box, button)) {
+                ADD_FAILURE() << "no button '" << button << "' on \"" << box->Text() << "\"";
+                break;
+            }
+            WaitUntil([&] { return !IsWindow(box->Handle); });
+            continue;
+        }
+        if (!first.Running() && !copyRunning()) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the uninstaller did not end";
+            break;
+        }
+        Sleep(kPollMs);
+    }
+    run.ExitCode = first.Wait(5s);
+    for (const auto& h : copies)
+        if (WaitForSingleObject(h->Get(), 0) == WAIT_TIMEOUT) TerminateProcess(h->Get(), 99);
+    return run;
+}
+
+} // namespace vs::test

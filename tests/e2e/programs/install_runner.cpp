@@ -1,0 +1,123 @@
+// A setup program for the installation tests: start-up and tear-down as setup.exe does them, and
+// between them the installation step run directly, with the choices a silent run takes by
+// default (the first setup type, its components, the tasks checked by default; "/DIR=",
+// "/GROUP=", "/COMPONENTS=" and "/NOICONS" as given). It stands in for the wizard and the step
+// driver so that installations can be tested on their own.
+//
+// VS_TEST_CANCEL_AT names a file: the user's cancel request arrives once that file's name is shown.
+// VS_TEST_REPORT names a file that receives, at the end, whether the installation ended normally,
+// whether Windows must restart and the uninstaller's name.
+#include <windows.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "install/InstallDriver.h"
+#include "setup/ConstExpansion.h"
+#include "setup/EntrySelection.h"
+#include "setup/Main.h"
+#include "setup/RunState.h"
+#include "setup/Startup.h"
+#include "setupdata/Msgs.h"
+#include "system/CmnFunc2.h"
+#include "system/ComWin32.h"
+#include "system/Exceptions.h"
+#include "ui/MsgBox.h"
+
+using namespace vs;
+using namespace vs::setup;
+
+namespace {
+
+class TRunnerHost : public install::TInstallHost {
+public:
+    bool Ended = false;
+    void SetStatusText(const std::string&) override {}
+    void SetFilenameText(const std::string& Text, bool) override {
+        if (!CancelAt.empty() && Text.size() >= CancelAt.size() &&
+            Text.compare(Text.size() - CancelAt.size(), CancelAt.size(), CancelAt) == 0)
+            Cancel = true;
+    }
+    void SetProgressMax(uint32_t) override {}
+    void SetProgressPosition(uint32_t) override {}
+    void ShowRollbackState() override {}
+    bool WizardVisible() override { return false; }
+    bool CancelRequested() override { return Cancel; }
+    void InstallationEnded() override { Ended = true; }
+    void Terminate() override {}
+
+private:
+    std::string CancelAt = [] {
+        const char* V = std::getenv("VS_TEST_CANCEL_AT");
+        return std::string(V ? V : "");
+    }();
+    bool Cancel = false;
+};
+
+bool ListHas(const std::string& CommaList, const std::string& Name) {
+    for (const auto& N : SplitCommaText(CommaList))
+        if (_stricmp(N.c_str(), Name.c_str()) == 0) return true;
+    return false;
+}
+
+void ChooseDefaults(TRunState& R) {
+    const auto& H = R.Data.Header;
+    const auto& E = R.Data.Entries;
+    R.WizardDirValue = RemoveBackslashUnlessRoot(
+        R.CommandLine.InitDir.empty() ? ExpandConstant(H.DefaultDirName) : R.CommandLine.InitDir);
+    R.WizardGroupValue = R.CommandLine.InitGroup.empty() ? ExpandConstant(H.DefaultGroupName) : R.CommandLine.InitGroup;
+    R.WizardNoIcons = R.CommandLine.InitNoIcons;
+    if (!E.Types.empty()) R.WizardSetupType = 0;
+    if (!R.CommandLine.InitComponents.empty()) {
+        R.SelectedComponents = R.CommandLine.InitComponents;
+    } else if (!E.Types.empty()) {
+        for (const auto& C : E.Components)
+            if (ListHas(C.Types, E.Types[0].Name)) R.SelectedComponents.push_back(C.Name);
+    }
+    for (const auto& T : E.Tasks)
+        if (!T.Options.Contains(toUnchecked) &&
+            ShouldProcessEntry(&R.SelectedComponents, nullptr, T.Components, "", T.Languages, ""))
+            R.SelectedTasks.push_back(T.Name);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    std::optional<TComInitialization> Com;
+    try {
+        Com.emplace();
+        InitializeSetup();
+    } catch (const EAbort&) {
+        try { DeinitializeSetup(); } catch (...) {}
+        return ecStartupFailed;
+    } catch (const std::exception& E) {
+        ui::MsgBox(AddPeriod(E.what()), SetupMessage(msgErrorTitle), mbCriticalError, MB_OK);
+        try { DeinitializeSetup(); } catch (...) {}
+        return ecStartupFailed;
+    }
+    TRunState& R = Run();
+    TRunnerHost Host;
+    try {
+        ChooseDefaults(R);
+        install::RunInstallation(Host);
+    } catch (const std::exception& E) {
+        ui::MsgBox(AddPeriod(E.what()), SetupMessage(msgErrorTitle), mbCriticalError, MB_OK);
+        R.SetupExitCode = ecStepDriverError;
+    }
+    // What the finished page would go on with, for the tests to read.
+    if (const char* Report = std::getenv("VS_TEST_REPORT")) {
+        std::string Text = std::string("Ended=") + (Host.Ended ? "1" : "0") + "\r\nNeedsRestart=" +
+                           (R.NeedsRestart ? "1" : "0") + "\r\nUninstallExe=" + R.UninstallExeFilename + "\r\n";
+        HANDLE F = CreateFileA(Report, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (F != INVALID_HANDLE_VALUE) {
+            DWORD Done = 0;
+            WriteFile(F, Text.data(), static_cast<DWORD>(Text.size()), &Done, nullptr);
+            CloseHandle(F);
+        }
+    }
+    try {
+        DeinitializeSetup();
+    } catch (...) {
+    }
+    return R.SetupExitCode;
+}

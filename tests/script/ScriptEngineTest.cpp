@@ -1,0 +1,323 @@
+// The script engine through its host interface: compiled code that is damaged or hostile is a
+// load error, runtime errors carry their texts and places, and the host calls script routines
+// by name and is called back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compiler/ScriptCompiler.h"
+#include "script/ScriptBuiltins.h"
+#include "script/ScriptEngine.h"
+
+namespace {
+
+using namespace vs;
+using script::TExec;
+using script::TKind;
+using script::TValue;
+
+struct TScriptFixture : ::testing::Test {
+    script::THost Host;
+    TScriptFixture() { script::AddBuiltins(Host); }
+
+    pascal::TScriptCompiled Compile(const std::string& src, TDiagnostics& diag, std::vector<std::string> events = {}, bool main = true) {
+        pascal::TScriptCompileOptions o;
+        o.Host = &Host;
+        o.Events = std::move(events);
+        o.AllowMain = main;
+        return pascal::CompileScript(src, "test.pas", o, diag);
+    }
+    std::string CompileOk(const std::string& src) {
+        TDiagnostics diag;
+        const auto c = Compile(src, diag);
+        EXPECT_FALSE(diag.HasErrors()) << diag.Text();
+        return c.Code;
+    }
+    // Compiles a program and loads it with its debug information.
+    void Load(const std::string& src, TExec& x) {
+        TDiagnostics diag;
+        const auto c = Compile(src, diag);
+        ASSERT_FALSE(diag.HasErrors()) << diag.Text();
+        x.Load(c.Code, Host);
+        x.LoadDebugInfo(c.Debug);
+    }
+    // Runs the main block and returns what it wrote, one line each followed by '|'.
+    std::string Run(const std::string& src, int64_t budget = -1) {
+        TExec x;
+        Load(src, x);
+        std::string out;
+        x.WriteLine = [&](const std::string& s) { out += s + "|"; };
+        x.Budget = budget;
+        x.RunMain();
+        return out;
+    }
+};
+
+const char* const SmallProgram = R"(
+var g: Integer; s: String;
+function Add(a, b: Integer): Integer;
+begin
+  Result := a + b;
+end;
+procedure Loop;
+var i: Integer; a: array of Integer;
+begin
+  SetLength(a, 3);
+  for i := 0 to 2 do a[i] := Add(i, g);
+  try
+    s := s + IntToStr(a[1]);
+  except
+    s := '';
+  end;
+end;
+begin
+  g := 1;
+  Loop;
+end.
+)";
+
+TEST_F(TScriptFixture, EveryTruncationOfCompiledCodeIsALoadError)
+{
+    const std::string code = CompileOk(SmallProgram);
+    ASSERT_GT(code.size(), 40u);
+    for (size_t n = 0; n < code.size(); ++n) {
+        TExec x;
+        EXPECT_THROW(x.Load(code.substr(0, n), Host), script::EScriptLoadError) << "length " << n;
+    }
+    TExec ok;
+    EXPECT_NO_THROW(ok.Load(code, Host));
+    EXPECT_THROW(ok.Load(code + "x", Host), script::EScriptLoadError);
+}
+
+// Each change breaks one promise the engine relies on while running.
+TEST_F(TScriptFixture, TheVerifierRefusesUnsoundPrograms)
+{
+    const script::TProgram good = script::ReadProgram(CompileOk(SmallProgram));
+    const int32_t loop = [&] {
+        for (size_t i = 0; i < good.Procs.size(); ++i)
+            if (good.Procs[i].Name == "LOOP") return static_cast<int32_t>(i);
+        return -1;
+    }();
+    ASSERT_GE(loop, 0);
+    auto firstOf = [&](const script::TProc& f, script::TOp op) {
+        for (size_t i = 0; i < f.Code.size(); ++i)
+            if (f.Code[i].Op == op) return static_cast<int>(i);
+        return -1;
+    };
+    struct TCase {
+        const char* What;
+        std::function<void(script::TProgram&)> Damage;
+    };
+    const std::vector<TCase> cases = {
+        {"register out of range", [&](auto& p) { p.Procs[loop].Code[0].A = 100000; }},
+        {"jump outside the code", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             f.Code[firstOf(f, script::TOp::JMP)].A = static_cast<int32_t>(f.Code.size());
+         }},
+        {"negative jump", [&](auto& p) { auto& f = p.Procs[loop]; f.Code[firstOf(f, script::TOp::JMP)].A = -1; }},
+        {"operand of the wrong kind", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             const int at = firstOf(f, script::TOp::CATS);
+             for (size_t r = 0; r < f.Kinds.size(); ++r)
+                 if (f.Kinds[r] == TKind::I32) { f.Code[at].B = static_cast<int32_t>(r); break; }
+         }},
+        {"runs past its end", [&](auto& p) { p.Procs[loop].Code.pop_back(); }},
+        {"unknown procedure", [&](auto& p) { auto& f = p.Procs[p.Main]; f.Code[firstOf(f, script::TOp::CALL)].A = 99; }},
+        {"call window beyond the registers", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             f.Code[firstOf(f, script::TOp::CALL)].B = static_cast<int32_t>(f.Kinds.size()) - 1;
+         }},
+        {"argument of the wrong kind", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             const int at = firstOf(f, script::TOp::CALL);
+             f.Kinds[f.Code[at].B] = TKind::Str;
+         }},
+        {"a reference in a global", [&](auto& p) { p.GlobalKinds[0] = TKind::Ref; }},
+        {"a box for a non-box register", [&](auto& p) { p.GlobalInits[0] = 0; }},
+        {"try block outside the code", [&](auto& p) { p.Procs[loop].Handlers.at(0).End = 100000; }},
+        {"handler outside the code", [&](auto& p) { p.Procs[loop].Handlers.at(0).Target = 100000; }},
+        {"string constant out of range", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             for (size_t r = 0; r < f.Kinds.size(); ++r)
+                 if (f.Kinds[r] == TKind::Str) { f.Code[0] = {script::TOp::LDKS, static_cast<int32_t>(r), 1000, 0}; break; }
+         }},
+        {"import with another signature", [&](auto& p) { p.Imports.at(0).Sig.Params.push_back(TKind::I32); }},
+        {"unknown import", [&](auto& p) { p.Imports.at(0).Name = "NOSUCHFUNCTION"; }},
+        {"main block with parameters", [&](auto& p) { p.Main = 0; }},
+        {"type description nested in itself", [&](auto& p) {
+             p.Types.push_back({false, 1, {TKind::Box}, {static_cast<int32_t>(p.Types.size())}});
+         }},
+        {"huge static array", [&](auto& p) { p.Types.push_back({false, 0x7FFFFFFF, {TKind::I32, TKind::I32}, {-1, -1}}); }},
+        {"returns a reference", [&](auto& p) { p.Sigs.push_back({{}, true, TKind::Ref}); }},
+        {"store of a reference", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             const int32_t r = static_cast<int32_t>(f.Kinds.size());
+             f.Kinds.push_back(TKind::Ref);
+             f.Inits.push_back(-1);
+             f.Code.insert(f.Code.begin(), {script::TOp::STG, 0, r, 0});
+         }},
+    };
+    for (const TCase& c : cases) {
+        script::TProgram p = good;
+        c.Damage(p);
+        TExec x;
+        EXPECT_THROW(x.Load(script::WriteProgram(p), Host), script::EScriptLoadError) << c.What;
+    }
+}
+
+TEST_F(TScriptFixture, RuntimeErrorsHaveTheirTextsAndPlaces)
+{
+    struct TCase {
+        const char* Body;
+        const char* Message;
+        uint32_t Line;
+    };
+    const TCase cases[] = {
+        {"i := 0;\n  i := 10 div i;", "divide by Zero", 5},
+        {"SetLength(a, 2);\n  i := a[2];", "Out of Range", 5},
+        {"s := 'ab';\n  i := Ord(s[3]);", "Out of string range", 5},
+        {"i := 1;\n  RaiseException('mine ' + IntToStr(i));", "mine 1", 5},
+        {"i := StrToInt('x1');", "'x1' is not a valid integer value", 4},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string("var i: Integer; a: array of Integer; s: String;\n\nbegin\n  ") + c.Body + "\nend.\n";
+        TExec x;
+        Load(src, x);
+        try {
+            x.RunMain();
+            ADD_FAILURE() << c.Body << ": no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, c.Message);
+            EXPECT_EQ(x.SourcePosition(x.ErrorProc, x.ErrorPos).rfind("test.pas:" + std::to_string(c.Line) + ":", 0), 0u)
+                << c.Body << " at " << x.SourcePosition(x.ErrorProc, x.ErrorPos);
+        }
+    }
+}
+
+TEST_F(TScriptFixture, EndlessCodeStopsAtItsBudgetOrTheStackLimit)
+{
+    EXPECT_THROW(Run("var i: Integer;\nbegin\n  i := 0;\n  while True do Inc(i);\nend.", 100000), script::EScriptEngineError);
+    EXPECT_THROW(Run("var i: Integer;\nbegin\n  repeat until False;\nend.", 1000), script::EScriptEngineError);
+    try {
+        Run("procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nbegin\n  R(0);\nend.");
+        ADD_FAILURE() << "no error";
+    } catch (const script::EScriptEngineError& e) {
+        EXPECT_EQ(e.Message, "Stack overflow");
+    }
+    // A script can catch it and go on.
+    EXPECT_EQ(Run("procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nbegin\n  try R(0); except WriteLn(GetExceptionMessage); end;\n"
+                  "  WriteLn('after');\nend."),
+              "Stack overflow|after|");
+}
+
+TEST_F(TScriptFixture, TheHostCallsScriptRoutinesByNameAndIsCalledBack)
+{
+    int depth = 0;
+    Host.AddFunction("function HostTwice(const S: String; N: Integer): String;", [&](TExec& x, TValue* a, TValue* r) {
+        // Calls back into the script while the script is calling the host.
+        ++depth;
+        const int32_t p = x.FindProc("Decorate");
+        std::string s(a[0].Text());
+        if (p >= 0) s = std::string(x.Call(p, {TValue::String(s)}).Text());
+        *r = TValue::String(s + std::to_string(a[1].I * 2));
+    });
+    const std::string src = R"(
+var Counter: Integer;
+function Decorate(S: String): String;
+begin
+  Counter := Counter + 1;
+  Result := '<' + S + '>';
+end;
+function Check(Name: String; N: Integer): Boolean;
+begin
+  Result := HostTwice(Name, N) = '<' + Name + '>' + IntToStr(2 * N);
+end;
+procedure Bump(By: Integer);
+begin
+  Counter := Counter + By;
+end;
+)";
+    TDiagnostics diag;
+    const auto c = Compile(src, diag, {}, false);
+    ASSERT_FALSE(diag.HasErrors()) << diag.Text();
+    TExec x;
+    x.Load(c.Code, Host);
+    EXPECT_EQ(x.FindProc("nosuch"), -1);
+    const int32_t check = x.FindProc("check");
+    ASSERT_GE(check, 0);
+    EXPECT_EQ(x.Call(check, {TValue::String("ab"), TValue::Int(21)}).I, 1);
+    EXPECT_EQ(depth, 1);
+    x.Call(x.FindProc("BUMP"), {TValue::Int(10)});
+    const int32_t g = x.FindGlobal("counter");
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(x.Global(g).I, 11);
+    EXPECT_THROW(x.Call(check, {TValue::Int(1), TValue::Int(2)}), script::EScriptEngineError);
+    EXPECT_THROW(x.Call(check, {TValue::String("x")}), script::EScriptEngineError);
+}
+
+TEST_F(TScriptFixture, TheCompilerGoesOnAfterAnErrorAndReportsEach)
+{
+    TDiagnostics diag;
+    Compile("var i: Integer; s: String;\nbegin\n  i := s;\n  j := 1;\n  i := 'x' + ;\n  Foo(i);\n  i := 2\nend.\n", diag);
+    std::vector<uint32_t> lines;
+    for (const TDiagnostic& d : diag.Items()) lines.push_back(d.Pos.Line);
+    EXPECT_EQ(lines, (std::vector<uint32_t>{3, 4, 5, 6})) << diag.Text();
+    EXPECT_NE(diag.Text().find("test.pas:4:3: error: identifier not found \"j\""), std::string::npos) << diag.Text();
+}
+
+TEST_F(TScriptFixture, EventFunctionsMustMatchTheirDeclaration)
+{
+    const std::vector<std::string> events = {"function InitializeSetup: Boolean;", "procedure CurStepChanged(CurStep: Integer);"};
+    TDiagnostics ok;
+    Compile("function InitializeSetup: Boolean;\nbegin\n  Result := True;\nend;\nprocedure CurStepChanged(Step: Integer);\nbegin\nend;\n", ok,
+            events, false);
+    EXPECT_FALSE(ok.HasErrors()) << ok.Text();
+    const char* const wrong[] = {
+        "function InitializeSetup: Integer;\nbegin\nend;\n",
+        "procedure InitializeSetup;\nbegin\nend;\n",
+        "procedure CurStepChanged(var CurStep: Integer);\nbegin\nend;\n",
+        "procedure CurStepChanged(CurStep: String);\nbegin\nend;\n",
+        "procedure CurStepChanged;\nbegin\nend;\n",
+    };
+    for (const char* src : wrong) {
+        TDiagnostics diag;
+        Compile(src, diag, events, false);
+        EXPECT_NE(diag.Text().find("must be declared as"), std::string::npos) << src << diag.Text();
+    }
+    TDiagnostics main;
+    Compile("begin\nend.\n", main, events, false);
+    EXPECT_TRUE(main.HasErrors());
+}
+
+TEST_F(TScriptFixture, LanguageCornersFreePascalDoesNotShare)
+{
+    // Case on strings, Exit with a value, typed constants, Delphi's StrToIntDef range.
+    EXPECT_EQ(Run(R"(
+const Limit: Integer = 3; Name = 'two';
+function Lookup(const s: String): Integer;
+begin
+  case s of
+    'one': Result := 1;
+    Name, 'deux': Result := 2;
+  else Result := -1;
+  end;
+end;
+function FirstAbove(n: Integer): Integer;
+var i: Integer;
+begin
+  for i := 0 to 100 do
+    if i * i > n then Exit(i);
+  Result := -1;
+end;
+begin
+  WriteLn(IntToStr(Lookup('one')) + IntToStr(Lookup('deux')) + IntToStr(Lookup('two')) + IntToStr(Lookup('x')));
+  WriteLn(IntToStr(FirstAbove(50)) + ' ' + IntToStr(Limit));
+  WriteLn(IntToStr(StrToIntDef('2147483648', 9)) + ' ' + IntToStr(StrToIntDef('-2147483648', 9)));
+end.
+)"),
+              "122-1|8 3|9 -2147483648|");
+}
+
+} // namespace

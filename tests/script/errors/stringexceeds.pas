@@ -1,0 +1,7 @@
+program StringExceeds;
+{$mode delphi}
+uses SysUtils, VsPrelude;
+var s: String;
+begin
+  s := 'abc;
+end.
