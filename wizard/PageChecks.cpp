@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "setupdata/Msgs.h"
+#include "system/CmnFunc2.h"
 #include "system/PathFunc.h"
 #include "ui/MsgBox.h"
 #include "wizard/WizardText.h"
@@ -13,6 +17,16 @@ namespace {
 constexpr std::string_view kBadNameChars = "/:*?\"<>|";
 
 } // namespace
+
+bool SameName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+bool ContainsName(const std::vector<std::string>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameName(n, name); });
+}
 
 void PageErrorBox(const std::string& text) { ui::MsgBox(text, "", mbError, MB_OK); }
 
@@ -50,6 +64,15 @@ std::string BadNameCharsText() {
         text += c;
     }
     return text;
+}
+
+bool IsNetworkPath(const std::string& s) { return s.size() >= 2 && s[0] == '\\' && s[1] == '\\'; }
+
+std::string DriveRoot(const std::string& s, bool network) {
+    if (!network) return AddBackslash(s.substr(0, 2));
+    size_t server = s.find('\\', 2);
+    if (server == std::string::npos) return AddBackslash(s);
+    return AddBackslash(s.substr(0, s.find('\\', server + 1)));
 }
 
 std::optional<uint64_t> FreeSpaceOnDrive(const std::string& drive) {

@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "setupdata/MsgIDs.h"
 
 namespace vs::wizard {
+
+// Entry names are compared without regard to (ASCII) case.
+bool SameName(const std::string& a, const std::string& b);
+bool ContainsName(const std::vector<std::string>& names, const std::string& name);
 
 // An error box with an OK button and the default caption.
 void PageErrorBox(const std::string& text);
@@ -23,6 +28,11 @@ std::string ReduceDoubledBackslashes(const std::string& s, size_t from = 0);
 // them (separated by single blanks).
 bool HasBadNameChar(const std::string& s, size_t from);
 std::string BadNameCharsText();
+
+// Two leading backslashes: "\\server\share...".
+bool IsNetworkPath(const std::string& s);
+// The root of a well-formed path's drive with a trailing backslash: "C:\", or "\\server\share\".
+std::string DriveRoot(const std::string& s, bool network);
 
 // The bytes available to this user on the drive holding Dir (its root or share given with a
 // trailing backslash); nothing when the system cannot tell.

@@ -26,8 +26,6 @@ const TLayoutItem kLayout[] = {
     {"DiskSpaceLabel", Make<TWordWrapText>, nullptr, {0, 223, 417, 14}},
 };
 
-bool IsNetworkPath(const std::string& s) { return s.size() >= 2 && s[0] == '\\' && s[1] == '\\'; }
-
 // The shape of a usable path: "X:\..." (at least 4 characters, 3 for a root when allowed), or
 // "\\server\..." for a network path.
 bool WellFormed(const std::string& s, bool network) {
@@ -36,14 +34,6 @@ bool WellFormed(const std::string& s, bool network) {
     if (s.size() < minimum) return false;
     char letter = static_cast<char>(s[0] & ~0x20);
     return letter >= 'A' && letter <= 'Z' && s[1] == ':' && s[2] == '\\';
-}
-
-// The root of the path's drive with a trailing backslash: "C:\", or "\\server\share\".
-std::string DriveRoot(const std::string& s, bool network) {
-    if (!network) return AddBackslash(s.substr(0, 2));
-    size_t server = s.find('\\', 2);
-    size_t share = s.find('\\', server + 1);
-    return AddBackslash(s.substr(0, share));
 }
 
 class TSelectDirPage : public TWizardPage {

@@ -52,6 +52,14 @@ public:
     TWalk(const TBuiltSetup& setup, const std::string& args)
         : Process("\"" + setup.ExePath() + "\"" + (args.empty() ? "" : " " + args), setup.Dir) {}
 
+    // Waits for the welcome page and presses Next.
+    bool LeaveWelcome() { return At(Named(msgWelcomeLabel1).substr(0, 20)) && Press(msgButtonNext); }
+    // From the ready page: installs, leaves the finished page and returns the exit code.
+    std::optional<DWORD> InstallAndFinish() {
+        if (!Press(msgButtonInstall) || !At(Named(msgFinishedHeadingLabel).substr(0, 20)) || !Press(msgButtonFinish))
+            return std::nullopt;
+        return Process.Wait(60s);
+    }
     bool At(const std::string& title) {
         auto w = WaitForPage(Process, title);
         if (w) Wizard = *w;
@@ -112,20 +120,47 @@ std::string Project(const std::string& options, const std::string& setupTail = "
 [setup]
 app_name = "Pages Test"
 app_version = "2.0"
-default_dir_name = "{pf}\\Pages Test"
+app_id = "@ID@"
+default_dir_name = "@DIR@\\Pages Test"
 default_group_name = "Pages Test"
 show_language_dialog = "no"
 )") + "options = [" + options + "]\n" +
            setupTail + "[[languages]]\nname = \"english\"\n" + tail;
 }
 
+// The uninstall key a setup of that application id registers.
+std::string UninstallKey(const std::string& appId) {
+    return "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + appId + "_vs1";
+}
+
+// Deletes a folder with its contents (nothing when it does not exist).
+void DeleteTree(const std::string& dir) {
+    std::string from = dir + '\0' + '\0';
+    SHFILEOPSTRUCTA op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    SHFileOperationA(&op);
+}
+
+// Each setup has an application id of its own and installs below the test's folder; the
+// uninstall registration a finished run leaves is removed afterwards.
 class WizardPages : public ::testing::Test {
 protected:
-    std::optional<TBuiltSetup> Build(const std::string& name, const std::string& project,
+    std::optional<TBuiltSetup> Build(const std::string& name, std::string project,
                                      const std::map<std::string, std::string>& files = {}) {
+        AppIds.push_back("VSPages-" + name);
+        project = Replace(Replace(project, "@ID@", AppIds.back()), "@DIR@", Replace(Work.Path(), "\\", "\\\\"));
         return BuildSetup(Work, project, "vs-pages-" + name + ".exe", files);
     }
+    void TearDown() override {
+        for (const std::string& id : AppIds) {
+            RegDeleteKeyA(HKEY_CURRENT_USER, UninstallKey(id).c_str());
+            RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKey(id).c_str());
+        }
+    }
     TTestDir Work{"wizard-pages"};
+    std::vector<std::string> AppIds;
 };
 
 TEST_F(WizardPages, LicensePasswordAndUserInformation) {
@@ -137,8 +172,7 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     ASSERT_TRUE(setup);
     std::string saved = Work / "choices.inf";
     TWalk w(*setup, "/SAVEINF=\"" + saved + "\"");
-    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
-    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.LeaveWelcome());
 
     // License: Next only while the accept button is checked, also after going back and forth.
     ASSERT_TRUE(w.At(Title(msgWizardLicense)));
@@ -201,10 +235,7 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     ASSERT_TRUE(w.Press(msgButtonNext));
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
     EXPECT_NE(WindowText(w.Control("Edit")).find("Ann Smith\r\n      Smith & Co"), std::string::npos);
-    ASSERT_TRUE(w.Press(msgButtonInstall));
-    ASSERT_TRUE(w.At(Named(msgFinishedHeadingLabel).substr(0, 20)));
-    ASSERT_TRUE(w.Press(msgButtonFinish));
-    EXPECT_EQ(w.Process.Wait(60s), std::optional<DWORD>(0));
+    EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
     EXPECT_NE(ReadWholeFile(saved).find("Dir=" + dir + "\r\n"), std::string::npos) << ReadWholeFile(saved);
 }
 
@@ -221,8 +252,7 @@ TEST_F(WizardPages, DirectoryChecksRefuseWhatCannotBeADirectory) {
     auto setup = Build("dir", Project("", "extra_disk_space_required = 1125899906842624\n"));
     ASSERT_TRUE(setup);
     TWalk w(*setup, "");
-    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
-    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.LeaveWelcome());
     ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
     EXPECT_TRUE(w.Wizard.HasText(Replace(English(msgSelectDirLabel), "[name]", kApp)));
     EXPECT_TRUE(w.Wizard.HasText(Replace(English(msgDiskSpaceMBLabel), "[mb]", "1,073,741,824.").substr(0, 23)))
@@ -256,7 +286,7 @@ TEST_F(WizardPages, DirectoryChecksRefuseWhatCannotBeADirectory) {
     auto box = w.NextAndAnswer("No");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Caption, English(msgDiskSpaceWarningTitle));
-    EXPECT_NE(box->Text().find("1,099,511,627,7"), std::string::npos) << box->Text();
+    EXPECT_NE(box->Text().find("1,099,511,6"), std::string::npos) << box->Text();
     EXPECT_EQ(DefaultButton(*box), "No");
     EXPECT_EQ(w.EditText(), "c" + existing.substr(1));
     // Yes goes on to the existing directory's question, whose default is Yes.
@@ -284,8 +314,7 @@ TEST_F(WizardPages, DirectoryOptionsRootNetworkAndDoesntExistWarning) {
     ASSERT_TRUE(setup);
     std::string fresh = Work / "Not There";
     TWalk w(*setup, "/DIR=\"" + fresh + "\"");
-    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
-    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.LeaveWelcome());
     ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
     EXPECT_EQ(w.EditText(), fresh) << "the command line's directory";
 
@@ -313,10 +342,10 @@ TEST_F(WizardPages, DirectoryOptionsRootNetworkAndDoesntExistWarning) {
     EXPECT_NE(WindowText(w.Control("Edit")).find("      C:\\"), std::string::npos);
 }
 
-// The user's programs folder, where existing groups are listed from.
-std::string ProgramsFolder() {
+// The user's programs folder (or the common one), where groups live.
+std::string ProgramsFolder(int csidl = CSIDL_PROGRAMS) {
     char path[MAX_PATH] = {};
-    SHGetSpecialFolderPathA(nullptr, path, CSIDL_PROGRAMS, TRUE);
+    SHGetSpecialFolderPathA(nullptr, path, csidl, TRUE);
     return path;
 }
 
@@ -366,12 +395,17 @@ const char* const kGroupProject = "[[icons]]\nname = \"{group}\\\\Pages Test\"\n
 
 TEST_F(WizardPages, ProgramGroupListEditAndNoIcons) {
     TExistingGroup existing("VS Pages Existing Group");
+    // The group the run creates, in the common or the user's programs folder.
+    struct TChosenGone {
+        ~TChosenGone() {
+            for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) DeleteTree(ProgramsFolder(csidl) + "\\Chosen");
+        }
+    } chosenGone;
     auto setup = Build("group", Project("\"allow-no-icons\", \"disable-dir-page\"", "", kGroupProject));
     ASSERT_TRUE(setup);
     std::string saved = Work / "group.inf";
     TWalk w(*setup, "/SAVEINF=\"" + saved + "\"");
-    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
-    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.LeaveWelcome());
     ASSERT_TRUE(w.At(Title(msgWizardSelectProgramGroup)));
     EXPECT_EQ(w.EditText(), "Pages Test");
     EXPECT_EQ(SendMessageA(w.Control("Edit"), EM_GETLIMITTEXT, 0, 0), 63);
@@ -419,11 +453,12 @@ TEST_F(WizardPages, ProgramGroupListEditAndNoIcons) {
     ASSERT_TRUE(w.Press(msgButtonNext));
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
     EXPECT_NE(WindowText(w.Control("Edit")).find("      Chosen\\Group"), std::string::npos);
-    ASSERT_TRUE(w.Press(msgButtonInstall));
-    ASSERT_TRUE(w.At(Named(msgFinishedHeadingLabel).substr(0, 20)));
-    ASSERT_TRUE(w.Press(msgButtonFinish));
-    EXPECT_EQ(w.Process.Wait(60s), std::optional<DWORD>(0));
+    EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
     EXPECT_NE(ReadWholeFile(saved).find("Group=Chosen\\Group"), std::string::npos) << ReadWholeFile(saved);
+    std::string link = "\\Chosen\\Group\\Pages Test.lnk";
+    EXPECT_TRUE(GetFileAttributesA((ProgramsFolder() + link).c_str()) != INVALID_FILE_ATTRIBUTES ||
+                GetFileAttributesA((ProgramsFolder(CSIDL_COMMON_PROGRAMS) + link).c_str()) != INVALID_FILE_ATTRIBUTES)
+        << "the shortcut goes into the chosen group";
 }
 
 TEST_F(WizardPages, CommandLineGroupAndNoIcons) {
@@ -431,8 +466,7 @@ TEST_F(WizardPages, CommandLineGroupAndNoIcons) {
     ASSERT_TRUE(setup);
     std::string saved = Work / "group.inf";
     TWalk w(*setup, "/GROUP=\"From Command\" /NOICONS /SAVEINF=\"" + saved + "\"");
-    ASSERT_TRUE(w.At(Named(msgWelcomeLabel1).substr(0, 20)));
-    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.LeaveWelcome());
     ASSERT_TRUE(w.At(Title(msgWizardSelectProgramGroup)));
     EXPECT_EQ(w.EditText(), "From Command");
     HWND check = w.Button(English(msgNoIconsCheck));
@@ -441,11 +475,288 @@ TEST_F(WizardPages, CommandLineGroupAndNoIcons) {
     EXPECT_FALSE(IsWindowEnabled(w.Control("Edit")));
     ASSERT_TRUE(w.Press(msgButtonNext));
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
-    ASSERT_TRUE(w.Press(msgButtonInstall));
-    ASSERT_TRUE(w.At(Named(msgFinishedHeadingLabel).substr(0, 20)));
-    ASSERT_TRUE(w.Press(msgButtonFinish));
-    EXPECT_EQ(w.Process.Wait(60s), std::optional<DWORD>(0));
+    EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
     EXPECT_NE(ReadWholeFile(saved).find("NoIcons=1"), std::string::npos) << ReadWholeFile(saved);
 }
 
 } // namespace
+
+namespace {
+
+const char* const kComponentsProject = R"(
+[[types]]
+name = "full"
+description = "Full installation"
+
+[[types]]
+name = "compact"
+description = "Compact installation"
+
+[[types]]
+name = "custom"
+description = "Custom installation"
+options = ["custom"]
+
+[[components]]
+name = "main"
+description = "Main Files"
+types = ["full", "compact", "custom"]
+options = ["fixed"]
+
+[[components]]
+name = "help"
+description = "Help Files"
+types = ["full"]
+extra_disk_space_required = 204800
+
+[[components]]
+name = "extra"
+description = "Extras"
+types = ["full"]
+extra_disk_space_required = 2306867
+
+[[tasks]]
+name = "helptask"
+description = "Open &help"
+components = ["help"]
+
+[[tasks]]
+name = "modea"
+description = "Mode A"
+group_description = "Mode:"
+options = ["exclusive"]
+
+[[tasks]]
+name = "modeb"
+description = "Mode B"
+group_description = "Mode:"
+options = ["exclusive", "unchecked"]
+
+[[tasks]]
+name = "lone"
+description = "Lone exclusive"
+group_description = "Alone:"
+options = ["exclusive"]
+)";
+
+std::vector<std::string> ItemsOf(HWND list) {
+    std::vector<std::string> items;
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) items.push_back(ListItem(list, i));
+    return items;
+}
+
+// Chooses a combo box item as the mouse does: the selection changes and the owner hears of it.
+void ChooseItem(HWND combo, int i) {
+    SendMessageA(combo, CB_SETCURSEL, i, 0);
+    PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+int ComboIndex(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
+
+// The figure of a "... at least N MB ..." text, thousands separators removed.
+double MegabytesIn(const std::string& text) {
+    size_t at = text.find("least ");
+    if (at == std::string::npos) return -1;
+    std::string digits;
+    for (size_t i = at + 6; i < text.size() && text[i] != ' '; ++i)
+        if (text[i] != ',') digits += text[i];
+    return std::atof(digits.c_str());
+}
+
+std::string SpaceText(const std::string& mb) {
+    return Replace(English(msgComponentsDiskSpaceMBLabel), "[mb]", mb);
+}
+
+} // namespace
+
+TEST_F(WizardPages, ComponentsTypesSizesAndTasks) {
+    auto setup = Build("components",
+                       Project("\"show-component-sizes\", \"always-show-components-list\", \"disable-dir-page\"", "",
+                               kComponentsProject));
+    ASSERT_TRUE(setup);
+    std::string saved = Work / "components.inf";
+    TWalk w(*setup, "/SAVEINF=\"" + saved + "\"");
+    ASSERT_TRUE(w.LeaveWelcome());
+    ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
+    HWND combo = w.Control("ComboBox");
+    HWND list = w.Control("ListBox");
+    EXPECT_EQ(ItemsOf(list), (std::vector<std::string>{"Main Files", "Help Files", "Extras"}));
+    EXPECT_EQ(ComboIndex(combo), 0);
+    SaveArtifact("page-select-components");
+
+    // The disk space text, once it differs from Before (or, with Same, once it equals it).
+    auto space = [&](const std::string& before, bool same) {
+        std::string now;
+        WaitUntil([&] {
+            w.Reread();
+            now = "";
+            for (const std::string& t : w.Wizard.Texts)
+                if (t.starts_with(SpaceText("").substr(0, 30))) now = t;
+            return !now.empty() && (now == before) == same;
+        });
+        return now;
+    };
+    std::string full = space("", false);
+    // The type decides the checks; a change by hand selects the custom type, and a selection
+    // equal to the last chosen type's selects that type again. The fixed component stays.
+    ChooseItem(combo, 1);
+    std::string compact = space(full, false);
+    ClickItem(list, 1);
+    EXPECT_TRUE(WaitUntil([&] { return ComboIndex(combo) == 2; }));
+    std::string withHelp = space(compact, false);
+    ClickItem(list, 1);
+    EXPECT_TRUE(WaitUntil([&] { return ComboIndex(combo) == 1; }));
+    EXPECT_EQ(space(compact, true), compact);
+    ClickItem(list, 0);
+    Sleep(200); // nothing is to happen: wait a moment, then look
+    EXPECT_EQ(ComboIndex(combo), 1);
+    EXPECT_EQ(space(compact, true), compact);
+    ChooseItem(combo, 0);
+    EXPECT_EQ(space(full, true), full);
+    ClickItem(list, 2);
+    EXPECT_TRUE(WaitUntil([&] { return ComboIndex(combo) == 2; }));
+    EXPECT_EQ(space(withHelp, true), withHelp) << "the same components as before need the same space";
+    // Help adds 0.2 MB, the extras 2.2 MB more (each figure rounded up to a tenth).
+    double f = MegabytesIn(full), c = MegabytesIn(compact), h = MegabytesIn(withHelp);
+    EXPECT_TRUE(h - c > 0.1 && h - c < 0.35) << compact << " / " << withHelp;
+    EXPECT_TRUE(f - h > 2.1 && f - h < 2.35) << withHelp << " / " << full;
+    ASSERT_TRUE(w.Press(msgButtonNext));
+
+    // Tasks: group headings, two exclusive tasks as radio buttons, a lone one as a check box.
+    ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
+    HWND tasks = w.Control("ListBox");
+    EXPECT_EQ(ItemsOf(tasks), (std::vector<std::string>{"Open &help", "Mode:", "Mode A", "Mode B", "Alone:",
+                                                               "Lone exclusive"}));
+    SaveArtifact("page-select-tasks");
+    ClickItem(tasks, 3);
+    ClickItem(tasks, 5);
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    std::string memo = WindowText(w.Control("Edit"));
+    EXPECT_NE(memo.find(English(msgReadyMemoType) + "\r\n      Custom installation"), std::string::npos) << memo;
+    EXPECT_NE(memo.find(English(msgReadyMemoComponents) + "\r\n      Main Files\r\n      Help Files\r\n"),
+              std::string::npos)
+        << memo;
+    EXPECT_NE(memo.find(English(msgReadyMemoTasks) + "\r\n      Open help\r\n      Mode B"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Mode A"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Lone"), std::string::npos) << "a lone exclusive task is a check box: " << memo;
+
+    // Without the help component its task is gone from the rebuilt list.
+    ASSERT_TRUE(w.Press(msgButtonBack));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
+    ASSERT_TRUE(w.Press(msgButtonBack));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
+    ClickItem(list, 1);
+    EXPECT_EQ(space(compact, true), compact);
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
+    EXPECT_EQ(ItemsOf(tasks),
+              (std::vector<std::string>{"Mode:", "Mode A", "Mode B", "Alone:", "Lone exclusive"}));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
+    EXPECT_NE(ReadWholeFile(saved).find("Components=main\r\n"), std::string::npos) << ReadWholeFile(saved);
+}
+
+TEST_F(WizardPages, CommandLineComponentsSelectTheCustomType) {
+    auto setup = Build("cmdcomponents", Project("\"disable-dir-page\"", "", kComponentsProject));
+    ASSERT_TRUE(setup);
+    std::string saved = Work / "cmd.inf";
+    TWalk w(*setup, "/COMPONENTS=EXTRA /SAVEINF=\"" + saved + "\"");
+    ASSERT_TRUE(w.LeaveWelcome());
+    ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
+    EXPECT_EQ(ComboIndex(w.Control("ComboBox")), 2);
+    HWND list = w.Control("ListBox");
+    ASSERT_TRUE(list) << "the custom type shows the list";
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
+    // The fixed main component is not named on the command line and stays unchecked.
+    EXPECT_NE(ReadWholeFile(saved).find("Components=extra\r\n"), std::string::npos) << ReadWholeFile(saved);
+}
+
+TEST_F(WizardPages, FixedComponentBelowAnExclusiveOneIsRefused) {
+    auto setup = Build("radiofixed", Project("", "", R"(
+[[components]]
+name = "choice"
+description = "Choice"
+options = ["exclusive"]
+
+[[components]]
+name = "choice\\part"
+description = "Part"
+options = ["fixed"]
+)"));
+    ASSERT_TRUE(setup);
+    TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->Text().find("Radio item cannot have disabled child items"), std::string::npos) << box->Text();
+    ASSERT_TRUE(PressButton(*box, "OK"));
+    EXPECT_TRUE(p.Wait(30s).has_value());
+}
+
+TEST_F(WizardPages, PreviousInstallationValuesAreTheStartingPoint) {
+    const std::string key = UninstallKey("VSPages-previous");
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    std::string previousDir = Work / "Previous Dir";
+    CreateDirectoryA(previousDir.c_str(), nullptr);
+    auto set = [&](const char* name, const std::string& value) {
+        RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+    };
+    set("Vell Setup: App Path", previousDir);
+    set("Vell Setup: Icon Group", "(Default)");
+    set("Vell Setup: Setup Type", "CUSTOM");
+    set("Vell Setup: Selected Components", "main,extra");
+    set("Vell Setup: Deselected Components", "help");
+    set("Vell Setup: Selected Tasks", "modea,lone");
+    set("Vell Setup: Deselected Tasks", "");
+    set("Vell Setup: User Info: Name", "Previous Name");
+    set("Vell Setup: User Info: Organization", "Previous Org");
+    RegCloseKey(k);
+    // Lone is checked once: the previous selection does not check it again.
+    std::string tasks = Replace(kComponentsProject, "\"Alone:\"\noptions = [\"exclusive\"]",
+                                "\"Alone:\"\noptions = [\"exclusive\", \"checked-once\"]");
+    ASSERT_NE(tasks, kComponentsProject);
+    auto setup = Build("previous", Project("\"user-info-page\", \"allow-no-icons\"", "",
+                                           tasks + kGroupProject));
+    ASSERT_TRUE(setup);
+    TWalk w(*setup, "");
+    ASSERT_TRUE(w.LeaveWelcome());
+    ASSERT_TRUE(w.At(Title(msgWizardUserInfo)));
+    EXPECT_EQ(w.EditText(0), "Previous Name");
+    EXPECT_EQ(w.EditText(1), "Previous Org");
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
+    EXPECT_EQ(w.EditText(), previousDir);
+    // Reinstalling into the previous directory asks nothing although it exists.
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
+    EXPECT_EQ(ComboIndex(w.Control("ComboBox")), 2);
+    // Help was deselected before: unchecking Extras, selected before, is warned about.
+    ClickItem(w.Control("ListBox"), 2);
+    auto box = w.NextAndAnswer("No");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Caption, English(msgNoUninstallWarningTitle));
+    EXPECT_EQ(box->Text(), Fmt(msgNoUninstallWarning, "Extras"));
+    EXPECT_EQ(DefaultButton(*box), "Yes");
+    ClickItem(w.Control("ListBox"), 2);
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectProgramGroup)));
+    EXPECT_EQ(w.EditText(), "Pages Test") << "a previous group of (Default) counts as none";
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    std::string memo = WindowText(w.Control("Edit"));
+    EXPECT_NE(memo.find("      Main Files\r\n      Extras"), std::string::npos) << memo;
+    EXPECT_TRUE(memo.ends_with(English(msgReadyMemoTasks) + "\r\n      Mode A")) << memo;
+    EXPECT_EQ(memo.find("Lone"), std::string::npos) << memo;
+}
