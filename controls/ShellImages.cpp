@@ -94,7 +94,7 @@ TBitmapHandle ShellIconImage(const std::string& path, DWORD attributes, UINT fla
     return result;
 }
 
-TBitmapHandle ResourceImage(const std::string& name, COLORREF background) {
+TBitmapHandle ResourceImage(const std::string& name, COLORREF background, COLORREF key) {
     TBitmapHandle source(LoadBitmapA(GetModuleHandleA(nullptr), name.c_str()));
     if (!source) return {};
     const int w = source.Width(), h = source.Height();
@@ -102,7 +102,7 @@ TBitmapHandle ResourceImage(const std::string& name, COLORREF background) {
     TBitmapHandle result(dc.NewBitmap(w, h));
     source.Draw(dc.Get(), 0, 0);
     // The bottom-left pixel's colour is the picture's background.
-    const COLORREF key = GetPixel(dc.Get(), 0, h - 1);
+    if (key == CLR_INVALID) key = GetPixel(dc.Get(), 0, h - 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (GetPixel(dc.Get(), x, y) == key) SetPixel(dc.Get(), x, y, background);

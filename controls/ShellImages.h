@@ -47,9 +47,9 @@ std::string ImageResourceName(const std::string& base);
 // The icon of a path in the small system image list drawn on Background; SHGFI flags beyond
 // SHGFI_SYSICONINDEX | SHGFI_SMALLICON are Flags, file attributes Attributes. Empty on failure.
 TBitmapHandle ShellIconImage(const std::string& path, DWORD attributes, UINT flags, COLORREF background);
-// The bitmap resource Name with its bottom-left pixel's colour replaced by Background; empty
-// when the resource does not exist.
-TBitmapHandle ResourceImage(const std::string& name, COLORREF background);
+// The bitmap resource Name with every pixel of colour Key (CLR_INVALID: the bottom-left pixel's
+// colour) replaced by Background; empty when the resource does not exist.
+TBitmapHandle ResourceImage(const std::string& name, COLORREF background, COLORREF key = CLR_INVALID);
 
 // An owner-drawn row of the directory controls: the row filled with Back (the highlight colour
 // when selected), Image at ImageX centred vertically, Text from TextX on one line, and the focus
