@@ -1,11 +1,15 @@
 // Page 5: the application's directory: the edit with its initial value (the previous
 // installation's directory, else the setup's default, else "/DIR=" of the command line), the
-// disk space needed, and the check of the typed path on Next.
+// folder list and drive combo for choosing a place, the disk space needed, and the check of the
+// typed path on Next.
 #include "setup/ConstExpansion.h"
 #include "setup/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
+#include "controls/NewDirectoryListBox.h"
+#include "controls/NewDriveComboBox.h"
+#include "system/PathFunc.h"
 #include "ui/Edits.h"
 #include "wizard/PageChecks.h"
 #include "wizard/WizardForm.h"
@@ -23,6 +27,8 @@ public:
 const TLayoutItem kLayout[] = {
     {"SelectDirLabel", Make<TWordWrapText>, nullptr, {0, 0, 417, 28}},
     {"DirEdit", Make<TDirEdit>, nullptr, {0, 38, 333, 21}},
+    {"DirList", Make<TNewDirectoryListBox>, nullptr, {0, 68, 333, 123}},
+    {"DriveList", Make<TNewDriveComboBox>, nullptr, {0, 197, 333, 16}},
     {"DiskSpaceLabel", Make<TWordWrapText>, nullptr, {0, 223, 417, 14}},
 };
 
@@ -45,6 +51,9 @@ public:
         label.SetText(TWizardForm::SubstituteNames(SetupMessage(msgSelectDirLabel)));
         int g = Wizard.AdjustLabelHeight(label);
         Edit().SetTop(Edit().Top() + g);
+        TWizardForm::IncTopDecHeight(List(), g);
+        Wizard.Find<TNewDriveComboBox>("DriveList").SetDirList(&List());
+        List().OnChange = [this] { DirListChange(); };
         auto& space = Wizard.Find<TNewStaticText>("DiskSpaceLabel");
         space.SetText(TWizardForm::SubstituteNames(SetupMessage(msgDiskSpaceMBLabel)));
         Wizard.AdjustLabelHeight(space);
@@ -60,6 +69,21 @@ public:
 
 private:
     TEdit& Edit() const { return Wizard.Find<TEdit>("DirEdit"); }
+    TNewDirectoryListBox& List() const { return Wizard.Find<TNewDirectoryListBox>("DirList"); }
+    // Points the list at Dir; false when the list cannot show it.
+    bool TryShow(const std::string& dir) {
+        try {
+            List().SetDirectory(dir);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    void DirListChange() {
+        const std::string& dir = List().Directory();
+        if (setup::Run().Data.Header.Options.Contains(hoDisableAppendDir)) Edit().SetText(dir);
+        else Edit().SetText(AddBackslash(dir) + PathExtractName(ExpandedDefaultDir));
+    }
     void SetInitialValue();
     std::string ExpandedDefaultDir;
 };
@@ -72,8 +96,23 @@ void TSelectDirPage::SetInitialValue() {
         return;
     }
     ExpandedDefaultDir = setup::ExpandConstant(h.DefaultDirName);
-    Edit().SetText(Wizard.Previous.AppDir.empty() ? ExpandedDefaultDir : Wizard.Previous.AppDir);
-    if (!r.CommandLine.InitDir.empty() && !h.Options.Contains(hoDisableDirPage)) Edit().SetText(r.CommandLine.InitDir);
+    TryShow("\\");
+    TryShow(r.SystemDrive + "\\");
+    const std::string d = Wizard.Previous.AppDir.empty() ? ExpandedDefaultDir : Wizard.Previous.AppDir;
+    if (!(h.Options.Contains(hoDisableAppendDir) && TryShow(d))) {
+        // The list shows the nearest existing folder above the directory.
+        for (std::string p = d;;) {
+            std::string q = RemoveBackslashUnlessRoot(PathExtractPath(p));
+            if (q.size() < 3 || q == p || TryShow(q)) break;
+            p = q;
+        }
+    }
+    Edit().SetText(d);
+    const std::string& init = r.CommandLine.InitDir;
+    if (!init.empty() && !h.Options.Contains(hoDisableDirPage)) {
+        if (TryShow(PathExtractPath(init))) TryShow(init);
+        Edit().SetText(init);
+    }
 }
 
 bool TSelectDirPage::CheckNext() {

@@ -239,6 +239,47 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     EXPECT_NE(ReadWholeFile(saved).find("Dir=" + dir + "\r\n"), std::string::npos) << ReadWholeFile(saved);
 }
 
+// Read as Unicode: Wine passes another process's list box strings to ANSI callers unconverted.
+std::string ListItem(HWND list, int i) {
+    wchar_t wide[512] = {};
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+    char buffer[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
+    return buffer;
+}
+
+int ListIndexOf(HWND list, const std::string& item) {
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        if (ListItem(list, i) == item) return i;
+    return -1;
+}
+
+std::string ListItems(HWND list) {
+    std::string all;
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) all += "[" + ListItem(list, i) + "]";
+    return all;
+}
+
+// Clicks a list item with the mouse.
+void ClickItem(HWND list, int i) {
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+void DoubleClickItem(HWND list, int i) {
+    ClickItem(list, i);
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
 // Each typed directory, the box it gets (none: accepted) and the edit's text afterwards.
 struct TDirCase {
     const char* Typed;
@@ -258,7 +299,6 @@ TEST_F(WizardPages, DirectoryChecksRefuseWhatCannotBeADirectory) {
     EXPECT_TRUE(w.Wizard.HasText(Replace(English(msgDiskSpaceMBLabel), "[mb]", "1,073,741,824.").substr(0, 23)))
         << w.Wizard.Text();
     EXPECT_EQ(SendMessageA(w.Control("Edit"), EM_GETLIMITTEXT, 0, 0), 255);
-    SaveArtifact("page-select-dir");
 
     const TDirCase cases[] = {
         {"C:", msgInvalidPath, "", "C:"},
@@ -307,16 +347,26 @@ TEST_F(WizardPages, DirectoryChecksRefuseWhatCannotBeADirectory) {
     EXPECT_NE(WindowText(w.Control("Edit")).find(fresh), std::string::npos);
 }
 
-TEST_F(WizardPages, DirectoryOptionsRootNetworkAndDoesntExistWarning) {
+TEST_F(WizardPages, DirectoryListOptionsRootNetworkAndDoesntExistWarning) {
     auto setup = Build("diropts", Project("\"allow-root-directory\", \"allow-unc-path\", "
                                           "\"enable-dir-doesnt-exist-warning\"",
                                           "dir_exists_warning = \"no\"\n"));
     ASSERT_TRUE(setup);
     std::string fresh = Work / "Not There";
+    CreateDirectoryA((Work / "Sub").c_str(), nullptr);
     TWalk w(*setup, "/DIR=\"" + fresh + "\"");
     ASSERT_TRUE(w.LeaveWelcome());
     ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
     EXPECT_EQ(w.EditText(), fresh) << "the command line's directory";
+    SaveArtifact("page-select-dir");
+
+    // The folder list stands at the command line's directory's parent; opening a subfolder
+    // appends the default directory's last name to it.
+    HWND folders = w.Control("ListBox");
+    int sub = ListIndexOf(folders, "Sub");
+    ASSERT_GE(sub, 0) << ListItems(folders);
+    DoubleClickItem(folders, sub);
+    EXPECT_TRUE(WaitUntil([&] { return w.EditText() == Work / "Sub\\Pages Test"; })) << w.EditText();
 
     // A network path needs a share part; an unknown share is an invalid drive.
     w.Type("\\\\server");
@@ -358,38 +408,6 @@ public:
     ~TExistingGroup() { RemoveDirectoryA(Path.c_str()); }
     const std::string Path;
 };
-
-// Read as Unicode: Wine passes another process's list box strings to ANSI callers unconverted.
-std::string ListItem(HWND list, int i) {
-    wchar_t wide[512] = {};
-    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
-    char buffer[1024] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
-    return buffer;
-}
-
-int ListIndexOf(HWND list, const std::string& item) {
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i)
-        if (ListItem(list, i) == item) return i;
-    return -1;
-}
-
-std::string ListItems(HWND list) {
-    std::string all;
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) all += "[" + ListItem(list, i) + "]";
-    return all;
-}
-
-// Clicks a list item with the mouse.
-void ClickItem(HWND list, int i) {
-    RECT r{};
-    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
-}
 
 const char* const kGroupProject = "[[icons]]\nname = \"{group}\\\\Pages Test\"\nfilename = \"{app}\\\\app.exe\"\n";
 
