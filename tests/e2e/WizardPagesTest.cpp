@@ -778,3 +778,52 @@ TEST_F(WizardPages, PreviousInstallationValuesAreTheStartingPoint) {
     EXPECT_TRUE(memo.ends_with(English(msgReadyMemoTasks) + "\r\n      Mode A")) << memo;
     EXPECT_EQ(memo.find("Lone"), std::string::npos) << memo;
 }
+
+// A Japanese setup under code page 932 (the e2e_tests_cp932 run): "\x95\x5c" is a character
+// whose trail byte is a backslash, in the default directory, the folder list and the edit.
+TEST_F(WizardPages, JapaneseSetupKeepsTrailByteBackslashesDbcs) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
+    const std::string hyouji = "\x95\x5c\x8e\xa6"; // the folder name, in Shift-JIS
+    CreateDirectoryA((Work / hyouji).c_str(), nullptr);
+    std::string project = R"(
+[setup]
+code_page = 932
+app_name = "表示テスト"
+app_version = "2.0"
+app_id = "@ID@"
+default_dir_name = "@DIR@\\表示"
+show_language_dialog = "no"
+
+[[languages]]
+name = "japanese"
+code_page = 932
+messages_file = "ja.toml"
+dialog_font_name = "IPAGothic"
+welcome_font_name = "IPAGothic"
+)";
+    std::string messages = "WizardSelectDir = \"インストール先 (Folder)\"\n"
+                           "SelectDirLabel = \"[name] のインストール先を指定してください。\"\n"
+                           "ButtonNext = \"次へ(&N) >\"\n";
+    auto setup = Build("japanese", project, {{"ja.toml", messages}});
+    ASSERT_TRUE(setup);
+    TWalk w(*setup, "");
+    ASSERT_TRUE(w.At(English(msgWelcomeLabel1).substr(0, 15)));
+    SaveArtifact("page-welcome-ja");
+    ASSERT_TRUE(PressButton(w.Wizard, "\x8e\x9f\x82\xd6(&N) >"));
+    ASSERT_TRUE(w.At("(Folder)"));
+    EXPECT_EQ(w.EditText(), Work / hyouji);
+    // The list stands at the folder above (the default directory exists, but is not entered).
+    HWND folders = w.Control("ListBox");
+    int index = ListIndexOf(folders, hyouji);
+    ASSERT_GE(index, 0) << ListItems(folders);
+    SaveArtifact("page-select-dir-ja");
+    DoubleClickItem(folders, index);
+    EXPECT_TRUE(WaitUntil([&] { return w.EditText() == Work / hyouji + "\\" + hyouji; })) << w.EditText();
+
+    // A doubled backslash after the trail byte is reduced; the trail byte stays.
+    w.Type(Work / "\x95\x5c\\\\sub");
+    ASSERT_TRUE(PressButton(w.Wizard, "\x8e\x9f\x82\xd6(&N) >"));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    EXPECT_NE(WindowText(w.Control("Edit")).find(Work / "\x95\x5c\\sub"), std::string::npos)
+        << WindowText(w.Control("Edit"));
+}
