@@ -166,9 +166,11 @@ protected:
 TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     auto setup = Build("license",
                        Project("\"user-info-page\"",
-                               "license_file = \"license.txt\"\npassword = \"open sesame\"\n"
+                               "license_file = \"license.txt\"\ninfo_before_file = \"before.txt\"\n"
+                               "password = \"open sesame\"\n"
                                "default_user_info_name = \"Default Name\"\ndefault_user_info_org = \"Default Org\"\n"),
-                       {{"license.txt", "You may use this program as you like.\r\n"}});
+                       {{"license.txt", "You may use this program as you like.\r\n"},
+                        {"before.txt", "Close other programs first.\r\n"}});
     ASSERT_TRUE(setup);
     std::string saved = Work / "choices.inf";
     TWalk w(*setup, "/SAVEINF=\"" + saved + "\"");
@@ -203,6 +205,15 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     w.Type("open sesame");
     ASSERT_TRUE(w.Press(msgButtonNext));
 
+    // The text shown before installing.
+    ASSERT_TRUE(w.At(Title(msgWizardInfoBefore)));
+    EXPECT_TRUE(w.Wizard.HasText(English(msgInfoBeforeClickLabel)));
+    const TControlInfo* before = w.Wizard.FindControl("RichEdit20A");
+    ASSERT_TRUE(before) << "the text is shown in the rich-text viewer";
+    EXPECT_NE(WindowText(before->Handle).find("Close other programs first."), std::string::npos);
+    SaveArtifact("page-info-before");
+    ASSERT_TRUE(w.Press(msgButtonNext));
+
     // User information: the defaults; a name of blanks is refused, the texts are trimmed.
     ASSERT_TRUE(w.At(Title(msgWizardUserInfo)));
     EXPECT_EQ(w.EditText(0), "Default Name");
@@ -226,8 +237,12 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     EXPECT_EQ(w.EditText(0), "Ann Smith");
     EXPECT_EQ(w.EditText(1), "Smith & Co");
     ASSERT_TRUE(w.Press(msgButtonBack));
+    ASSERT_TRUE(w.At(Title(msgWizardInfoBefore)));
+    ASSERT_TRUE(w.Press(msgButtonBack));
     ASSERT_TRUE(w.At(Title(msgWizardLicense)));
     EXPECT_TRUE(w.NextEnabled());
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardInfoBefore)));
     ASSERT_TRUE(w.Press(msgButtonNext));
     ASSERT_TRUE(w.At(Title(msgWizardUserInfo)));
     ASSERT_TRUE(w.Press(msgButtonNext));
