@@ -104,6 +104,14 @@ public:
         return box;
     }
 
+    // Saves the screen once the wizard has painted what it shows now.
+    void Snap(const std::string& name) {
+        RedrawWindow(Wizard.Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        DWORD_PTR ignored;
+        SendMessageTimeoutA(Wizard.Handle, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+        SaveArtifact(name);
+    }
+
     TTestProcess Process;
     TWindowInfo Wizard;
 };
@@ -180,7 +188,7 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     ASSERT_TRUE(w.At(Title(msgWizardLicense)));
     EXPECT_TRUE(w.Wizard.HasText(Replace(English(msgLicenseLabel3), "[name]", kApp)));
     EXPECT_FALSE(w.NextEnabled());
-    SaveArtifact("page-license");
+    w.Snap("page-license");
     ASSERT_TRUE(w.Press(msgButtonNext));
     ASSERT_TRUE(w.Click(English(msgLicenseAccepted)));
     EXPECT_TRUE(WaitUntil([&] { return w.NextEnabled(); }));
@@ -196,7 +204,7 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     EXPECT_TRUE(style & ES_PASSWORD);
     EXPECT_EQ(SendMessageA(w.Control("Edit"), EM_GETPASSWORDCHAR, 0, 0), '*');
     w.Type("open sesame!");
-    SaveArtifact("page-password");
+    w.Snap("page-password");
     auto box = w.NextAndAnswer("OK");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Text(), English(msgIncorrectPassword));
@@ -211,14 +219,14 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     const TControlInfo* before = w.Wizard.FindControl("RichEdit20A");
     ASSERT_TRUE(before) << "the text is shown in the rich-text viewer";
     EXPECT_NE(WindowText(before->Handle).find("Close other programs first."), std::string::npos);
-    SaveArtifact("page-info-before");
+    w.Snap("page-info-before");
     ASSERT_TRUE(w.Press(msgButtonNext));
 
     // User information: the defaults; a name of blanks is refused, the texts are trimmed.
     ASSERT_TRUE(w.At(Title(msgWizardUserInfo)));
     EXPECT_EQ(w.EditText(0), "Default Name");
     EXPECT_EQ(w.EditText(1), "Default Org");
-    SaveArtifact("page-user-info");
+    w.Snap("page-user-info");
     w.Type("   ");
     box = w.NextAndAnswer("OK");
     ASSERT_TRUE(box);
@@ -373,7 +381,7 @@ TEST_F(WizardPages, DirectoryListOptionsRootNetworkAndDoesntExistWarning) {
     ASSERT_TRUE(w.LeaveWelcome());
     ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
     EXPECT_EQ(w.EditText(), fresh) << "the command line's directory";
-    SaveArtifact("page-select-dir");
+    w.Snap("page-select-dir");
 
     // The folder list stands at the command line's directory's parent; opening a subfolder
     // appends the default directory's last name to it.
@@ -446,7 +454,7 @@ TEST_F(WizardPages, ProgramGroupListEditAndNoIcons) {
     int index = ListIndexOf(list, "VS Pages Existing Group");
     ASSERT_GE(index, 0) << ListItems(list) << " / " << existing.Path;
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
-    SaveArtifact("page-select-program-group");
+    w.Snap("page-select-program-group");
 
     // Typing an existing name selects it; clicking an item replaces the whole text.
     w.Type("vs pages existing group");
@@ -605,9 +613,14 @@ std::string SpaceText(const std::string& mb) {
 } // namespace
 
 TEST_F(WizardPages, ComponentsTypesSizesAndTasks) {
+    // A run entry per exclusive task: only the chosen task's runs, with the chosen directory.
+    std::string runs;
+    for (const char* task : {"modea", "modeb"})
+        runs += std::string("[[run]]\nfilename = '") + RunProbe() + "'\nparameters = '\"" + (Work / task) +
+                ".log\" \"{app}\"'\ntasks = [\"" + task + "\"]\n";
     auto setup = Build("components",
                        Project("\"show-component-sizes\", \"always-show-components-list\", \"disable-dir-page\"", "",
-                               kComponentsProject));
+                               kComponentsProject + runs));
     ASSERT_TRUE(setup);
     std::string saved = Work / "components.inf";
     TWalk w(*setup, "/SAVEINF=\"" + saved + "\"");
@@ -617,7 +630,7 @@ TEST_F(WizardPages, ComponentsTypesSizesAndTasks) {
     HWND list = w.Control("ListBox");
     EXPECT_EQ(ItemsOf(list), (std::vector<std::string>{"Main Files", "Help Files", "Extras"}));
     EXPECT_EQ(ComboIndex(combo), 0);
-    SaveArtifact("page-select-components");
+    w.Snap("page-select-components");
 
     // The disk space text, once it differs from Before (or, with Same, once it equals it).
     auto space = [&](const std::string& before, bool same) {
@@ -662,7 +675,7 @@ TEST_F(WizardPages, ComponentsTypesSizesAndTasks) {
     HWND tasks = w.Control("ListBox");
     EXPECT_EQ(ItemsOf(tasks), (std::vector<std::string>{"Open &help", "Mode:", "Mode A", "Mode B", "Alone:",
                                                                "Lone exclusive"}));
-    SaveArtifact("page-select-tasks");
+    w.Snap("page-select-tasks");
     ClickItem(tasks, 3);
     ClickItem(tasks, 5);
     ASSERT_TRUE(w.Press(msgButtonNext));
@@ -691,6 +704,11 @@ TEST_F(WizardPages, ComponentsTypesSizesAndTasks) {
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
     EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
     EXPECT_NE(ReadWholeFile(saved).find("Components=main\r\n"), std::string::npos) << ReadWholeFile(saved);
+    // The list was built again after the change of components: Mode B's choice is lost and
+    // Mode A, checked by default, is the task the installation runs.
+    EXPECT_EQ(GetFileAttributesA((Work / "modeb.log").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(ReadWholeFile(Work / "modea.log").find(Work / "Pages Test"), std::string::npos)
+        << ReadWholeFile(Work / "modea.log");
 }
 
 TEST_F(WizardPages, CommandLineComponentsSelectTheCustomType) {
@@ -823,7 +841,7 @@ welcome_font_name = "IPAGothic"
     ASSERT_TRUE(setup);
     TWalk w(*setup, "");
     ASSERT_TRUE(w.At(English(msgWelcomeLabel1).substr(0, 15)));
-    SaveArtifact("page-welcome-ja");
+    w.Snap("page-welcome-ja");
     ASSERT_TRUE(PressButton(w.Wizard, "\x8e\x9f\x82\xd6(&N) >"));
     ASSERT_TRUE(w.At("(Folder)"));
     EXPECT_EQ(w.EditText(), Work / hyouji);
@@ -831,7 +849,7 @@ welcome_font_name = "IPAGothic"
     HWND folders = w.Control("ListBox");
     int index = ListIndexOf(folders, hyouji);
     ASSERT_GE(index, 0) << ListItems(folders);
-    SaveArtifact("page-select-dir-ja");
+    w.Snap("page-select-dir-ja");
     DoubleClickItem(folders, index);
     EXPECT_TRUE(WaitUntil([&] { return w.EditText() == Work / hyouji + "\\" + hyouji; })) << w.EditText();
 
