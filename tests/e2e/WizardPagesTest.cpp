@@ -860,3 +860,51 @@ welcome_font_name = "IPAGothic"
     EXPECT_NE(WindowText(w.Control("Edit")).find(Work / "\x95\x5c\\sub"), std::string::npos)
         << WindowText(w.Control("Edit"));
 }
+
+TEST_F(WizardPages, ComponentsNeedingMoreSpaceThanTheDriveHasAreAskedAbout) {
+    // The compact type leaves the huge component out, so the directory page asks nothing.
+    auto setup = Build("hugecomponent", Project("", "", R"(
+[[types]]
+name = "compact"
+description = "Compact installation"
+
+[[types]]
+name = "full"
+description = "Full installation"
+
+[[components]]
+name = "small"
+description = "Small part"
+types = ["compact", "full"]
+
+[[components]]
+name = "huge"
+description = "Huge part"
+types = ["full"]
+extra_disk_space_required = 1125899906842624
+)"));
+    ASSERT_TRUE(setup);
+    TWalk w(*setup, "");
+    ASSERT_TRUE(w.LeaveWelcome());
+    ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady))) << "the compact selection fits";
+    ASSERT_TRUE(w.Press(msgButtonBack));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
+    // Without a custom type the list and its space text stay hidden; the type decides.
+    EXPECT_FALSE(w.Wizard.FindControl("ListBox"));
+    HWND combo = w.Control("ComboBox");
+    ChooseItem(combo, 1);
+    EXPECT_TRUE(WaitUntil([&] { return ComboIndex(combo) == 1; }));
+    auto box = w.NextAndAnswer("No");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Caption, English(msgDiskSpaceWarningTitle));
+    EXPECT_NE(box->Text().find("1,099,511,6"), std::string::npos) << box->Text();
+    EXPECT_EQ(DefaultButton(*box), "No");
+    w.Reread();
+    EXPECT_TRUE(w.Wizard.HasText(Title(msgWizardSelectComponents)));
+    ASSERT_TRUE(w.NextAndAnswer("Yes"));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+}
