@@ -78,8 +78,8 @@ std::string ReadCheck(TSectionContext& sc, TTableReader& r)
     const bool callOk = open == std::string::npos || (s.back() == ')' && s.find(')') == s.size() - 1);
     if (!IsIdentifier(name) || !callOk)
         r.Error("check", "'check' must be a function name, optionally with one parameter: Name or Name(parameter)");
-    else if (sc.Project.Header.CompiledCodeFile.empty())
-        r.Error("check", "'check' calls a script function, but the setup has no compiled script (compiled_code_file)");
+    else if (!sc.Project.Header.HasScript())
+        r.Error("check", "'check' calls a script function, but the setup has no script ([code])");
     return r.ToAnsi("check", s, sc.Project.Header.CodePage);
 }
 

@@ -35,6 +35,8 @@ struct TProjectHeader {
     TProjectVersion MinVersion, OnlyBelowVersion;
     uint32_t BackColor = 0, BackColor2 = 0, WizardImageBackColor = 0, WizardSmallImageBackColor = 0;
     std::optional<std::string> Password; // as typed, in the code page
+    std::string CompiledCode;            // the [code] section's compiled script
+    bool HasScript() const { return !CompiledCode.empty() || !CompiledCodeFile.empty(); }
     uint64_t ExtraDiskSpaceRequired = 0;
     int32_t SlicesPerDisk = 1;
     uint8_t InstallMode = 0, UninstallLogMode = 0, UninstallerKind = 0, DirExistsWarning = 0,

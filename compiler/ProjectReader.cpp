@@ -35,7 +35,7 @@ void ForEachTable(TReadContext& ctx, const toml::table& root, std::string_view k
 
 constexpr std::string_view Sections[] = {"setup", "languages", "types", "components", "tasks", "dirs", "files",
                                          "icons", "ini", "registry", "install-delete", "uninstall-delete", "run",
-                                         "uninstall-run"};
+                                         "uninstall-run", "code"};
 
 void CheckTopLevelKeys(TReadContext& ctx, const toml::table& root)
 {
@@ -60,6 +60,12 @@ void ReadAll(TReadContext& ctx, const toml::table& root, TProject& p)
     if (!setup)
         ctx.Diag.Error({ctx.FileName}, "the project has no [setup] table");
     ReadHeader(ctx, setupTable, p.Header);
+    if (const toml::node* code = root.get("code")) {
+        if (const auto* t = code->as_table())
+            ReadCode(ctx, *t, p.Header);
+        else
+            ctx.Diag.Error(PosOf(ctx, code->source()), "'code' must be a table ([code])");
+    }
 
     TSectionContext sc{ctx, p, refs};
     ForEachTable(ctx, root, "languages", [&](const toml::table& t) { ReadLanguage(sc, t); });

@@ -75,7 +75,7 @@ void BuildHeader(const TProject& p, TSetupHeader& h)
     h.AppMutex = s.AppMutex;
     h.DefaultUserInfoName = s.DefaultUserInfoName;
     h.DefaultUserInfoOrg = s.DefaultUserInfoOrg;
-    h.CompiledCodeText = ReadWholeFile(s.CompiledCodeFile);
+    h.CompiledCodeText = s.CompiledCode.empty() ? ReadWholeFile(s.CompiledCodeFile) : s.CompiledCode;
     h.LeadBytes.Bits = LeadBytesOf(s.CodePage).Bits;
     h.MinVersion = ToSetupVersion(s.MinVersion);
     h.OnlyBelowVersion = ToSetupVersion(s.OnlyBelowVersion);
@@ -323,6 +323,17 @@ void SetEntryCounts(TSetupData& d)
     h.NumUninstallDeleteEntries = n(e.UninstallDelete);
     h.NumRunEntries = n(e.Run);
     h.NumUninstallRunEntries = n(e.UninstallRun);
+}
+
+void AddRegHelperFile(const TProject& p, int32_t location, TSetupData& d)
+{
+    TFileEntry e;
+    e.MinVersion = ToSetupVersion(p.Header.MinVersion);
+    e.OnlyBelowVersion = ToSetupVersion(p.Header.OnlyBelowVersion);
+    e.LocationEntry = location;
+    e.FileType = TFileType::RegSvrExe;
+    d.Entries.Files.push_back(e);
+    SetEntryCounts(d);
 }
 
 void BuildFileRecords(const TProject& p, const TFileList& files, std::vector<TFileLocationEntry> locations,

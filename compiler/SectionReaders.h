@@ -17,6 +17,8 @@ struct TSectionContext {
 };
 
 void ReadHeader(TReadContext& ctx, const toml::table& t, TProjectHeader& h);
+// [code]: compiles the setup's script into h.CompiledCode.
+void ReadCode(TReadContext& ctx, const toml::table& t, TProjectHeader& h);
 TProjectLanguage DefaultLanguage();
 void ReadLanguage(TSectionContext& sc, const toml::table& t);
 void ReadType(TSectionContext& sc, const toml::table& t);

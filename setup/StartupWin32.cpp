@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <ctime>
+#include <exception>
 
 #include "extract/FileExtractor.h"
 #include "setup/ConstEnvironmentWin32.h"
@@ -12,6 +13,7 @@
 #include "setup/InternalError.h"
 #include "setup/MainForm.h"
 #include "setup/RunState.h"
+#include "setup/ScriptStartup.h"
 #include "setup/StartupLogic.h"
 #include "setup/SupportLibraries.h"
 #include "setupdata/Msgs.h"
@@ -312,9 +314,9 @@ void InitializeSetup() {
     LoadBzipLibrary(r);
     FindProgramDirectories(r);
     r.UninstallKeyBaseName = MakeUninstallKeyBaseName(r.Data.Header.AppId);
-    // Setups with a compiled script need the script engine, which comes later: without it the
-    // run mode is settled as for a setup without a script.
-    SettleRunMode(r);
+    // The script: loaded, asked whether it checks passwords, then InitializeSetup (False ends
+    // start-up silently); the run mode is settled in between.
+    if (!StartScript(r, SettleRunMode)) throw EAbort();
     if (r.Data.Header.InstallMode == TSetupInstallMode::VerySilent)
         SetWindowPos(GetActiveWindow(), nullptr, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
@@ -326,6 +328,13 @@ void InitializeSetup() {
 
 void DeinitializeSetup() {
     TRunState& r = Run();
+    // DeInitializeSetup's errors reach the caller, after the rest of tear-down.
+    std::exception_ptr scriptError;
+    try {
+        StopScript(r);
+    } catch (...) {
+        scriptError = std::current_exception();
+    }
     for (const auto& f : r.FilesToDeleteAfterInstall) DeleteFileA(f.c_str());
     r.FilesToDeleteAfterInstall.clear();
     for (auto it = r.DirsToRemoveAfterInstall.rbegin(); it != r.DirsToRemoveAfterInstall.rend(); ++it)
@@ -345,6 +354,7 @@ void DeinitializeSetup() {
         else
             RestartComputer();
     }
+    if (scriptError) std::rethrow_exception(scriptError);
 }
 
 } // namespace vs::setup

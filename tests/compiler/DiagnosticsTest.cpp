@@ -53,7 +53,7 @@ const TBadProject BadProjects[] = {
     {"child without parent", kSetup + "[[components]]\nname = \"a\"\n[[components]]\nname = \"b\\\\c\"\n",
      "project.toml:6:8: error: component 'b\\c' must follow its parent 'b'\n"},
     {"check without script", kSetup + "[[dirs]]\nname = \"x\"\ncheck = \"IsOk\"\n",
-     "project.toml:5:9: error: 'check' calls a script function, but the setup has no compiled script (compiled_code_file)\n"},
+     "project.toml:5:9: error: 'check' calls a script function, but the setup has no script ([code])\n"},
     {"check syntax", kSetup + "[[dirs]]\nname = \"x\"\ncheck = \"IsOk(a\"\n",
      "project.toml:5:9: error: 'check' must be a function name, optionally with one parameter: Name or Name(parameter)\n"},
     {"character outside code page", kSetup + "app_publisher = \"caf\\u00e9 \\u0416\"\n",

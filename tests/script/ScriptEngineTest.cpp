@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/ProjectReader.h"
 #include "compiler/ScriptCompiler.h"
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptEngine.h"
@@ -318,6 +319,40 @@ begin
 end.
 )"),
               "122-1|8 3|9 -2147483648|");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptProjectCode, TheCodeSectionCompilesAndReportsErrorsOnTheProjectsLines)
+{
+    const std::string head = "[setup]\napp_name = \"A\"\napp_version_name = \"A 1\"\ndefault_dir_name = \"{pf}\\\\A\"\n";
+    {
+        vs::TDiagnostics diag;
+        const vs::TProject p = vs::ReadProjectText(head + "[code]\nsource = '''\nfunction InitializeSetup: Boolean;\nbegin\n  Result := True;\nend;\n'''\n",
+                                                   ".", "p.toml", diag);
+        EXPECT_FALSE(diag.HasErrors()) << diag.Text();
+        EXPECT_EQ(p.Header.CompiledCode.substr(0, 4), "VSPS");
+    }
+    {
+        vs::TDiagnostics diag;
+        vs::ReadProjectText(head + "[code]\nsource = '''\nfunction InitializeSetup: Boolean;\nbegin\n  Result := Nope;\nend;\n'''\n", ".",
+                            "p.toml", diag);
+        EXPECT_EQ(diag.Text(), "p.toml:9:13: error: identifier not found \"Nope\"\n");
+    }
+    {
+        vs::TDiagnostics diag;
+        vs::ReadProjectText(head + "[code]\nsource = 'procedure InitializeSetup; begin end;'\n", ".", "p.toml", diag);
+        EXPECT_NE(diag.Text().find("p.toml:6: error: the event function \"InitializeSetup\" must be declared as: function InitializeSetup: Boolean;"),
+                  std::string::npos)
+            << diag.Text();
+    }
+    {
+        vs::TDiagnostics diag;
+        vs::ReadProjectText(head + "[code]\n", ".", "p.toml", diag);
+        EXPECT_NE(diag.Text().find("[code] needs either 'file' or 'source'"), std::string::npos) << diag.Text();
+    }
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+// The project's [code] section: the setup's Pascal script, from a file beside the project
+// (file = "setup.pas") or written in the project (source = '''...'''), compiled here into the
+// header's compiled script. The script's errors are reported where they are: in the script file,
+// or on the project file's lines of the source string.
+#include <fstream>
+#include <sstream>
+
+#include "compiler/ScriptCompiler.h"
+#include "compiler/SectionReaders.h"
+#include "script/ScriptBuiltins.h"
+#include "script/ScriptEvents.h"
+
+namespace vs {
+
+const script::THost& SetupScriptHost()
+{
+    // What setup.exe offers every script; the function library joins it here.
+    static const script::THost host = [] {
+        script::THost h;
+        script::AddBuiltins(h);
+        return h;
+    }();
+    return host;
+}
+
+void ReadCode(TReadContext& ctx, const toml::table& t, TProjectHeader& h)
+{
+    TTableReader r(ctx, t, "[code]");
+    const std::filesystem::path file = r.SourceFile("file");
+    const std::optional<std::string> source = r.Utf8("source");
+    const TSourcePos sourcePos = r.PosOf("source");
+    r.Finish();
+    if (file.empty() == !source.has_value()) {
+        r.Error(source ? "source" : "file", "[code] needs either 'file' or 'source'");
+        return;
+    }
+    std::string text, name;
+    if (source) {
+        text = r.ToAnsi("source", *source, h.CodePage);
+        name = ctx.FileName;
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        if (!in) {
+            r.Error("file", "cannot read \"" + PathToUtf8(file) + "\"");
+            return;
+        }
+        text = s.str();
+        name = PathToUtf8(file);
+    }
+    pascal::TScriptCompileOptions options;
+    options.Host = &SetupScriptHost();
+    options.Events = script::EventDeclarations();
+    options.AllowMain = false;
+    TDiagnostics scriptDiag;
+    const pascal::TScriptCompiled compiled = pascal::CompileScript(text, name, options, scriptDiag);
+    for (const TDiagnostic& d : scriptDiag.Items()) {
+        TSourcePos pos = d.Pos;
+        if (source) {
+            // A multi-line string starts on the line after its opening quotes; a one-line string
+            // on the key's own line, after the quote.
+            const bool multiLine = source->find('\n') != std::string::npos;
+            pos.Line = sourcePos.Line + pos.Line - (multiLine ? 0 : 1);
+            if (!multiLine) pos.Column = 0;
+        }
+        if (d.Severity == TSeverity::Error) ctx.Diag.Error(pos, d.Message);
+        else ctx.Diag.Warning(pos, d.Message);
+    }
+    h.CompiledCode = compiled.Code;
+}
+
+} // namespace vs

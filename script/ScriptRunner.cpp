@@ -1,0 +1,168 @@
+#include "script/ScriptRunner.h"
+
+#include <cctype>
+
+#include "script/ScriptBuiltins.h"
+
+namespace vs::setup {
+
+using script::TKind;
+using script::TValue;
+
+struct TScriptRunner::TLibraries {
+    TExternalLibraries Loader;
+};
+
+TScriptRunner::TScriptRunner() : Libraries(std::make_unique<TLibraries>())
+{
+    Exec.UserData = this;
+    script::AddBuiltins(HostFns);
+    HostFns.DllImport = [this](const std::string& name, const script::TSignature& sig) { return ImportDll(name, sig); };
+}
+
+TScriptRunner::~TScriptRunner() = default;
+
+script::THostFunction TScriptRunner::ImportDll(const std::string& name, const script::TSignature& sig)
+{
+    // "dll:" LIBRARY byte-0 FUNCTION byte-0 CONVENTION
+    const size_t zero = name.find('\0');
+    if (name.rfind("dll:", 0) != 0 || zero == std::string::npos) throw script::EScriptLoadError("Invalid import " + name);
+    std::string library = name.substr(4, zero - 4);
+    if (OnLibraryImport) OnLibraryImport(library);
+    const std::string rest = name.substr(zero + 1);
+    const size_t zero2 = rest.find('\0');
+    const std::string function = rest.substr(0, zero2);
+    const std::string conv = zero2 == std::string::npos ? "stdcall" : rest.substr(zero2 + 1);
+    return Libraries->Loader.Bind(library, function, conv != "cdecl", sig);
+}
+
+void TScriptRunner::LoadScript(const std::string& compiledScript, const std::string& debugInfo)
+{
+    try {
+        Exec.Load(compiledScript, HostFns);
+    } catch (Exception& e) {
+        e.Message = ScriptRuntimeErrorPrefix(0, 0) + e.Message;
+        throw;
+    } catch (...) {
+        throw Exception("TScriptRunner.LoadScript failed");
+    }
+    if (!debugInfo.empty()) Exec.LoadDebugInfo(debugInfo);
+}
+
+bool TScriptRunner::ScriptFunctionExists(const std::string& Name) { return Exec.FindProc(Name) >= 0; }
+
+void TScriptRunner::ShowScriptError(const std::string& text)
+{
+    if (ShowScriptErrorBox) ShowScriptErrorBox("Script error: " + text + ".");
+}
+
+bool TScriptRunner::CallScript(const std::string& Name, const TCodeArguments& Args, bool MustExist, bool isFunction, TValue& result)
+{
+    const int32_t proc = Exec.FindProc(Name);
+    if (proc < 0) {
+        if (MustExist) ShowScriptError("Could not call proc");
+        return false;
+    }
+    std::vector<TValue> args;
+    for (const TCodeArgument& a : Args) {
+        if (const int32_t* i = std::get_if<int32_t>(&a.Value)) args.push_back(TValue::Int(*i));
+        else args.push_back(TValue::String(std::get<std::string>(a.Value)));
+    }
+    const script::TSignature& sig = Exec.Prog().Procs[proc].Sig;
+    const int32_t wizard = Exec.FindGlobal("WIZARDFORM");
+    if (wizard >= 0 && Exec.Global(wizard).Kind == TKind::Obj) Exec.Global(wizard).O = WizardForm ? WizardForm() : nullptr;
+    try {
+        if (sig.HasResult != isFunction) throw script::EScriptEngineError("Type Mismatch");
+        result = Exec.Call(proc, std::move(args));
+    } catch (Exception& e) {
+        if (OnScriptException) {
+            const std::string where = Exec.SourcePosition(Exec.ErrorProc, Exec.ErrorPos);
+            const size_t colon = where.find(':');
+            OnScriptException(e.Message, colon == std::string::npos ? -1 : std::atoi(where.c_str() + colon + 1));
+        }
+        e.Message = ScriptRuntimeErrorPrefix(Exec.ErrorProc, Exec.ErrorPos) + e.Message;
+        throw;
+    }
+    return true;
+}
+
+void TScriptRunner::CallProcedure(const std::string& Name, const TCodeArguments& Args, bool MustExist)
+{
+    TValue r;
+    CallScript(Name, Args, MustExist, false, r);
+}
+
+bool TScriptRunner::CallBooleanFunction(const std::string& Name, const TCodeArguments& Args, bool MustExist, bool Default)
+{
+    TValue r;
+    if (!CallScript(Name, Args, MustExist, true, r)) return Default;
+    if (r.Kind != TKind::I32) throw script::EScriptEngineError(ScriptRuntimeErrorPrefix(Exec.ErrorProc, Exec.ErrorPos) + "Type Mismatch");
+    return r.I == 1;
+}
+
+std::string TScriptRunner::CallStringFunction(const std::string& Name, const TCodeArguments& Args, bool MustExist,
+                                              const std::string& Default)
+{
+    TValue r;
+    if (!CallScript(Name, Args, MustExist, true, r)) return Default;
+    if (r.Kind != TKind::Str) throw script::EScriptEngineError(ScriptRuntimeErrorPrefix(Exec.ErrorProc, Exec.ErrorPos) + "Type Mismatch");
+    return std::string(r.Text());
+}
+
+namespace {
+
+std::string ValueText(const TValue& v)
+{
+    switch (v.Kind) {
+    case TKind::I32: return std::to_string(v.I);
+    case TKind::I64: return std::to_string(v.L);
+    case TKind::F64: return script::FloatText(v.F);
+    case TKind::Str: return "'" + std::string(v.Text()) + "'";
+    case TKind::Box: return v.B ? "[" + std::to_string(v.B->Items.size()) + " items]" : "nil";
+    case TKind::Obj: return v.O ? "object" : "nil";
+    case TKind::Ref: return "reference";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string TScriptRunner::GetVariableText(int Kind, int ProcNo, int Index, const std::string& FieldPath)
+{
+    const script::TDebugInfo* d = Exec.Debug();
+    if (!d || Index < 0) return {};
+    const script::TDebugVar* var = nullptr;
+    const TValue* value = nullptr;
+    if (Kind == 0) {
+        if (static_cast<size_t>(Index) >= d->Globals.size()) return {};
+        var = &d->Globals[Index];
+        value = &Exec.Global(static_cast<int32_t>(var->Register));
+    } else if (Kind == 1 || Kind == 2) {
+        if (ProcNo != Exec.CurrentProc() || ProcNo < 0 || static_cast<size_t>(ProcNo) >= d->Procs.size()) return {};
+        const auto& list = Kind == 1 ? d->Procs[ProcNo].Locals : d->Procs[ProcNo].Params;
+        if (static_cast<size_t>(Index) >= list.size()) return {};
+        var = &list[Index];
+        TValue* regs = Exec.CurrentRegisters();
+        if (!regs) return {};
+        value = &regs[var->Register];
+        if (value->Kind == TKind::Ref) value = &script::TExec::Deref(*const_cast<TValue*>(value));
+    } else return {};
+    std::string text = var->Name;
+    if (!FieldPath.empty()) text += "." + FieldPath;
+    // Field paths are numeric item indexes here ("2.0"), the debug information naming types only.
+    const TValue* v = value;
+    size_t start = 0;
+    while (!FieldPath.empty() && start <= FieldPath.size()) {
+        const size_t dot = FieldPath.find('.', start);
+        const std::string part = FieldPath.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (v->Kind != TKind::Box || !v->B || part.empty() || !std::isdigit(static_cast<unsigned char>(part[0]))) return text + " = ?";
+        const size_t i = std::stoul(part);
+        if (i >= v->B->Items.size()) return text + " = ?";
+        v = &v->B->Items[i];
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return text + " = " + ValueText(*v);
+}
+
+} // namespace vs::setup

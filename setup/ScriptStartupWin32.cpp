@@ -1,0 +1,79 @@
+#include "setup/ScriptStartup.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "extract/FileExtractor.h"
+#include "script/ScriptRunner.h"
+#include "setup/ConstExpansion.h"
+#include "setupdata/Msgs.h"
+#include "system/CmnFunc2.h"
+#include "system/File.h"
+#include "system/PathFunc.h"
+#include "ui/Application.h"
+#include "ui/MsgBox.h"
+
+namespace vs::setup {
+
+namespace {
+
+std::unique_ptr<TScriptRunner>& Runner()
+{
+    static std::unique_ptr<TScriptRunner> runner;
+    return runner;
+}
+
+} // namespace
+
+bool ExtractTemporaryFile(const std::string& FileName)
+{
+    const TRunState& r = Run();
+    for (const TFileEntry& f : r.Data.Entries.Files) {
+        if (f.LocationEntry < 0 || lstrcmpiA(PathExtractName(f.DestName).c_str(), FileName.c_str()) != 0) continue;
+        const TFileLocationEntry& loc = r.Data.Entries.FileLocations.at(static_cast<size_t>(f.LocationEntry));
+        const std::string dest = AddBackslash(r.SetupTempDir) + FileName;
+        auto file = OpenFile(dest, TFileMode::CreateAlways);
+        TFileExtractor& x = SharedFileExtractor();
+        x.MoveToFile(loc);
+        x.ExtractFileData(loc, *file);
+        return true;
+    }
+    throw Exception("ExtractTemporaryFile: The file \"" + FileName + "\" does not exist");
+}
+
+bool StartScript(TRunState& r, void (*settleRunMode)(TRunState&))
+{
+    const std::string& code = r.Data.Header.CompiledCodeText;
+    if (code.empty()) {
+        settleRunMode(r);
+        return true;
+    }
+    auto runner = std::make_unique<TScriptRunner>();
+    runner->OnLibraryImport = [](std::string& name) { OnLibraryImport(name, ExtractTemporaryFile); };
+    runner->ShowScriptErrorBox = [](const std::string& text) {
+        ui::MsgBox(text, ui::TApplication::Instance().Title, mbCriticalError, MB_OK);
+    };
+    // The debugger's hooks come with the debugger connection.
+    runner->LoadScript(code, std::string());
+    Runner() = std::move(runner);
+    r.CodeRunner = Runner().get();
+    if (!r.NeedPassword) r.NeedPassword = r.CodeRunner->ScriptFunctionExists("CheckPassword");
+    settleRunMode(r);
+    return r.CodeRunner->CallBooleanFunction("InitializeSetup", {}, false, true);
+}
+
+void StopScript(TRunState& r)
+{
+    if (!r.CodeRunner) return;
+    struct TFree {
+        TRunState& R;
+        ~TFree() {
+            R.CodeRunner = nullptr;
+            Runner().reset();
+        }
+    } freeAfter{r};
+    r.CodeRunner->CallProcedure("DeInitializeSetup", {}, false);
+}
+
+} // namespace vs::setup
