@@ -1,5 +1,7 @@
 #include "controls/UIStateForm.h"
 
+#include "controls/NewStaticText.h"
+
 namespace vs::ui {
 
 bool TUIStateForm::PreTranslateKey(const MSG& msg) {
@@ -16,6 +18,11 @@ bool TUIStateForm::PreTranslateKey(const MSG& msg) {
         default: break;
         }
     }
+    // Alt plus a label's accelerator focuses the label's partner control.
+    if (msg.message == WM_SYSCHAR)
+        for (const auto& c : Controls())
+            if (auto* label = dynamic_cast<TNewStaticText*>(c.get()); label && label->Usable())
+                if (label->DialogChar(static_cast<char>(msg.wParam))) return true;
     return TForm::PreTranslateKey(msg);
 }
 

@@ -331,7 +331,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
     }
     case WM_SIZE: {
         int nw = LOWORD(l), nh = HIWORD(l);
-        if (LastW >= 0 && w != SIZE_MINIMIZED) AnchorChildren(LastW, LastH, nw, nh);
+        if (LastW >= 0 && w != SIZE_MINIMIZED && !AnchorsOff) AnchorChildren(LastW, LastH, nw, nh);
         if (w != SIZE_MINIMIZED) {
             LastW = nw;
             LastH = nh;

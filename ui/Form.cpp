@@ -41,7 +41,21 @@ void TForm::CreateForm(const std::string& caption, int clientWidth, int clientHe
     SetClientSize(clientWidth, clientHeight);
 }
 
+void TForm::ScaleBy(int m, int d) {
+    ScaleChildren(m, d);
+    ScaleM = m;
+    ScaleD = d;
+}
+
+TBounds TForm::Scaled(const TBounds& b) const {
+    if (ScaleM == ScaleD) return b;
+    auto s = [this](int v) { return v == kFill ? kFill : MulDiv(v, ScaleM, ScaleD); };
+    return {s(b.Left), s(b.Top), s(b.Width), s(b.Height)};
+}
+
 void TForm::SetClientSize(int width, int height) {
+    // The form's own sizing is no resize of its contents: anchors do not apply.
+    TAnchorsSuspended suspended(*this);
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, GetWindowLongA(Handle(), GWL_STYLE), FALSE, GetWindowLongA(Handle(), GWL_EXSTYLE));
     SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -118,7 +132,7 @@ void TForm::BuildLayout(std::span<const TLayoutItem> items, TWinControl* root) {
         c->Anchors = item.Anchors;
         c->Id = item.Id;
         TWinControl* parent = item.Parent ? &Find<TWinControl>(item.Parent) : root;
-        TBounds b = item.Bounds;
+        TBounds b = Scaled(item.Bounds);
         if (b.Width == kFill) b.Width = parent->ClientWidth() - b.Left;
         if (b.Height == kFill) b.Height = parent->ClientHeight() - b.Top;
         std::string text = item.Caption >= 0 ? SetupMessage(static_cast<TSetupMessageID>(item.Caption)) : "";
