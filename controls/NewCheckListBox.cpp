@@ -1,5 +1,6 @@
 #include "controls/NewCheckListBox.h"
 
+#include "controls/NewStaticText.h"
 #include "system/Exceptions.h"
 #include "ui/Lists.h"
 
@@ -425,6 +426,22 @@ bool TNewCheckListBox::OnKeyDown(WPARAM key) {
         if (!tab && Item(found).Kind == ikRadioButton) ToggleCheckState(found);
     }
     return true;
+}
+
+bool TNewCheckListBox::DialogChar(char ch) {
+    if (!WantTabs || !CanFocus()) return false;
+    const auto upper = [](char c) { return toupper(static_cast<unsigned char>(c)); };
+    for (int i = 0; i < ItemCount(); ++i) {
+        if (!CanCheck(i)) continue;
+        const char accel = AccelCharOf(ItemCaption(i));
+        if (!accel || upper(accel) != upper(ch)) continue;
+        SetFocus();
+        if (CaptureIndex >= 0 && (CaptureIndex != i || SpaceDown)) EndCapture(SpaceDown);
+        SetItemIndex(i);
+        ToggleCheckState(i);
+        return true;
+    }
+    return false;
 }
 
 void TNewCheckListBox::OnEnter() {

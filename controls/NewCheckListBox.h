@@ -65,6 +65,9 @@ public:
 
     bool DrawItem(DRAWITEMSTRUCT& d) override;
     bool MeasureItem(MEASUREITEMSTRUCT& m) override;
+    // In WantTabs mode, a dialog character matching a checkable item's accelerator focuses the
+    // list, selects that item and toggles it. True when handled.
+    bool DialogChar(char ch);
 
 protected:
     void CreateParams(TCreateParams& p) override;

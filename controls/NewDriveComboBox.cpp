@@ -1,14 +1,15 @@
 #include "controls/NewDriveComboBox.h"
 
 #include <dbt.h>
-#include <winnetwk.h>
 
 #include <algorithm>
 
 #include "controls/NewDirectoryListBox.h"
 #include "controls/NewFCtrlPaths.h"
 #include "system/Exceptions.h"
+#include "system/LibraryWin32.h"
 #include "system/PathFunc.h"
+#include "system/SystemLibrary.h"
 
 namespace vs::ui {
 namespace {
@@ -42,10 +43,17 @@ std::string GetVolumeName(char letter) {
 }
 
 std::string GetDriveDescription(char letter) {
+    // The network library from the system directory, bound at run time (setup.exe imports only
+    // libraries Windows always takes from there).
+    using TGetConnection = DWORD(WINAPI*)(LPCSTR, LPSTR, LPDWORD);
+    static const TGetConnection getConnection = [] {
+        HMODULE m = LoadSystemLibrary("mpr.dll");
+        return m ? GetProcAs<TGetConnection>(m, "WNetGetConnectionA") : nullptr;
+    }();
     char name[260] = {};
     DWORD size = sizeof name;
     const std::string local = std::string(1, Upper(letter)) + ":";
-    if (WNetGetConnectionA(local.c_str(), name, &size) == NO_ERROR) return CasedLike(letter, name);
+    if (getConnection && getConnection(local.c_str(), name, &size) == NO_ERROR) return CasedLike(letter, name);
     return GetVolumeName(letter);
 }
 

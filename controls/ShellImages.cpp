@@ -4,10 +4,30 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "system/LibraryWin32.h"
+#include "system/SystemLibrary.h"
 #include "ui/Control.h"
 
 namespace vs::ui {
 namespace {
+
+// The image list functions of the common controls, bound at run time: setup.exe imports only
+// libraries Windows always takes from the system directory.
+struct TImageListFunctions {
+    BOOL(WINAPI* GetIconSize)(HIMAGELIST, int*, int*) = nullptr;
+    BOOL(WINAPI* DrawEx)(HIMAGELIST, int, HDC, int, int, int, int, COLORREF, COLORREF, UINT) = nullptr;
+    TImageListFunctions() {
+        if (HMODULE m = LoadSystemLibrary("comctl32.dll")) {
+            GetIconSize = GetProcAs<decltype(GetIconSize)>(m, "ImageList_GetIconSize");
+            DrawEx = GetProcAs<decltype(DrawEx)>(m, "ImageList_DrawEx");
+        }
+    }
+};
+
+const TImageListFunctions& ImageLists() {
+    static const TImageListFunctions f;
+    return f;
+}
 
 bool NewStyleShell() { return LOBYTE(LOWORD(GetVersion())) >= 4; }
 
@@ -81,15 +101,16 @@ TBitmapHandle ShellIconImage(const std::string& path, DWORD attributes, UINT fla
     SHFILEINFOA info{};
     auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoA(
         "", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
-    if (!list) return {};
+    const TImageListFunctions& il = ImageLists();
+    if (!list || !il.GetIconSize || !il.DrawEx) return {};
     int w = 16, h = 16;
-    ImageList_GetIconSize(list, &w, &h);
+    il.GetIconSize(list, &w, &h);
     info = {};
     if (!SHGetFileInfoA(path.c_str(), attributes, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | flags))
         return {};
     TMemoryDC dc;
     TBitmapHandle result(dc.NewBitmap(w, h));
-    ImageList_DrawEx(list, info.iIcon, dc.Get(), 0, 0, 0, 0, background, CLR_NONE, ILD_NORMAL);
+    il.DrawEx(list, info.iIcon, dc.Get(), 0, 0, 0, 0, background, CLR_NONE, ILD_NORMAL);
     dc.Unselect();
     return result;
 }

@@ -1,8 +1,7 @@
 #include "controls/ThemeLibrary.h"
 
-#include <string>
-
 #include "system/LibraryWin32.h"
+#include "system/SystemLibrary.h"
 
 namespace vs::ui {
 namespace {
@@ -24,17 +23,6 @@ struct TThemeFunctions {
 TThemeFunctions& Theme() {
     static TThemeFunctions f;
     return f;
-}
-
-// By its full path in the system directory: a bare name would also search the program's own
-// folder, where anyone could have put a library of that name.
-HMODULE LoadSystemLibrary(const char* name) {
-    char dir[MAX_PATH];
-    UINT n = GetSystemDirectoryA(dir, sizeof dir);
-    if (n == 0 || n >= sizeof dir) return nullptr;
-    std::string path(dir, n);
-    if (path.back() != '\\') path += '\\';
-    return LoadLibraryA((path + name).c_str());
 }
 
 } // namespace

@@ -13,6 +13,21 @@ namespace {
 
 std::string English(TSetupMessageID id) { return EnglishMessageTexts()[id]; }
 
+// Waits until the window's middle is painted (the screen there is no longer black).
+void WaitPainted(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    for (int i = 0; i < 100; ++i) {
+        const TScreenImage screen = CaptureScreen();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        if (screen.Width > x && screen.Height > y) {
+            const uint8_t* p = screen.Pixel(x, y);
+            if (p[0] || p[1] || p[2]) return;
+        }
+        Sleep(50);
+    }
+}
+
 class LanguageDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,7 +92,8 @@ TEST_F(LanguageDialog, ChoosingASecondLanguageGivesTheWizardItsTexts) {
     ASSERT_EQ(SendMessageA(combo->Handle, CB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(SendMessageA(combo->Handle, CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(combo->Text, "English");
-    SaveArtifact("language-dialog");
+    WaitPainted(dialog->Handle);
+    SavePicture(*dialog, "language-dialog");
     SendMessageA(combo->Handle, CB_SETCURSEL, 0, 0); // Deutsch, the third entry
     ASSERT_TRUE(PressButton(*dialog, English(msgButtonOK)));
     auto wizard = WaitForPage(p, "Willkommen beim Assistenten");

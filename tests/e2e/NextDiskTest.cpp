@@ -79,11 +79,7 @@ std::optional<TWindowInfo> WaitForDiskDialog(const TTestProcess& p) {
 
 TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     TTestProcess p("\"" + Setup->ExePath() + "\"", Setup->Dir);
-    auto wizard = WaitForPage(p, Named(msgWelcomeLabel1).substr(0, 20));
-    ASSERT_TRUE(wizard);
-    wizard = Press(p, *wizard, English(msgButtonNext), English(msgWizardSelectDir));
-    ASSERT_TRUE(wizard);
-    wizard = Press(p, *wizard, English(msgButtonNext), English(msgWizardReady));
+    auto wizard = WalkToReady(p);
     ASSERT_TRUE(wizard);
     ASSERT_TRUE(PressButton(*wizard, English(msgButtonInstall)));
 
@@ -91,7 +87,7 @@ TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->Caption, English(msgChangeDiskTitle));
     EXPECT_TRUE(dialog->HasText(Replace(English(msgSelectDiskLabel2), "%1", "2").substr(0, 30)));
-    SaveArtifact("next-disk-dialog");
+    SavePicture(*dialog, "next-disk-dialog");
 
     // A folder without the slice: refused with the file and the cleaned folder named.
     Answer(*dialog, "  " + Work.Path() + "\\  ", English(msgButtonOK));
@@ -112,7 +108,19 @@ TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     dialog = WaitForDiskDialog(p);
     ASSERT_TRUE(dialog);
 
-    Answer(*dialog, Work / "moved", English(msgButtonOK));
+    // Browse opens the folder browser; cancelling it leaves the entry exactly as it was.
+    const std::string entry = "  " + (Work / "moved") + "\\ ";
+    Answer(*dialog, entry, English(msgButtonBrowse));
+    auto browser = WaitForBox(p);
+    ASSERT_TRUE(browser);
+    SaveArtifact("next-disk-browse");
+    ASSERT_TRUE(PressButton(*browser, "Cancel"));
+    dialog = WaitForDiskDialog(p);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->FindControl("Edit"));
+    EXPECT_EQ(dialog->FindControl("Edit")->Text, entry);
+    // Blanks and the trailing backslash do not matter.
+    ASSERT_TRUE(PressButton(*dialog, English(msgButtonOK)));
     auto finished = WaitForPage(p, Named(msgFinishedHeadingLabel).substr(0, 20), 120s);
     ASSERT_TRUE(finished);
     EXPECT_EQ(ReadWholeFile(App + "\\payload.bin"), Payload);

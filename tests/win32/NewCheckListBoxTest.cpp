@@ -9,14 +9,14 @@
 #include "controls/NewCheckListBox.h"
 #include "harness/Harness.h"
 #include "system/Exceptions.h"
-#include "ui/Form.h"
+#include "controls/UIStateForm.h"
 
 using namespace vs;
 using namespace vs::ui;
 
 namespace {
 
-class TListTestForm : public TForm {
+class TListTestForm : public TUIStateForm {
 protected:
     const char* FormClassName() const override { return "VsCheckListTestForm"; }
 };
@@ -243,6 +243,30 @@ TEST_F(NewCheckListBox, WantTabsTogglesOnReleaseOverTheSameItem) {
     Key(VK_DOWN); // wraps around
     EXPECT_EQ(List->ItemIndex(), 0);
     EXPECT_EQ(Clicks, 3);
+}
+
+TEST_F(NewCheckListBox, WantTabsAcceleratorsToggleTheirItem) {
+    List->WantTabs = true;
+    List->AddCheckBox("&Alpha", "", 0, false, true, false, nullptr);
+    List->AddCheckBox("&Beta", "", 0, false, true, false, nullptr);
+    List->AddCheckBox("Disabled &Gamma", "", 0, false, false, false, nullptr);
+    List->AddCheckBox("Plain && simple", "", 0, false, true, false, nullptr);
+    Form->Show();
+    MSG m{Form->Handle(), WM_SYSCHAR, 'b', 0, 0, {}};
+    EXPECT_TRUE(Form->PreTranslateKey(m));
+    EXPECT_EQ(States(*List), ".x..");
+    EXPECT_EQ(List->ItemIndex(), 1);
+    EXPECT_EQ(GetFocus(), List->Handle());
+    EXPECT_EQ(Clicks, 1);
+    for (char c : {'g', 's', 'z'}) {
+        m.wParam = c;
+        EXPECT_FALSE(Form->PreTranslateKey(m)) << c;
+    }
+    // Without WantTabs the list is a plain list: no accelerators.
+    List->WantTabs = false;
+    m.wParam = 'a';
+    EXPECT_FALSE(Form->PreTranslateKey(m));
+    EXPECT_EQ(States(*List), ".x..");
 }
 
 TEST_F(NewCheckListBox, ItemHeightFollowsTheCaption) {

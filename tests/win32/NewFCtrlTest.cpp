@@ -254,3 +254,30 @@ TEST_F(DirectoryControls, VolumeRemovalRefillsTheCombo) {
 }
 
 } // namespace
+
+namespace {
+
+// A folder named with a double-byte character whose trail byte is a backslash: in code page 932
+// it is one path component, elsewhere the bytes are a name and a separator.
+using DirectoryControlsDbcs = DirectoryControls;
+
+TEST_F(DirectoryControlsDbcs, TrailByteBackslashInAFolderName) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932";
+    const std::string name = "\x95\x5c";
+    ASSERT_TRUE(CreateDirectoryA((Base + "\\" + name).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((Base + "\\" + name + "\\sub").c_str(), nullptr));
+    List->SetDirectory(Base + "\\" + name + "\\sub");
+    EXPECT_EQ(List->Directory(), Base + "\\" + name + "\\sub");
+    const int current = List->Count() - 1;
+    ASSERT_GE(current, 2);
+    EXPECT_EQ(List->ItemText(current), "sub");
+    EXPECT_EQ(List->ItemText(current - 1), name);
+    EXPECT_EQ(List->GetItemPath(current - 1), Base + "\\" + name);
+    EXPECT_EQ(List->GetItemPath(current - 2), Base);
+    // Entered with the trail byte last: still that folder.
+    List->SetDirectory(Base + "\\" + name);
+    EXPECT_EQ(List->Directory(), Base + "\\" + name);
+    EXPECT_EQ(Items().substr(Items().rfind(' ', Items().size() - 2) + 1), "sub=0 ");
+}
+
+} // namespace
