@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(LoaderSetup, PassesStartUpAndRemovesItsFolder) {
-    TSetupRun run = RunSetupProgram(*Setup, "/Lang=english", Temp.Path());
+    TSetupRun run = RunSetupProgram(*Setup, "/Lang=english /VERYSILENT", Temp.Path());
     EXPECT_FALSE(run.Box) << run.Box->Text();
     EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0));
     ExpectNothingLeft(Temp);
