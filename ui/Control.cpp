@@ -300,6 +300,18 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
         if (TControl* c = FromHandle(header->hwndFrom); c && c != this) return c->Notify(header);
         break;
     }
+    case WM_DRAWITEM: {
+        auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+        if (TControl* c = FromHandle(d->hwndItem); c && c != this && c->DrawItem(*d)) return TRUE;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+        if (TControl* c = FromHandle(GetDlgItem(Handle(), static_cast<int>(m->CtlID)));
+            c && c != this && c->MeasureItem(*m))
+            return TRUE;
+        break;
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
         // Texts and check boxes take the colour of the area they sit on.

@@ -94,6 +94,9 @@ public:
     // Kind-specific notifications from the parent: WM_COMMAND's code, WM_NOTIFY's header.
     virtual void Command(WORD code);
     virtual LRESULT Notify(NMHDR* header);
+    // WM_DRAWITEM and WM_MEASUREITEM about this owner-drawn control; true when handled.
+    virtual bool DrawItem(DRAWITEMSTRUCT&) { return false; }
+    virtual bool MeasureItem(MEASUREITEMSTRUCT&) { return false; }
 
 protected:
     virtual void CreateParams(TCreateParams& params) = 0;

@@ -17,6 +17,14 @@ BOOL CALLBACK DisableWindow(HWND w, LPARAM param) {
 
 } // namespace
 
+TTaskWindowsDisabled::TTaskWindowsDisabled() {
+    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&Disabled));
+}
+
+TTaskWindowsDisabled::~TTaskWindowsDisabled() {
+    for (HWND w : Disabled) EnableWindow(w, TRUE);
+}
+
 TForm::~TForm() {
     // Controls go before the form's window; the last created first, so children before parents.
     while (!Owned.empty()) Owned.pop_back();
@@ -96,12 +104,12 @@ void TForm::Close() {
 
 int TForm::ShowModal() {
     ModalResult = 0;
-    std::vector<HWND> disabled;
-    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
-    Show();
-    TApplication& app = TApplication::Instance();
-    while (ModalResult == 0 && !app.Terminated()) app.HandleMessage();
-    for (HWND w : disabled) EnableWindow(w, TRUE);
+    {
+        TTaskWindowsDisabled others;
+        Show();
+        TApplication& app = TApplication::Instance();
+        while (ModalResult == 0 && !app.Terminated()) app.HandleMessage();
+    }
     Hide();
     return ModalResult;
 }

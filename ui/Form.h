@@ -15,6 +15,19 @@
 
 namespace vs::ui {
 
+// Disables the visible, enabled windows of this thread while it lives (a modal window's time),
+// and enables them again afterwards.
+class TTaskWindowsDisabled {
+public:
+    TTaskWindowsDisabled();
+    ~TTaskWindowsDisabled();
+    TTaskWindowsDisabled(const TTaskWindowsDisabled&) = delete;
+    TTaskWindowsDisabled& operator=(const TTaskWindowsDisabled&) = delete;
+
+private:
+    std::vector<HWND> Disabled;
+};
+
 class TForm : public TWinControl {
 public:
     TForm() { ParentFont = false; }
