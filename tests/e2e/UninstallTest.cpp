@@ -10,6 +10,7 @@
 
 #include "InstallTestSupport.h"
 #include "SetupRunner.h"
+#include "InstallTestSupport.h"
 #include "UninstallerRunner.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
@@ -304,7 +305,7 @@ TEST_F(UninstallTest, SharedFileGoesWithTheLastApplication) {
     RunUninstaller(Uninstaller("First") + " /VERYSILENT", Temp());
     ExpectUninstallerGone("First");
     EXPECT_TRUE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), std::optional<DWORD>(1));
+    EXPECT_EQ(SharedCount(shared), 1);
 
     const TUninstallRun r = RunUninstaller(Uninstaller("Second"), Temp(), {"Yes", "Yes", "OK"});
     ASSERT_EQ(r.Boxes.size(), 3u);
