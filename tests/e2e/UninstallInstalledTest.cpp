@@ -165,19 +165,19 @@ TEST_F(UninstallInstalled, SharedFileGoesWithTheLastApplication) {
     ASSERT_TRUE(a && b);
     Install(*a, "english", Machine() + "\\First");
     Install(*b, "english", Machine() + "\\Second");
-    ASSERT_EQ(SharedCount(shared), 2);
+    ASSERT_EQ(SharedCount(shared), std::optional<int32_t>(2));
 
     EXPECT_EQ(RunUninstaller("\"" + Machine() + "\\First\\unins000.exe\" /VERYSILENT", Temp()).ExitCode,
               std::optional<DWORD>(0));
     EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\First"); }));
     EXPECT_TRUE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), 1);
+    EXPECT_EQ(SharedCount(shared), std::optional<int32_t>(1));
 
     const TUninstallRun r = RunUninstaller("\"" + Machine() + "\\Second\\unins000.exe\"", Temp(), {"Yes", "Yes", "OK"});
     ASSERT_EQ(r.Boxes.size(), 3u);
     EXPECT_EQ(r.Boxes[1].Caption, "Remove Shared File?");
     EXPECT_FALSE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), 0);
+    EXPECT_EQ(SharedCount(shared), std::nullopt);
     EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\Second"); }));
     RemoveDirectoryA(sharedDir.c_str());
 }
