@@ -213,6 +213,9 @@ TFileEntry BuildUninstallerFile(const TProject& p, int32_t location)
     e.LocationEntry = location;
     e.Options.Include(foReplaceSameVersion);
     e.FileType = TFileType::UninstExe;
+    // An uninstaller of the same version is replaced all the same: the new copy carries the messages
+    // of this installation's language. A newer one stays, as it reads newer logs.
+    e.Options.Include(foReplaceSameVersion);
     return e;
 }
 

@@ -137,7 +137,7 @@ TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& 
         if (auto box = FindBox({ids.begin(), ids.end()})) {
             run.Boxes.push_back(*box);
             std::vector<TWindowInfo> behind;
-            std::set<HWND> seen; // a process's windows include its children's
+            std::set<HWND> seen;
             for (DWORD id : ids)
                 for (const TWindowInfo& w : ProcessWindows(id))
                     if (!w.IsMessageBox() && seen.insert(w.Handle).second) behind.push_back(w);
