@@ -53,6 +53,11 @@ std::vector<fs::path> LoaderProgramCandidates(const fs::path& given, const fs::p
     return Candidates(given, programDir, LoaderProgramName, fs::path("win32") / "loader" / LoaderProgramName);
 }
 
+std::vector<fs::path> RegHelperCandidates(const fs::path& given, const fs::path& programDir)
+{
+    return Candidates(given, programDir, RegHelperName, fs::path("win32") / "reghelper" / RegHelperName);
+}
+
 std::optional<fs::path> FindCompanion(const std::vector<fs::path>& candidates, const fs::path& given)
 {
     std::error_code ec;

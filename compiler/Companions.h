@@ -12,6 +12,7 @@ inline constexpr const char* SetupProgramName = "setup.exe";
 inline constexpr const char* Bzip2LibraryName = "_vsbunzp.dll";
 inline constexpr const char* UninstallerProgramName = "unins.exe";
 inline constexpr const char* LoaderProgramName = "vsloader.exe";
+inline constexpr const char* RegHelperName = "vsreg.exe";
 
 // Where each is looked for, in order: the file given on the command line (which must exist),
 // then beside the vsc program, then in the build tree this compiler was built from.
@@ -24,6 +25,9 @@ std::vector<std::filesystem::path> Bzip2LibraryCandidates(const std::filesystem:
 
 std::vector<std::filesystem::path> LoaderProgramCandidates(const std::filesystem::path& given,
                                                           const std::filesystem::path& programDir);
+
+std::vector<std::filesystem::path> RegHelperCandidates(const std::filesystem::path& given,
+                                                      const std::filesystem::path& programDir);
 
 // The first candidate that is a file. A given file that does not exist is an EProjectError
 // rather than a silent fallback.

@@ -1,5 +1,6 @@
 #include "compiler/Compile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -63,11 +64,14 @@ public:
         int32_t uninstaller = -1;
         if (IsUninstallable(Project))
             uninstaller = AddUninstaller(files);
+        RegHelper = AddRegHelper(files);
         ConfigureCompression(data);
         if (Options.SingleFile)
             return RunSingleFile(files, uninstaller, data);
         std::vector<TFileLocationEntry> locations = Compress(files);
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
+        if (RegHelper >= 0)
+            AddRegHelperFile(Project, RegHelper, data);
         const fs::path firstDisk = ArrangeDisks();
         const std::vector<uint8_t> bytes = WriteSetupData(data);
         Out.WriteFile(firstDisk / SetupDataName, bytes.data(), bytes.size());
@@ -102,6 +106,8 @@ private:
         Result.CompressedBytes = fs::file_size(parts.FileData);
         Result.Disks = 1;
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
+        if (RegHelper >= 0)
+            AddRegHelperFile(Project, RegHelper, data);
         parts.SetupData = WriteSetupData(data);
         const loader::TLoaderInfo info = WriteSingleFile(parts, Out.Staging() / ProgramName());
         fs::remove(parts.FileData);
@@ -124,6 +130,30 @@ private:
             return *found;
         throw EProjectError(std::string("a single-file setup needs ") + name + ": give it with " + option +
                             " or put it beside vsc");
+    }
+
+    // The registration helper goes into setups whose files register themselves, for when the
+    // registrations must wait for a restart. Its source index; -1 when none is carried.
+    int32_t AddRegHelper(TFileList& files)
+    {
+        const bool registers = std::any_of(Project.Files.begin(), Project.Files.end(), [](const TProjectFile& f) {
+            return (f.Options >> foRegisterServer & 1) != 0 || (f.Options >> foRegisterTypeLib & 1) != 0;
+        });
+        if (!registers)
+            return -1;
+        const auto exe = FindCompanion(RegHelperCandidates(Options.RegHelperExe, Options.ProgramDir), Options.RegHelperExe);
+        if (!exe) {
+            if (Options.Log)
+                std::fprintf(Options.Log, "vsc: warning: %s not found (give it with --reghelper-exe); registrations "
+                                          "that wait for a restart will fail\n", RegHelperName);
+            return -1;
+        }
+        TSourceFile s;
+        s.Path = *exe;
+        s.Size = fs::file_size(*exe);
+        s.TimeStamp = Options.TimeStamp ? *Options.TimeStamp : ToFileTime(fs::last_write_time(*exe));
+        files.Sources.push_back(s);
+        return static_cast<int32_t>(files.Sources.size() - 1);
     }
 
     // The uninstaller program travels as one more source file, installed under the name the
@@ -263,6 +293,7 @@ private:
     const TCompileOptions& Options;
     TOutputDir Out;
     TCompileResult Result;
+    int32_t RegHelper = -1;
 };
 
 } // namespace

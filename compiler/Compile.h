@@ -31,6 +31,7 @@ struct TCompileOptions {
     std::filesystem::path Bzip2Dll;   // given on the command line; empty: looked for
     std::filesystem::path UninstallerExe; // given on the command line; empty: looked for
     std::filesystem::path LoaderExe;  // given on the command line; empty: looked for
+    std::filesystem::path RegHelperExe; // given on the command line; empty: looked for
     bool SingleFile = false;          // one setup file instead of SETUP.0, slices and setup.exe
 };
 

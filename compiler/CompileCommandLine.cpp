@@ -123,6 +123,9 @@ void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c)
     app.add_option("--loader-exe", c.LoaderExe,
                    "The loader of a single-file setup (default: vsloader.exe beside vsc, else the build tree's "
                    "build/win32/loader/vsloader.exe)");
+    app.add_option("--reghelper-exe", c.RegHelperExe,
+                   "The registration helper that setups registering files carry (default: vsreg.exe beside vsc, else "
+                   "the build tree's build/win32/reghelper/vsreg.exe)");
     app.add_option("--bzip2-dll", c.Bzip2Dll,
                    "The bzip2 library a bzip2-compressed setup carries (default: _vsbunzp.dll beside vsc, else the "
                    "build tree's build/win32/bin/_vsbunzp.dll)");
@@ -165,6 +168,7 @@ void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TC
     o.Bzip2Dll = PathFromUtf8(c.Bzip2Dll);
     o.UninstallerExe = PathFromUtf8(c.UninstallerExe);
     o.LoaderExe = PathFromUtf8(c.LoaderExe);
+    o.RegHelperExe = PathFromUtf8(c.RegHelperExe);
     o.SingleFile = c.SingleFile;
     o.ProgramDir = ProgramDir(argv0);
 }

@@ -17,7 +17,7 @@ struct TCompileCommandLine {
     unsigned Threads = 0;
     uint64_t SliceSize = 0; // 0: no limit
     std::string TimeStamp;
-    std::string SetupExe, Bzip2Dll, UninstallerExe, LoaderExe;
+    std::string SetupExe, Bzip2Dll, UninstallerExe, LoaderExe, RegHelperExe;
     bool SingleFile = false;
 };
 

@@ -325,6 +325,17 @@ void SetEntryCounts(TSetupData& d)
     h.NumUninstallRunEntries = n(e.UninstallRun);
 }
 
+void AddRegHelperFile(const TProject& p, int32_t location, TSetupData& d)
+{
+    TFileEntry e;
+    e.MinVersion = ToSetupVersion(p.Header.MinVersion);
+    e.OnlyBelowVersion = ToSetupVersion(p.Header.OnlyBelowVersion);
+    e.LocationEntry = location;
+    e.FileType = TFileType::RegSvrExe;
+    d.Entries.Files.push_back(e);
+    SetEntryCounts(d);
+}
+
 void BuildFileRecords(const TProject& p, const TFileList& files, std::vector<TFileLocationEntry> locations,
                       int32_t uninstaller, TSetupData& d)
 {

@@ -15,6 +15,10 @@ TSetupData BuildSetupRecords(const TProject& project);
 // The file entries of the expanded file list and their locations (one per distinct source, in
 // source order); with uninstaller >= 0 also the uninstaller program's entry, whose contents are
 // that source. Sets the entry counts again.
+// Adds the registration helper program's entry (its contents at `location`), installed by the
+// runtime only when registrations must wait for a restart.
+void AddRegHelperFile(const TProject& project, int32_t location, TSetupData& data);
+
 void BuildFileRecords(const TProject& project, const TFileList& files, std::vector<TFileLocationEntry> locations,
                       int32_t uninstaller, TSetupData& data);
 // Sets the header's entry counts from the lists.

@@ -2,10 +2,12 @@
 
 #include <commctrl.h>
 
+#include "system/SystemLibrary.h"
+
 namespace vs::ui {
 
 void TNewProgressBar::CreateParams(TCreateParams& p) {
-    InitCommonControls();
+    InitCommonControlsLibrary();
     p.ClassName = PROGRESS_CLASSA;
     p.Style |= PBS_SMOOTH;
 }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "system/CmnFunc2Win32.h"
+#include "system/SystemLibrary.h"
 
 namespace vs::ui {
 namespace {
@@ -13,9 +13,6 @@ namespace {
 int UseCount = 0;
 HMODULE Module = nullptr;
 int Version = 1;
-
-// By full path from the system directory: never a library of that name planted beside setup.exe.
-HMODULE LoadSystemLibrary(const char* name) { return LoadLibraryA((AddBackslash(GetSystemDir()) + name).c_str()); }
 
 void LoadRichEdit() {
     if (UseCount == 0) {

@@ -108,19 +108,6 @@ uint32_t InitialFileBits(const TFileOptions& O) {
     return Bits;
 }
 
-void SetFileTimes(const std::string& Filename, uint64_t Time) {
-    HANDLE H = CreateFileA(Filename.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (H == INVALID_HANDLE_VALUE) RaiseFunctionFailedError("CreateFile");
-    FILETIME FT{static_cast<DWORD>(Time), static_cast<DWORD>(Time >> 32)};
-    BOOL Ok = SetFileTime(H, &FT, nullptr, &FT);
-    DWORD Code = GetLastError();
-    CloseHandle(H);
-    if (!Ok) {
-        SetLastError(Code);
-        RaiseFunctionFailedError("SetFileTime");
-    }
-}
-
 uint64_t LocationTimeUTC(const TFileLocationEntry& L) {
     if (L.Flags.Contains(lfTimeStampInUTC)) return L.TimeStamp;
     FILETIME Local{static_cast<DWORD>(L.TimeStamp), static_cast<DWORD>(L.TimeStamp >> 32)}, Utc{};
@@ -383,15 +370,16 @@ void TFilePhase::Attempt(TFileJob& J) {
                 J.Transferred = false;
                 throw;
             }
-            // 11. The uninstaller carries its messages at its end.
+            // 11. The uninstaller carries its messages at its end. The times are set after the
+            // last write, through the same handle, so no write can change them again.
             if (E.FileType == TFileType::UninstExe && !R.CommandLine.DetachedMessages) {
                 const TSetupLanguageEntry& L = ActiveLanguage();
                 AppendUninstallMessagesBlock(
                     *TempFile, EncodeUninstallMessagesBlock(L.MessagesData, L.DialogFontName, L.DialogFontSize));
                 FromSetupData = false;
             }
+            if (Source.TimeKnown) SetFileTimes(*TempFile, Source.Time);
         }
-        if (Source.TimeKnown) SetFileTimes(J.Temp.Name(), Source.Time);
         // 12. Into place.
         if (!E.InstallFontName.empty()) {
             FontFile = GetFontFileName(J.DestFile);

@@ -9,6 +9,13 @@ namespace vs::install {
 
 void HandlePendingEvents(TInstallContext& C) {
     if (C.Host.CancelRequested()) throw ECancelled();
+    // Looking into the message queue costs a call into the system (under Wine a round trip to its
+    // server); between files and blocks that come faster than the eye can follow, a look every
+    // few milliseconds keeps the windows just as responsive.
+    static DWORD LastLook = GetTickCount() - 1000;
+    const DWORD Now = GetTickCount();
+    if (Now - LastLook < 8) return;
+    LastLook = Now;
     ui::TApplication::Instance().ProcessMessages();
     if (C.Host.CancelRequested()) throw ECancelled();
 }

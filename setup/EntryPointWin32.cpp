@@ -2,5 +2,9 @@
 #include <windows.h>
 
 #include "setup/Main.h"
+#include "system/SystemLibrary.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return vs::setup::RunSetup(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    vs::HardenDllSearch();
+    return vs::setup::RunSetup();
+}

@@ -54,9 +54,10 @@ void LoadSharedFolderLibrary(TRunState& r) {
     std::string chosen = copy;
     std::string system = AddBackslash(r.WinSystemDir) + "shfolder.dll";
     uint32_t sysMs = 0, sysLs = 0;
-    if (GetVersionNumbers(system, sysMs, sysLs) && VersionNotLower(sysMs, sysLs, ourMs, ourLs)) chosen = "shfolder.dll";
+    // The system's copy by its full name: a library of that name beside setup.exe is never used.
+    if (GetVersionNumbers(system, sysMs, sysLs) && VersionNotLower(sysMs, sysLs, ourMs, ourLs)) chosen = system;
     auto& libs = Libraries();
-    libs.Shell32 = TLibrary(SafeLoadLibrary("shell32.dll", SEM_NOOPENFILEERRORBOX));
+    libs.Shell32 = TLibrary(SafeLoadLibrary(AddBackslash(r.WinSystemDir) + "shell32.dll", SEM_NOOPENFILEERRORBOX));
     libs.ShFolder = TLibrary(SafeLoadLibrary(chosen, SEM_NOOPENFILEERRORBOX));
     if (!libs.ShFolder) InternalError("Failed to load DLL \"" + chosen + "\"");
     libs.GetFolderPath = libs.ShFolder.Proc<TSHGetFolderPathA>("SHGetFolderPathA");

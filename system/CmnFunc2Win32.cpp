@@ -487,6 +487,10 @@ bool FontExists(const std::string& FaceName) {
 
 HMODULE SafeLoadLibrary(const std::string& Filename, UINT ErrorMode) {
     TErrorModeGuard guard(ErrorMode);
+    // A library named by its path finds its own dependencies beside it and in the system
+    // directory, never beside setup.exe (whose folder the default search would try first).
+    if (Filename.find('\\') != std::string::npos)
+        return LoadLibraryExA(Filename.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     return LoadLibraryA(Filename.c_str());
 }
 

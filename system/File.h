@@ -50,4 +50,10 @@ enum class TFileMode { OpenRead, OpenReadWrite, CreateNew, CreateAlways };
 // shares only read access, so nobody may change the file while it is read).
 std::unique_ptr<TFile> OpenFile(const std::string& name, TFileMode mode);
 
+#ifdef _WIN32
+// Sets the creation and last-write times (UTC file times) of a file that OpenFile opened for
+// writing, through its open handle; raises the I/O error on failure.
+void SetFileTimes(TFile& file, uint64_t time);
+#endif
+
 } // namespace vs

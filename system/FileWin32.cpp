@@ -39,6 +39,10 @@ public:
     void Truncate() override {
         if (!SetEndOfFile(H)) RaiseIOError(GetLastError());
     }
+    void SetTimes(uint64_t time) {
+        FILETIME ft{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+        if (!SetFileTime(H, &ft, nullptr, &ft)) RaiseIOError(GetLastError());
+    }
 
 private:
     int64_t Move(int64_t distance, DWORD method) {
@@ -65,6 +69,12 @@ std::unique_ptr<TFile> OpenFile(const std::string& name, TFileMode mode) {
     HANDLE h = CreateFileA(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) RaiseIOError(GetLastError());
     return std::make_unique<TWin32File>(h);
+}
+
+void SetFileTimes(TFile& file, uint64_t time) {
+    auto* win32 = dynamic_cast<TWin32File*>(&file);
+    if (!win32) RaiseIOError(ERROR_INVALID_HANDLE);
+    win32->SetTimes(time);
 }
 
 } // namespace vs

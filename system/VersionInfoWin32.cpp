@@ -6,14 +6,37 @@
 #include <vector>
 
 #include "system/CmnFunc2Win32.h"
+#include "system/LibraryWin32.h"
+#include "system/SystemLibrary.h"
 
 namespace vs {
 namespace {
 
+// The version library is bound at run time from the system directory (never imported by name).
+struct TVersionFunctions {
+    BOOL(WINAPI* QueryValue)(LPCVOID, LPCSTR, LPVOID*, PUINT) = nullptr;
+    DWORD(WINAPI* InfoSize)(LPCSTR, LPDWORD) = nullptr;
+    BOOL(WINAPI* Info)(LPCSTR, DWORD, DWORD, LPVOID) = nullptr;
+};
+
+const TVersionFunctions& Version() {
+    static const TVersionFunctions f = [] {
+        TVersionFunctions v;
+        HMODULE m = LoadSystemLibrary("version.dll");
+        if (!m) return v;
+        v.QueryValue = GetProcAs<decltype(v.QueryValue)>(m, "VerQueryValueA");
+        v.InfoSize = GetProcAs<decltype(v.InfoSize)>(m, "GetFileVersionInfoSizeA");
+        v.Info = GetProcAs<decltype(v.Info)>(m, "GetFileVersionInfoA");
+        return v;
+    }();
+    return f;
+}
+
 bool QueryFixed(const void* data, uint32_t& ms, uint32_t& ls) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(const_cast<void*>(data), "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+    if (!Version().QueryValue ||
+        !Version().QueryValue(data, "\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
         length < sizeof(VS_FIXEDFILEINFO))
         return false;
     ms = fixed->dwFileVersionMS;
@@ -54,10 +77,11 @@ bool ReadVxdVersion(const std::string& name, uint32_t& ms, uint32_t& ls) {
 } // namespace
 
 bool GetVersionNumbers(const std::string& Filename, uint32_t& VersionMS, uint32_t& VersionLS) {
-    DWORD ignored = 0, size = GetFileVersionInfoSizeA(const_cast<char*>(Filename.c_str()), &ignored);
+    const TVersionFunctions& lib = Version();
+    DWORD ignored = 0, size = lib.InfoSize ? lib.InfoSize(Filename.c_str(), &ignored) : 0;
     if (size > 0) {
         std::vector<uint32_t> data(size / 4 + 1);
-        if (GetFileVersionInfoA(const_cast<char*>(Filename.c_str()), 0, size, data.data()))
+        if (lib.Info(Filename.c_str(), 0, size, data.data()))
             return QueryFixed(data.data(), VersionMS, VersionLS);
         return false;
     }

@@ -79,6 +79,17 @@ void TUninstallerLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, co
         if (!State.RemoveDirOrFiles(S[0], Rec.Extra) && (Rec.Extra & utRemove_IsDir) && !S[0].empty())
             TUndoState::AddIfAbsent(DirsLeft, S[0]);
         return;
+    case utRemoveFile:
+        if ((Rec.Extra & utFile_SharedFile) && (Rec.Extra & utFile_ExistedBeforeInstall)) {
+            // A shared file that was there before (another application's copy) is kept only while
+            // its use count says it is used: once that reaches zero it goes like any shared file.
+            TUninstallRec shared = Rec;
+            shared.Extra &= ~utFile_ExistedBeforeInstall;
+            TUninstallLog::UndoRecord(State, shared, S);
+            return;
+        }
+        TUninstallLog::UndoRecord(State, Rec, S);
+        return;
     default:
         TUninstallLog::UndoRecord(State, Rec, S);
     }

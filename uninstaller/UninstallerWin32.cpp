@@ -239,6 +239,7 @@ private:
                     Texts.DialogFontName, Texts.DialogFontSize);
             TUndoActionsWin32 actions;
             bool ok = log.ProcessRecords(actions);
+            if (window) window->SetProgress(1, 1);
             ok = DeleteLogFiles() && ok;
             code = ok ? kUninstallDone : kUninstallPartly;
             restart = Report(log, ok);

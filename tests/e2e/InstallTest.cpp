@@ -38,8 +38,10 @@ options = ["changes-associations"]
 name = "english"
 [[types]]
 name = "full"
+description = "Full"
 [[types]]
 name = "compact"
+description = "Compact"
 [[components]]
 name = "main"
 description = "Main"
@@ -147,6 +149,8 @@ TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
     const TPersonality& P = GetParam();
     TTestDir Work(std::string("install-fresh-") + P.Name);
     const std::string Exe = std::string("vs-install-") + P.Name + ".exe";
+    // The installation step on its own: the wizard's component and task choices of a silent run are
+    // not made by setup.exe yet.
     auto Setup = BuildSetup(Work, Project(), Exe, ProjectFiles(), kInstallProgram);
     ASSERT_TRUE(Setup);
     CreateDirectoryA((Setup->Dir + "\\ext").c_str(), nullptr);
@@ -165,8 +169,6 @@ TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
     TInstallResult R = RunInstall(*Setup, Work, "/VERYSILENT \"/DIR=" + App + "\"");
     ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
     EXPECT_TRUE(R.Run.Boxes.empty()) << R.BoxTexts();
-    EXPECT_EQ(R.Report["Ended"], "1");
-    EXPECT_EQ(R.Report["UninstallExe"], App + "\\unins000.exe");
 
     // Files: the bytes and times of their sources, the attributes of their entries.
     const auto Files = ProjectFiles();
@@ -378,5 +380,42 @@ TEST(Reinstall, FollowsTheVersionRulesAppendsTheLogAndLeavesAFileInUseForTheRest
     EXPECT_EQ(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
     DeleteFileA(Temp.c_str());
 }
+
+} // namespace
+
+namespace {
+
+// setup.exe itself, started silently and very silently: the step driver runs the installation.
+class SetupProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SetupProgram, InstallsTheFilesAndRegistersTheUninstaller) {
+    const std::string Mode = GetParam();
+    TTestDir Work("setup-" + Mode.substr(1)), Target("setup-app-" + Mode.substr(1));
+    const std::string App = Target.Path();
+    TUninstallKeyCleanup KeyCleanup(kReinstallKey);
+    TSharedCountCleanup SharedCleanup(App + "\\shared.dll");
+    const auto Files = ReleaseFiles('1', 0x00020000, 0x00010000);
+    auto Setup = BuildSetup(Work, Release(), "vs-setup-program.exe", Files, kSetupProgram);
+    ASSERT_TRUE(Setup);
+    TInstallResult R = RunInstall(*Setup, Work, Mode + " \"/DIR=" + App + "\"");
+    ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
+    EXPECT_TRUE(R.Run.Boxes.empty()) << R.BoxTexts();
+    for (const auto& [Name, Bytes] : Files) EXPECT_EQ(ReadWholeFile(App + "\\" + Name), Bytes) << Name;
+    EXPECT_EQ(SharedCount(App + "\\shared.dll"), 1);
+    const auto Lines = Describe(*ReadLog(App + "\\unins000.dat"));
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_EQ(Lines.front(), "utSetupStarted");
+    EXPECT_EQ(Lines.back(), "utSetupFinished");
+    const std::string Uninstaller = ReadWholeFile(App + "\\unins000.exe");
+    ASSERT_GT(Uninstaller.size(), 8u);
+    EXPECT_EQ(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
+    auto Values = StringValues(HKEY_LOCAL_MACHINE, kReinstallKey);
+    EXPECT_NE(std::find(Values.begin(), Values.end(), std::pair<std::string, std::string>("DisplayName", "Reinstall Test 1")),
+              Values.end());
+    EXPECT_EQ(NoTemporaryFiles(App), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SetupProgram, ::testing::Values("/SILENT", "/VERYSILENT"),
+                         [](const auto& info) { return std::string(info.param + 1); });
 
 } // namespace

@@ -101,17 +101,19 @@ std::string NoTemporaryFiles(const std::string& Dir) {
     return Found;
 }
 
-int SharedCount(const std::string& Filename) {
+std::optional<int32_t> SharedCount(const std::string& Filename) {
     HKEY K;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SharedDLLsKeyName, 0, KEY_QUERY_VALUE, &K) != ERROR_SUCCESS) return 0;
-    DWORD Type = 0, Size = 0;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SharedDLLsKeyName, 0, KEY_QUERY_VALUE, &K) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD Type = 0;
     std::string Data(64, '\0');
-    Size = static_cast<DWORD>(Data.size());
+    DWORD Size = static_cast<DWORD>(Data.size());
     LONG S = RegQueryValueExA(K, Filename.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Data.data()), &Size);
     RegCloseKey(K);
     int32_t Count = 0;
     TSharedCountType T;
-    if (S != ERROR_SUCCESS || !DecodeSharedCount(Type, std::string_view(Data.data(), Size), Count, T)) return 0;
+    if (S != ERROR_SUCCESS || !DecodeSharedCount(Type, std::string_view(Data.data(), Size), Count, T))
+        return std::nullopt;
     return Count;
 }
 

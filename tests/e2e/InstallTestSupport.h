@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,9 @@
 
 namespace vs::test {
 
-// The installation step run on its own, until the step driver runs real installations.
+// The setup program, and the installation step run on its own for what a test must control
+// from outside (the moment of a cancel request, NeedsRestart without a restart).
+inline constexpr const char* kSetupProgram = "..\\setup\\setup.exe";
 inline constexpr const char* kInstallProgram = "install_runner.exe";
 
 struct TInstallResult {
@@ -36,8 +39,8 @@ bool FileExistsA(const std::string& Filename);
 bool DirExistsA(const std::string& Dir);
 // The names of ".tmp" files anywhere below Dir, joined by blanks.
 std::string NoTemporaryFiles(const std::string& Dir);
-// The use count under SharedDLLs, 0 when there is none.
-int SharedCount(const std::string& Filename);
+// The use count of a shared file under SharedDLLs, in any of its stored types; none when it has none.
+std::optional<int32_t> SharedCount(const std::string& Filename);
 std::string UserName();
 // The string values of a key, in the order the key lists them.
 std::vector<std::pair<std::string, std::string>> StringValues(HKEY Root, const std::string& Key);

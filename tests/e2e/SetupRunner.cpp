@@ -77,22 +77,46 @@ std::vector<std::string> ListDir(const std::string& dir) {
     return names;
 }
 
-std::optional<TBuiltSetup> BuildSetup(const TTestDir& work, const std::string& project, const std::string& exeName,
-                                      const std::map<std::string, std::string>& files, const std::string& program) {
+namespace {
+
+// Writes the project and its files into Work and compiles it into Work\out; false (and a test
+// failure showing the compiler's output) when that fails.
+bool CompileProject(const TTestDir& work, const std::string& project, const std::map<std::string, std::string>& files,
+                    const std::string& vscArguments) {
     work.WriteFile("project.toml", project);
     for (const auto& [name, bytes] : files) work.WriteFile(name, bytes);
-    std::string out = work / "out";
     std::string log = work / "vsc.log";
     // The compiler's messages go to a file: the harness starts programs without a console.
     std::string cmd = "cmd.exe /c \"\"" + ProgramDir() + "..\\compiler\\vsc.exe\" \"" + (work / "project.toml") +
-                      "\" -o \"" + out + "\" > \"" + log + "\" 2>&1\"";
+                      "\" -o \"" + (work / "out") + "\" " + vscArguments + " > \"" + log + "\" 2>&1\"";
     TTestProcess vsc(cmd);
     auto code = vsc.Wait(120s);
     if (code != std::optional<DWORD>(0)) {
         ADD_FAILURE() << "vsc failed (" << (code ? std::to_string(*code) : "timeout") << "):\n"
                       << ReadWholeFile(log);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<TBuiltSetup> BuildSingleFileSetup(const TTestDir& work, const std::string& project,
+                                                const std::string& setupProgram,
+                                                const std::map<std::string, std::string>& files) {
+    const std::string program = setupProgram.empty() ? ProgramDir() + "..\\setup\\setup.exe" : setupProgram;
+    if (!CompileProject(work, project, files,
+                        "--single-file --loader-exe \"" + ProgramDir() + "..\\loader\\vsloader.exe\" --setup-exe \"" +
+                            program + "\""))
+        return std::nullopt;
+    return TBuiltSetup{work / "out", "setup.exe"};
+}
+
+std::optional<TBuiltSetup> BuildSetup(const TTestDir& work, const std::string& project, const std::string& exeName,
+                                      const std::map<std::string, std::string>& files, const std::string& program) {
+    if (!CompileProject(work, project, files, ""))
+        return std::nullopt;
+    std::string out = work / "out";
     TBuiltSetup setup{out, exeName};
     if (!CopyFileA((ProgramDir() + program).c_str(), setup.ExePath().c_str(), FALSE)) {
         ADD_FAILURE() << "cannot copy " << program << ": " << GetLastError();

@@ -61,6 +61,12 @@ private:
     std::optional<std::string> Old;
 };
 
+// Compiles the project into one file, Work\out\setup.exe: the loader, the setup program
+// (build/win32/setup/setup.exe, or the program named) and all data.
+std::optional<TBuiltSetup> BuildSingleFileSetup(const TTestDir& work, const std::string& project,
+                                                const std::string& setupProgram = "",
+                                                const std::map<std::string, std::string>& files = {});
+
 // The outcome of one run of a setup whose first message box is answered.
 struct TSetupRun {
     std::optional<TWindowInfo> Box; // the first message box, as it was shown

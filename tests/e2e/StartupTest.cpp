@@ -206,7 +206,7 @@ TEST_F(StartupLanguage, LoaderFormReadsTheNamedFile) {
 }
 
 TEST_F(StartupLanguage, OkRetriesUntilTheApplicationIsGone) {
-    TTestProcess p("\"" + Setup->ExePath() + "\" /Lang=english", Setup->Dir);
+    TTestProcess p("\"" + Setup->ExePath() + "\" /Lang=english /VERYSILENT", Setup->Dir);
     auto box = WaitForWindow(p, 60s);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Text(), Replace(English(msgSetupAppRunningError), "%1", "Start-up Test"));
@@ -220,7 +220,7 @@ TEST_F(StartupLanguage, OkRetriesUntilTheApplicationIsGone) {
     CloseHandle(Mutex);
     Mutex = nullptr;
     ASSERT_TRUE(PressButton(*again, "OK"));
-    // With the mutex gone, start-up goes on to its end: there is no wizard yet.
+    // With the mutex gone, start-up goes on, and the very silent run to its end.
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
 }
 
@@ -228,8 +228,8 @@ TEST_F(StartupLanguage, OkRetriesUntilTheApplicationIsGone) {
 
 namespace {
 
-// A setup that passes start-up ends with exit code 0 on either family of Windows, having made and
-// removed its temporary directory (there is no wizard yet to stop it).
+// A setup that passes start-up runs (very silently) to its end with exit code 0 on either family
+// of Windows, having made and removed its temporary directory.
 TEST(StartupSuccess, OnEveryWindowsVersion) {
     TTestDir work("startup-success");
     auto setup = BuildSetup(work, Project(), "vs-startup-success.exe");
@@ -237,7 +237,7 @@ TEST(StartupSuccess, OnEveryWindowsVersion) {
     for (const char* version : {"win98", "win2k", "winxp", "win7"}) {
         TWindowsVersionScope scope(setup->ExeName, version);
         TTestDir temp(std::string("startup-success-tmp-") + version);
-        TSetupRun run = RunSetupProgram(*setup, "/Lang=english", temp.Path());
+        TSetupRun run = RunSetupProgram(*setup, "/Lang=english /VERYSILENT", temp.Path());
         EXPECT_FALSE(run.Box) << version << ": " << run.Box->Text();
         EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0)) << version;
         EXPECT_TRUE(temp.List().empty()) << version;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include "InstallTestSupport.h"
 #include "SetupRunner.h"
 #include "UninstallerRunner.h"
 #include "system/CmnFunc2Win32.h"
@@ -53,16 +54,26 @@ UninstalledAll = "%1 wurde entfernt."
 UninstallAppFullTitle = "%1 entfernen"
 )";
 
+// A setup whose program is the installation step without the wizard, which the setup program
+// does not have yet.
+std::optional<TBuiltSetup> BuildRunnerSetup(const TTestDir& Dir, const std::string& Project, const std::string& ExeName,
+                                            const std::map<std::string, std::string>& Files) {
+    std::optional<TBuiltSetup> setup = BuildSetup(Dir, Project, ExeName, Files);
+    if (setup && !CopyFileA((ProgramDir() + "install_runner.exe").c_str(), setup->ExePath().c_str(), FALSE)) {
+        ADD_FAILURE() << "cannot copy install_runner.exe: " << GetLastError();
+        return std::nullopt;
+    }
+    return setup;
+}
+
 class UninstallInstalled : public ::testing::Test {
 protected:
     void SetUp() override {
         CreateDirectoryA(Machine().c_str(), nullptr);
         CreateDirectoryA(Temp().c_str(), nullptr);
-        Setup = BuildSetup(Work, kProject, "setup-removal.exe",
-                           {{"files\\a.txt", "alpha"}, {"files\\b.txt", "beta"}, {"german.toml", kGerman}});
+        Setup = BuildRunnerSetup(Work, kProject, "setup-removal.exe",
+                                 {{"files\\a.txt", "alpha"}, {"files\\b.txt", "beta"}, {"german.toml", kGerman}});
         ASSERT_TRUE(Setup);
-        // The installation step without the wizard, which the setup program does not have yet.
-        ASSERT_TRUE(CopyFileA((ProgramDir() + "install_runner.exe").c_str(), Setup->ExePath().c_str(), FALSE));
     }
 
     std::string Machine() const { return Work / "machine"; }
@@ -76,13 +87,13 @@ protected:
         return s;
     }
 
-    void Install(const std::string& Language) {
-        const TSetupRun run =
-            RunSetupProgram(*Setup, "/VERYSILENT /LANG=" + Language + " \"/DIR=" + AppDir() + "\"", Temp());
+    void Install(const std::string& Language) { Install(*Setup, Language, AppDir()); }
+    void Install(const TBuiltSetup& S, const std::string& Language, const std::string& Dir) {
+        const TSetupRun run = RunSetupProgram(S, "/VERYSILENT /LANG=" + Language + " \"/DIR=" + Dir + "\"", Temp());
         ASSERT_EQ(run.ExitCode, std::optional<DWORD>(0)) << (run.Box ? run.Box->Text() : "");
-        ASSERT_TRUE(FileExists(AppDir() + "\\unins000.exe"));
-        ASSERT_TRUE(FileExists(AppDir() + "\\unins000.dat"));
-        WriteWholeFile(AppDir() + "\\data\\made-later.txt", "by the application");
+        ASSERT_TRUE(FileExists(Dir + "\\unins000.exe"));
+        ASSERT_TRUE(FileExists(Dir + "\\unins000.dat"));
+        if (DirExists(Dir + "\\data")) WriteWholeFile(Dir + "\\data\\made-later.txt", "by the application");
     }
 
     // What Wine's own software list shows, one line per application.
@@ -139,6 +150,50 @@ TEST_F(UninstallInstalled, ReinstalledApplicationGoesInOneRemoval) {
     EXPECT_TRUE(r.Boxes.empty()) << r.Boxes[0].Text();
     EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
     ExpectRemoved(before);
+}
+
+// Two applications install the same shared file: it survives the first removal (its use count
+// drops to one) and goes with the second, after the question whether to remove it.
+TEST_F(UninstallInstalled, SharedFileGoesWithTheLastApplication) {
+    const std::string sharedDir = GetEnv("ProgramFiles") + "\\VsSharedRemovalTest", shared = sharedDir + "\\shared.dll";
+    auto project = [](const char* Id) {
+        return std::string("[setup]\napp_name = \"") + Id + "\"\napp_id = \"" + Id +
+               "\"\napp_version = \"1\"\ndefault_dir_name = \"{pf}\\\\" + Id +
+               "\"\n[[files]]\nsource = \"shared.dll\"\ndest_dir = \"{pf}\\\\VsSharedRemovalTest\"\n"
+               "options = [\"shared-file\"]\n";
+    };
+    auto forget = [&] {
+        HKEY k;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
+                          KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
+            RegDeleteValueA(k, shared.c_str());
+            RegCloseKey(k);
+        }
+        DeleteFileA(shared.c_str());
+        RemoveDirectoryA(sharedDir.c_str());
+    };
+    forget(); // what an earlier failed run may have left
+    TTestDir first("shared-first"), second("shared-second");
+    const auto a = BuildRunnerSetup(first, project("VsSharedFirst"), "setup-shared-a.exe", {{"shared.dll", "MZ"}});
+    const auto b = BuildRunnerSetup(second, project("VsSharedSecond"), "setup-shared-b.exe", {{"shared.dll", "MZ"}});
+    ASSERT_TRUE(a && b);
+    Install(*a, "english", Machine() + "\\First");
+    Install(*b, "english", Machine() + "\\Second");
+    ASSERT_EQ(SharedCount(shared), std::optional<DWORD>(2));
+
+    EXPECT_EQ(RunUninstaller("\"" + Machine() + "\\First\\unins000.exe\" /VERYSILENT", Temp()).ExitCode,
+              std::optional<DWORD>(0));
+    EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\First"); }));
+    EXPECT_TRUE(FileExists(shared));
+    EXPECT_EQ(SharedCount(shared), std::optional<DWORD>(1));
+
+    const TUninstallRun r = RunUninstaller("\"" + Machine() + "\\Second\\unins000.exe\"", Temp(), {"Yes", "Yes", "OK"});
+    ASSERT_EQ(r.Boxes.size(), 3u);
+    EXPECT_EQ(r.Boxes[1].Caption, "Remove Shared File?");
+    EXPECT_FALSE(FileExists(shared));
+    EXPECT_EQ(SharedCount(shared), std::nullopt);
+    EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\Second"); }));
+    forget();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "InstallTestSupport.h"
 #include "SetupRunner.h"
 #include "UninstallerRunner.h"
 #include "setupdata/EnglishMessages.h"
@@ -37,16 +38,6 @@ void SetRegString(HKEY Root, const std::string& Key, const std::string& Name, co
     RegSetValueExA(k, Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
                    static_cast<DWORD>(Value.size() + 1));
     RegCloseKey(k);
-}
-
-std::optional<DWORD> SharedCount(const std::string& File) {
-    HKEY k;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedKey, 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return std::nullopt;
-    DWORD v = 0, size = sizeof v, type = 0;
-    const LONG r = RegQueryValueExA(k, File.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
-    RegCloseKey(k);
-    if (r != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
-    return v;
 }
 
 void SetSharedCount(const std::string& File, DWORD Count) {
@@ -196,6 +187,14 @@ TEST_F(UninstallTest, RemovesEverythingAfterConfirmation) {
     EXPECT_THAT(r.Boxes[0].Text(), HasSubstr(std::string("Are you sure you want to remove ") + kAppName));
     EXPECT_EQ(r.Boxes[0].Caption, std::string(kAppName) + " Uninstall");
     EXPECT_EQ(r.Boxes[1].Text(), std::string(kAppName) + " was successfully removed from your computer.");
+    // Behind the closing message: the progress window, finished.
+    ASSERT_EQ(r.WindowsBehindBoxes.size(), 2u);
+    ASSERT_EQ(r.WindowsBehindBoxes[1].size(), 1u);
+    const TWindowInfo& progress = r.WindowsBehindBoxes[1][0];
+    EXPECT_EQ(progress.Caption, std::string(kAppName) + " Uninstall");
+    EXPECT_THAT(progress.Texts, ::testing::Contains(std::string("Please wait while ") + kAppName +
+                                                    " is removed from your computer."));
+    EXPECT_EQ(r.ProgressBehindBoxes[1], 100);
     EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
     ExpectUninstallerGone();
     EXPECT_EQ(Snapshot(), before);
@@ -336,6 +335,45 @@ TEST_F(UninstallTest, FileInUseIsDeletedAtRestart) {
     EXPECT_THAT(queued, ::testing::Contains(busy));
     open.Reset();
     ForgetPendingOperations(busy);
+}
+
+// While the application runs (one of its mutexes exists) the user is asked to close it first.
+TEST_F(UninstallTest, RunningApplicationIsClosedFirst) {
+    const TMachineState before = Snapshot();
+    Install("App", 1, [](TSetupUninstallLog& log) { log.Append(utCheckMutexes, {"VsOtherMutex,VsUninstallTestRuns"}, 0); });
+    const TMachineState installed = Snapshot();
+    THandle mutex(CreateMutexA(nullptr, FALSE, "VsUninstallTestRuns"));
+    ASSERT_TRUE(mutex);
+    TUninstallRun r = RunUninstaller(Uninstaller(), Temp(), {"Cancel"});
+    ASSERT_EQ(r.Boxes.size(), 1u);
+    EXPECT_THAT(r.Boxes[0].Text(), HasSubstr(std::string("Uninstall has detected that ") + kAppName + " is currently running."));
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(2));
+    EXPECT_EQ(Snapshot(), installed);
+
+    mutex.Reset(); // the application ended
+    r = RunUninstaller(Uninstaller(), Temp(), {"Yes", "OK"});
+    ASSERT_EQ(r.Boxes.size(), 2u);
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
+    ExpectUninstallerGone();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// What cannot be removed is reported, and the exit code says so.
+TEST_F(UninstallTest, ItemThatStaysIsReported) {
+    const std::string busy = App() + "\\busy.dll";
+    Install("App", 1, [&](TSetupUninstallLog& log) {
+        WriteWholeFile(busy, "MZ busy");
+        log.Append(utRemoveFile, {busy, "", "", ""}, 0);
+    });
+    THandle open(CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(open);
+    const TUninstallRun r = RunUninstaller(Uninstaller(), Temp(), {"Yes", "OK"});
+    ASSERT_EQ(r.Boxes.size(), 2u);
+    EXPECT_THAT(r.Boxes[1].Text(), HasSubstr("Some items could not be removed."));
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(3));
+    ExpectUninstallerGone();
+    EXPECT_TRUE(FileExists(busy));
+    EXPECT_FALSE(FileExists(App() + "\\part1\\file.txt"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "UninstallerRunner.h"
 
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace vs::test {
 namespace {
 
 constexpr DWORD kPollMs = 20;
+constexpr char kSharedDLLsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 // Adds to Ids every process started by one of them, and by those in turn.
 std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids) {
@@ -37,6 +39,26 @@ std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids) {
             }
     }
     return added;
+}
+
+BOOL CALLBACK FindProgressBar(HWND Child, LPARAM Found) {
+    char cls[128] = "";
+    GetClassNameA(Child, cls, sizeof cls);
+    if (std::string(cls).find(PROGRESS_CLASSA) == std::string::npos) return TRUE;
+    *reinterpret_cast<HWND*>(Found) = Child;
+    return FALSE;
+}
+
+int ProgressPercent(const std::vector<TWindowInfo>& Windows) {
+    for (const TWindowInfo& w : Windows) {
+        HWND bar = nullptr;
+        EnumChildWindows(w.Handle, FindProgressBar, reinterpret_cast<LPARAM>(&bar));
+        if (!bar) continue;
+        const LRESULT high = SendMessageA(bar, PBM_GETRANGE, FALSE, 0), low = SendMessageA(bar, PBM_GETRANGE, TRUE, 0);
+        const LRESULT pos = SendMessageA(bar, PBM_GETPOS, 0, 0);
+        return high > low ? static_cast<int>((pos - low) * 100 / (high - low)) : -1;
+    }
+    return -1;
 }
 
 std::optional<TWindowInfo> FindBox(const std::vector<DWORD>& Processes) {
@@ -115,6 +137,12 @@ TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& 
             copies.push_back(std::make_unique<THandle>(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)));
         if (auto box = FindBox({ids.begin(), ids.end()})) {
             run.Boxes.push_back(*box);
+            std::vector<TWindowInfo> behind;
+            for (DWORD id : ids)
+                for (const TWindowInfo& w : ProcessWindows(id))
+                    if (!w.IsMessageBox()) behind.push_back(w);
+            run.ProgressBehindBoxes.push_back(ProgressPercent(behind));
+            run.WindowsBehindBoxes.push_back(behind);
             const std::string button = answered < Answers.size() ? Answers[answered] : box->Buttons.empty() ? "" : box->Buttons[0].Text;
             ++answered;
             if (!PressButton(*box, button)) {

@@ -23,6 +23,10 @@ void PlaceUninstaller(const std::string& Exe, const std::string& MessagesImage, 
 struct TUninstallRun {
     std::optional<DWORD> ExitCode;
     std::vector<TWindowInfo> Boxes; // every message box shown, in order
+    // The other windows of the uninstaller while each box was shown (its progress window).
+    std::vector<std::vector<TWindowInfo>> WindowsBehindBoxes;
+    // The position of the progress bar among those windows in percent, -1 without one.
+    std::vector<int> ProgressBehindBoxes;
 };
 
 // Runs CommandLine with TempDir as its temporary folder until it and every process it started

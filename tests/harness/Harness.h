@@ -65,7 +65,7 @@ struct TWindowInfo {
     bool IsMessageBox() const { return ClassName == "#32770"; }
 };
 
-// The visible top-level windows of a process, read fresh.
+// The visible top-level windows of a process and of the processes it started, read fresh.
 std::vector<TWindowInfo> ProcessWindows(DWORD processId);
 TWindowInfo ReadWindow(HWND window);
 

@@ -3,6 +3,8 @@
 
 #include "Harness.h"
 
+#include <tlhelp32.h>
+
 namespace vs::test {
 namespace {
 
@@ -49,7 +51,7 @@ BOOL CALLBACK AddChild(HWND child, LPARAM param) {
 }
 
 struct TEnumState {
-    DWORD ProcessId;
+    std::vector<DWORD> ProcessIds;
     std::vector<TWindowInfo>* Out;
 };
 
@@ -57,8 +59,28 @@ BOOL CALLBACK AddTopLevel(HWND w, LPARAM param) {
     auto& state = *reinterpret_cast<TEnumState*>(param);
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid == state.ProcessId && IsWindowVisible(w)) state.Out->push_back(ReadWindow(w));
+    if (std::find(state.ProcessIds.begin(), state.ProcessIds.end(), pid) != state.ProcessIds.end() &&
+        IsWindowVisible(w))
+        state.Out->push_back(ReadWindow(w));
     return TRUE;
+}
+
+// The process and the processes it started, and theirs (a loader's setup program).
+std::vector<DWORD> ProcessTree(DWORD root) {
+    std::vector<DWORD> ids{root};
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return ids;
+    std::vector<PROCESSENTRY32> all;
+    PROCESSENTRY32 pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) all.push_back(pe);
+    CloseHandle(snap);
+    for (size_t i = 0; i < ids.size(); ++i)
+        for (const PROCESSENTRY32& p : all)
+            if (p.th32ParentProcessID == ids[i] && p.th32ProcessID != root &&
+                std::find(ids.begin(), ids.end(), p.th32ProcessID) == ids.end())
+                ids.push_back(p.th32ProcessID);
+    return ids;
 }
 
 } // namespace
@@ -83,7 +105,7 @@ TWindowInfo ReadWindow(HWND window) {
 
 std::vector<TWindowInfo> ProcessWindows(DWORD processId) {
     std::vector<TWindowInfo> out;
-    TEnumState state{processId, &out};
+    TEnumState state{ProcessTree(processId), &out};
     EnumWindows(AddTopLevel, reinterpret_cast<LPARAM>(&state));
     return out;
 }

@@ -6,8 +6,9 @@
 //
 // VS_TEST_CANCEL_AT names a file: the user's cancel request arrives once that file's name is shown.
 // VS_TEST_REPORT names a file that receives, at the end, whether the installation ended normally,
-// whether Windows must restart and the uninstaller's name.
+// whether Windows must restart, the uninstaller's name and the process's peak memory use.
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdlib>
 #include <optional>
@@ -106,8 +107,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     // What the finished page would go on with, for the tests to read.
     if (const char* Report = std::getenv("VS_TEST_REPORT")) {
+        PROCESS_MEMORY_COUNTERS Memory{};
+        Memory.cb = sizeof Memory;
+        GetProcessMemoryInfo(GetCurrentProcess(), &Memory, sizeof Memory);
         std::string Text = std::string("Ended=") + (Host.Ended ? "1" : "0") + "\r\nNeedsRestart=" +
-                           (R.NeedsRestart ? "1" : "0") + "\r\nUninstallExe=" + R.UninstallExeFilename + "\r\n";
+                           (R.NeedsRestart ? "1" : "0") + "\r\nUninstallExe=" + R.UninstallExeFilename +
+                           "\r\nPeakPrivateBytes=" + std::to_string(Memory.PeakPagefileUsage) +
+                           "\r\nPeakWorkingSet=" + std::to_string(Memory.PeakWorkingSetSize) + "\r\n";
         HANDLE F = CreateFileA(Report, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (F != INVALID_HANDLE_VALUE) {
             DWORD Done = 0;

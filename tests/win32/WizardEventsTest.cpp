@@ -1,0 +1,227 @@
+// The wizard frame and the step driver in this process, with a fake script: which events are
+// raised with which arguments and in which order, which pages are passed over and why, and what
+// the buttons of each page show.
+#include <gtest/gtest.h>
+
+#include "core/FakeCodeRunner.h"
+#include "setup/MainForm.h"
+#include "setup/RunState.h"
+#include "setupdata/EnglishMessages.h"
+#include "setupdata/Msgs.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
+#include "wizard/WizardForm.h"
+
+using namespace vs;
+using namespace vs::wizard;
+using vs::test::TFakeCodeRunner;
+
+namespace {
+
+// A stand-in for the background window, owner of the wizard.
+class TOwnerForm : public ui::TForm {
+protected:
+    const char* FormClassName() const override { return "TTestOwnerForm"; }
+};
+
+struct TFakeHost : TWizardHost {
+    int Continues = 0, CloseRequests = 0, Hides = 0;
+    void PostContinue() override { ++Continues; }
+    void RequestClose() override { ++CloseRequests; }
+    void MinimizeApplication() override {}
+    void ShowAboutBox() override {}
+    void HideWizardForFinish() override { ++Hides; }
+};
+
+void LoadEnglishMessages() {
+    const auto& texts = EnglishMessageTexts();
+    for (int i = 0; i < kSetupMessageCount; ++i)
+        SetSetupMessage(static_cast<TSetupMessageID>(i), texts[static_cast<size_t>(i)]);
+}
+
+// "Name(CurPage)" for each call, the way the tables below write them.
+std::vector<std::string> CallList(const TFakeCodeRunner& runner) {
+    std::vector<std::string> out;
+    for (const auto& c : runner.Calls) {
+        std::string s = c.Name;
+        if (!c.Args.empty())
+            if (const auto* i = std::get_if<int32_t>(&c.Args[0].Value)) s += "(" + std::to_string(*i) + ")";
+        out.push_back(s);
+    }
+    return out;
+}
+
+class WizardEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setup::ResetRun();
+        ui::TApplication::Instance().Reset();
+        LoadEnglishMessages();
+        auto& h = setup::Run().Data.Header;
+        h.AppName = "Events";
+        h.AppVersionName = "Events 1";
+        h.DefaultDirName = "C:\\Events";
+        h.DefaultGroupName = "Events";
+        h.Options.Include(hoCreateAppDir);
+        setup::Run().CodeRunner = &Script;
+        Owner.CreateForm("owner", 100, 100);
+        ui::TApplication::Instance().MainWindow = Owner.Handle();
+    }
+    void TearDown() override {
+        Wizard.reset();
+        ui::TApplication::Instance().MainWindow = nullptr;
+        setup::ResetRun();
+    }
+    TWizardForm& Create() {
+        Wizard = std::make_unique<TWizardForm>(Host);
+        return *Wizard;
+    }
+    TFakeCodeRunner Script;
+    TFakeHost Host;
+    TOwnerForm Owner;
+    std::unique_ptr<TWizardForm> Wizard;
+};
+
+TEST_F(WizardEvents, TheFirstCurPageChangedComesFromTheConstructor) {
+    Create();
+    EXPECT_EQ(CallList(Script), std::vector<std::string>{"CurPageChanged(0)"});
+    EXPECT_EQ(Wizard->CurPage, wpWelcome);
+}
+
+TEST_F(WizardEvents, NextPassesPagesTheOptionsSkipAndAsksTheScriptOnlyForTheOthers) {
+    Create();
+    Script.Calls.clear();
+    Wizard->NextButtonClick();
+    // Pages 1 to 4 are skipped by their rules without asking; page 5 is asked and shown.
+    EXPECT_EQ(CallList(Script), (std::vector<std::string>{"NextButtonClick(0)", "SkipCurPage(5)", "CurPageChanged(5)"}));
+    EXPECT_EQ(setup::Run().WizardDirValue, "");
+    Script.Calls.clear();
+    Wizard->NextButtonClick();
+    EXPECT_EQ(setup::Run().WizardDirValue, "C:\\Events") << "recorded when Next leaves page 5";
+    EXPECT_EQ(CallList(Script), (std::vector<std::string>{"NextButtonClick(5)", "SkipCurPage(9)", "CurPageChanged(9)"}));
+    Script.Calls.clear();
+    // From Ready the walk reaches Preparing, which its check skips without asking the script,
+    // and starts the installation.
+    Wizard->NextButtonClick();
+    EXPECT_EQ(CallList(Script), (std::vector<std::string>{"NextButtonClick(9)", "CurPageChanged(11)"}));
+    EXPECT_EQ(Wizard->CurPage, wpInstalling);
+    EXPECT_EQ(Host.Continues, 1);
+}
+
+TEST_F(WizardEvents, ScriptAnswersKeepOrSkipPages) {
+    Script.AddBoolean("SkipCurPage", [](const auto& args) { return std::get<int32_t>(args[0].Value) == wpSelectDir; });
+    bool allowNext = false, allowBack = false;
+    Script.AddBoolean("NextButtonClick", [&](const auto&) { return allowNext; });
+    Script.AddBoolean("BackButtonClick", [&](const auto&) { return allowBack; });
+    Create();
+    Wizard->NextButtonClick();
+    EXPECT_EQ(Wizard->CurPage, wpWelcome) << "NextButtonClick said no";
+    allowNext = true;
+    Wizard->NextButtonClick();
+    EXPECT_EQ(Wizard->CurPage, wpReady) << "the script skipped page 5";
+    EXPECT_EQ(setup::Run().WizardDirValue, "C:\\Events") << "a skipped page still records its value";
+    Script.Calls.clear();
+    Wizard->BackButtonClick();
+    EXPECT_EQ(Wizard->CurPage, wpReady) << "BackButtonClick said no";
+    allowBack = true;
+    Script.Calls.clear();
+    Wizard->BackButtonClick();
+    EXPECT_EQ(Wizard->CurPage, wpWelcome);
+    // Back asks again for every page it passes that the options do not skip; never for page 0.
+    EXPECT_EQ(CallList(Script), (std::vector<std::string>{"BackButtonClick(9)", "SkipCurPage(5)", "CurPageChanged(0)"}));
+}
+
+struct TButtonsCase {
+    int Page;
+    bool BackVisible, NextVisible, NextEnabled, CancelVisible, CancelEnabled;
+    TSetupMessageID NextCaption;
+};
+
+TEST_F(WizardEvents, ButtonsFollowThePage) {
+    const TButtonsCase cases[] = {
+        {wpWelcome, false, true, true, true, true, msgButtonNext},
+        {wpSelectDir, true, true, true, true, true, msgButtonNext},
+        {wpReady, true, true, true, true, true, msgButtonInstall},
+        {wpPreparing, true, true, false, true, true, msgButtonNext},
+        {wpInstalling, false, false, true, true, false, msgButtonNext},
+        {wpInfoAfter, false, true, true, false, true, msgButtonNext},
+        {wpFinished, false, true, true, false, true, msgButtonFinish},
+    };
+    Create();
+    for (const auto& c : cases) {
+        Wizard->CurPage = c.Page;
+        Wizard->UpdateCurPage();
+        SCOPED_TRACE("page " + std::to_string(c.Page));
+        EXPECT_EQ(Wizard->BackButton().Visible(), c.BackVisible);
+        EXPECT_EQ(Wizard->NextButton().Visible(), c.NextVisible);
+        if (c.NextVisible) EXPECT_EQ(Wizard->NextButton().Enabled(), c.NextEnabled);
+        EXPECT_EQ(Wizard->CancelButton().Visible(), c.CancelVisible);
+        if (c.CancelVisible) EXPECT_EQ(Wizard->CancelButton().Enabled(), c.CancelEnabled);
+        EXPECT_EQ(Wizard->NextButton().Text(), SetupMessage(c.NextCaption));
+    }
+}
+
+TEST_F(WizardEvents, CancelDuringInstallationOnlyWithTheOptionAndWithoutNoCancel) {
+    setup::Run().Data.Header.Options.Include(hoAllowCancelDuringInstall);
+    Create();
+    Wizard->CurPage = wpInstalling;
+    Wizard->UpdateCurPage();
+    EXPECT_TRUE(Wizard->CancelButton().Enabled());
+    setup::Run().CommandLine.InitNoCancel = true;
+    Wizard->UpdateCurPage();
+    EXPECT_FALSE(Wizard->CancelButton().Enabled());
+}
+
+TEST_F(WizardEvents, ReadyMemoFromTheScriptOrEmpty) {
+    Create();
+    Wizard->BuildReadyMemo();
+    auto& memo = Wizard->Find<ui::TMemo>("ReadyMemo");
+    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      C:\\Events");
+    EXPECT_TRUE(memo.Visible());
+
+    std::vector<std::string> names;
+    Script.AddString("UpdateReadyMemo", [&](const auto& args) {
+        for (const auto& a : args) names.push_back(a.Name);
+        return TFakeCodeRunner::StringArg(args, 3) + "|" + std::to_string(TFakeCodeRunner::StringArg(args, 0).size());
+    });
+    Wizard->BuildReadyMemo();
+    EXPECT_EQ(names, (std::vector<std::string>{"Space", "NewLine", "MemoUserInfoInfo", "MemoDirInfo", "MemoTypeInfo",
+                                               "MemoComponentsInfo", "MemoGroupInfo", "MemoTasksInfo"}));
+    // The memo's whole text is the script's: the directory section and the Space's length.
+    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      C:\\Events|6");
+
+    // Nothing to show: message 113 and no memo.
+    Script.AddString("UpdateReadyMemo", [](const auto&) { return std::string(); });
+    Wizard->BuildReadyMemo();
+    EXPECT_FALSE(memo.Visible());
+    EXPECT_EQ(Wizard->Find<ui::TNewStaticText>("ReadyLabel").Text(), SetupMessage(msgReadyLabel2b));
+}
+
+TEST_F(WizardEvents, DisabledReadyMemoShowsMessage113) {
+    setup::Run().Data.Header.Options.Include(hoDisableReadyMemo);
+    Create();
+    Wizard->BuildReadyMemo();
+    EXPECT_FALSE(Wizard->Find<ui::TMemo>("ReadyMemo").Visible());
+    EXPECT_EQ(Wizard->Find<ui::TNewStaticText>("ReadyLabel").Text(), SetupMessage(msgReadyLabel2b));
+}
+
+// The step driver of a very silent run, in this process: the events of every step in order.
+TEST_F(WizardEvents, StepDriverRaisesItsEventsInOrder) {
+    Owner.Hide();
+    ui::TApplication::Instance().MainWindow = nullptr;
+    setup::Run().Data.Header.InstallMode = TSetupInstallMode::VerySilent;
+    {
+        setup::TMainForm main;
+        main.AdvanceStep();
+        ui::TApplication::Instance().Run();
+        EXPECT_EQ(main.CurStep, 4);
+        EXPECT_FALSE(main.Wizard->FormVisible());
+    }
+    // The installation asks the script whether a restart is needed before its first phase.
+    EXPECT_EQ(CallList(Script), (std::vector<std::string>{"CurStepChanged(1)", "CurPageChanged(0)", "InitializeWizard",
+                                                          "CurStepChanged(2)", "NeedRestart", "CurStepChanged(3)",
+                                                          "CurStepChanged(4)"}));
+    EXPECT_EQ(setup::Run().SetupExitCode, 0);
+}
+
+} // namespace
