@@ -2002,7 +2002,8 @@ void TCompiler::StatementList(std::initializer_list<TTok> stops)
         if (!Accept(TTok::Semi)) {
             const TToken at = Tok();
             Report({at.Line, at.Col, std::string("syntax error, \";\" expected but ") + TokenText(at) + " found"});
-            if (Is(TTok::Else)) Next();
+            // A token no statement begins with (else, until, except outside their places): past it.
+            if (Pos == before || Is(TTok::Else)) Next();
         }
     }
 }
