@@ -440,6 +440,7 @@ void TCompiler::InitTypes()
 
 std::string TCompiler::TypeName(const TType* t) const
 {
+    if (!t) return "untyped"; // the elements of the empty set []
     if (!t->Name.empty()) return t->Name;
     switch (t->T) {
     case TT::Dyn: return "array of " + TypeName(t->Elem);
