@@ -2116,9 +2116,12 @@ void TCompiler::AssignOrCall()
         if (at.Upper == "BREAK" || at.Upper == "CONTINUE") {
             Next();
             if (F->Loops.empty()) Error(at, std::string(at.Upper == "BREAK" ? "BREAK" : "CONTINUE") + " not allowed");
-            TLoop& loop = F->Loops.back();
-            EmitFinallies(loop.FinallyDepth);
-            (at.Upper == "BREAK" ? loop.Breaks : loop.Continues).push_back(Emit(TOp::JMP, 0));
+            // The finally blocks compiled again on the way out may hold loops of their own: the
+            // loop is looked up again afterwards.
+            const size_t loop = F->Loops.size() - 1;
+            EmitFinallies(F->Loops[loop].FinallyDepth);
+            const int32_t jump = Emit(TOp::JMP, 0);
+            (at.Upper == "BREAK" ? F->Loops[loop].Breaks : F->Loops[loop].Continues).push_back(jump);
             return;
         }
         Next();
