@@ -57,8 +57,7 @@ void TNewStaticText::AdjustBounds() {
     SetBounds({b.Left, b.Top, r.right + 1, r.bottom + 1});
 }
 
-char TNewStaticText::AccelChar() const {
-    std::string t = Text();
+char AccelCharOf(const std::string& t) {
     for (size_t i = 0; i + 1 < t.size(); ++i)
         if (t[i] == '&') {
             if (t[i + 1] != '&') return t[i + 1];
@@ -66,6 +65,8 @@ char TNewStaticText::AccelChar() const {
         }
     return 0;
 }
+
+char TNewStaticText::AccelChar() const { return AccelCharOf(Text()); }
 
 bool TNewStaticText::DialogChar(char ch) {
     if (!FocusControl || !Enabled() || !ShowAccelCharOn) return false;

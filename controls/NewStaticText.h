@@ -5,6 +5,9 @@
 
 namespace vs::ui {
 
+// The character after the first single "&" of a caption ("&&" is a plain ampersand), or 0.
+char AccelCharOf(const std::string& caption);
+
 class TNewStaticText : public TControl {
 public:
     bool AutoSize() const { return AutoSizeOn; }

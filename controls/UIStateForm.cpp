@@ -1,5 +1,8 @@
 #include "controls/UIStateForm.h"
 
+#include "controls/NewCheckListBox.h"
+#include "controls/NewStaticText.h"
+
 namespace vs::ui {
 
 bool TUIStateForm::PreTranslateKey(const MSG& msg) {
@@ -16,6 +19,18 @@ bool TUIStateForm::PreTranslateKey(const MSG& msg) {
         default: break;
         }
     }
+    // Alt plus a label's accelerator focuses the label's partner control.
+    if (msg.message == WM_SYSCHAR)
+        for (const auto& c : Controls())
+            if (auto* label = dynamic_cast<TNewStaticText*>(c.get()); label && label->Usable())
+                if (label->DialogChar(static_cast<char>(msg.wParam))) return true;
+    // Item accelerators of check lists that behave like a column of buttons: with Alt, or alone
+    // when the focused control takes no characters.
+    if (msg.message == WM_SYSCHAR ||
+        (msg.message == WM_CHAR && !(SendMessageA(GetFocus(), WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS)))
+        for (const auto& c : Controls())
+            if (auto* list = dynamic_cast<TNewCheckListBox*>(c.get()); list && list->Usable())
+                if (list->DialogChar(static_cast<char>(msg.wParam))) return true;
     return TForm::PreTranslateKey(msg);
 }
 

@@ -11,6 +11,7 @@
 #include "setup/ConstExpansion.h"
 #include "setup/EntrySelection.h"
 #include "setup/InternalError.h"
+#include "setup/MainForm.h"
 #include "setup/RunState.h"
 #include "setup/ScriptStartup.h"
 #include "setup/StartupLogic.h"
@@ -28,6 +29,8 @@
 #include "system/RestartReplace.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
+#include "wizard/NewDiskForm.h"
+#include "wizard/SelLangForm.h"
 
 namespace vs::setup {
 namespace {
@@ -268,8 +271,8 @@ void AbortInitFmt(TSetupMessageID id, std::initializer_list<std::string> args) {
     throw EAbort();
 }
 
-// What the file extractor needs to find the file data; the next-disk prompt comes with the
-// wizard's dialogs, so without it a missing slice ends the installation.
+// What the file extractor needs to find the file data; a slice it cannot find is asked for with
+// the next-disk dialog, whose Cancel is the question whether to leave setup.
 void PrepareFileExtractor(const TRunState& r) {
     TFileExtractorContext& c = FileExtractorContext();
     c = TFileExtractorContext();
@@ -278,6 +281,20 @@ void PrepareFileExtractor(const TRunState& r) {
     c.FileDataOffset = r.CommandLine.FileDataOffset;
     c.LeadBytes = SystemLeadBytes();
     AssignHeaderToExtractorContext(c, r.Data.Header);
+    c.NextDiskPrompt = [](int32_t disk, const std::string& fileName, const std::string& initialDir, std::string& dir) {
+        dir = initialDir;
+        // The user confirmed leaving setup: that is a cancel, not an error of this one file to
+        // be retried or ignored (which would only ask for the disk again).
+        if (!wizard::SelectDisk(disk, fileName, dir, ExitSetupMsgBox)) throw ECancelled();
+        return true;
+    };
+}
+
+// The language dialog, unless the setup or the command line decided; Cancel ends the run.
+void AskForLanguageIfNeeded(const TRunState& r) {
+    if (r.ShowLanguageDialog && r.Data.Entries.Languages.size() > 1 && !r.CommandLine.InitSilent &&
+        !r.CommandLine.InitVerySilent && !wizard::AskForLanguage())
+        throw EAbort();
 }
 
 void InitializeSetup() {
@@ -289,7 +306,7 @@ void InitializeSetup() {
     ReadCommandLine(r);
     PresetMessages();
     ReadSetupDataFile(r);
-    // Step 14, the language dialog, comes with the wizard's dialogs.
+    AskForLanguageIfNeeded(r);
     WaitForApplicationToClose(r);
     FindSystemDirectories(r);
     CreateTempDir(r); // nothing on the machine changes before this point
@@ -297,6 +314,8 @@ void InitializeSetup() {
     LoadBzipLibrary(r);
     FindProgramDirectories(r);
     r.UninstallKeyBaseName = MakeUninstallKeyBaseName(r.Data.Header.AppId);
+    // The script may extract files while it loads ("files:" libraries): the extractor is ready first.
+    PrepareFileExtractor(r);
     // The script: loaded, asked whether it checks passwords, then InitializeSetup (False ends
     // start-up silently); the run mode is settled in between.
     if (!StartScript(r, SettleRunMode)) throw EAbort();
@@ -304,7 +323,6 @@ void InitializeSetup() {
         SetWindowPos(GetActiveWindow(), nullptr, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     FilterEntries(r);
-    PrepareFileExtractor(r);
     TErrorModeGuard errorMode(SEM_FAILCRITICALERRORS);
     r.MinimumSpace = ComputeDiskSpace(r.Data, ExternalFilesSize);
 }

@@ -300,6 +300,18 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
         if (TControl* c = FromHandle(header->hwndFrom); c && c != this) return c->Notify(header);
         break;
     }
+    case WM_DRAWITEM: {
+        auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+        if (TControl* c = FromHandle(d->hwndItem); c && c != this && c->DrawItem(*d)) return TRUE;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+        if (TControl* c = FromHandle(GetDlgItem(Handle(), static_cast<int>(m->CtlID)));
+            c && c != this && c->MeasureItem(*m))
+            return TRUE;
+        break;
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
         // Texts and check boxes take the colour of the area they sit on.
@@ -319,7 +331,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
     }
     case WM_SIZE: {
         int nw = LOWORD(l), nh = HIWORD(l);
-        if (LastW >= 0 && w != SIZE_MINIMIZED) AnchorChildren(LastW, LastH, nw, nh);
+        if (LastW >= 0 && w != SIZE_MINIMIZED && !AnchorsOff) AnchorChildren(LastW, LastH, nw, nh);
         if (w != SIZE_MINIMIZED) {
             LastW = nw;
             LastH = nh;

@@ -94,6 +94,9 @@ public:
     // Kind-specific notifications from the parent: WM_COMMAND's code, WM_NOTIFY's header.
     virtual void Command(WORD code);
     virtual LRESULT Notify(NMHDR* header);
+    // WM_DRAWITEM and WM_MEASUREITEM about this owner-drawn control; true when handled.
+    virtual bool DrawItem(DRAWITEMSTRUCT&) { return false; }
+    virtual bool MeasureItem(MEASUREITEMSTRUCT&) { return false; }
 
 protected:
     virtual void CreateParams(TCreateParams& params) = 0;
@@ -125,6 +128,22 @@ public:
     // The first control inside it, in tab order, that can take the focus.
     TControl* FirstFocusable() const;
 
+    // While it lives, resizing the control leaves its children where they are.
+    class TAnchorsSuspended {
+    public:
+        explicit TAnchorsSuspended(TWinControl& c) : C(c) { C.AnchorsOff = true; }
+        ~TAnchorsSuspended() {
+            C.AnchorsOff = false;
+            C.LastW = C.ClientWidth();
+            C.LastH = C.ClientHeight();
+        }
+        TAnchorsSuspended(const TAnchorsSuspended&) = delete;
+        TAnchorsSuspended& operator=(const TAnchorsSuspended&) = delete;
+
+    private:
+        TWinControl& C;
+    };
+
 protected:
     LRESULT WndProc(UINT msg, WPARAM w, LPARAM l) override;
     // A control id that is unique in the top-level window.
@@ -137,6 +156,7 @@ private:
     void AnchorChildren(int oldW, int oldH, int newW, int newH);
     std::vector<TControl*> ChildList;
     int LastW = -1, LastH = -1;
+    bool AnchorsOff = false;
     int IdCounter = 1000;
 
 public:

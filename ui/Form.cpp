@@ -17,6 +17,14 @@ BOOL CALLBACK DisableWindow(HWND w, LPARAM param) {
 
 } // namespace
 
+TTaskWindowsDisabled::TTaskWindowsDisabled() {
+    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&Disabled));
+}
+
+TTaskWindowsDisabled::~TTaskWindowsDisabled() {
+    for (HWND w : Disabled) EnableWindow(w, TRUE);
+}
+
 TForm::~TForm() {
     // Controls go before the form's window; the last created first, so children before parents.
     while (!Owned.empty()) Owned.pop_back();
@@ -33,7 +41,21 @@ void TForm::CreateForm(const std::string& caption, int clientWidth, int clientHe
     SetClientSize(clientWidth, clientHeight);
 }
 
+void TForm::ScaleBy(int m, int d) {
+    ScaleChildren(m, d);
+    ScaleM = m;
+    ScaleD = d;
+}
+
+TBounds TForm::Scaled(const TBounds& b) const {
+    if (ScaleM == ScaleD) return b;
+    auto s = [this](int v) { return v == kFill ? kFill : MulDiv(v, ScaleM, ScaleD); };
+    return {s(b.Left), s(b.Top), s(b.Width), s(b.Height)};
+}
+
 void TForm::SetClientSize(int width, int height) {
+    // The form's own sizing is no resize of its contents: anchors do not apply.
+    TAnchorsSuspended suspended(*this);
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, GetWindowLongA(Handle(), GWL_STYLE), FALSE, GetWindowLongA(Handle(), GWL_EXSTYLE));
     SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -82,12 +104,12 @@ void TForm::Close() {
 
 int TForm::ShowModal() {
     ModalResult = 0;
-    std::vector<HWND> disabled;
-    EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
-    Show();
-    TApplication& app = TApplication::Instance();
-    while (ModalResult == 0 && !app.Terminated()) app.HandleMessage();
-    for (HWND w : disabled) EnableWindow(w, TRUE);
+    {
+        TTaskWindowsDisabled others;
+        Show();
+        TApplication& app = TApplication::Instance();
+        while (ModalResult == 0 && !app.Terminated()) app.HandleMessage();
+    }
     Hide();
     return ModalResult;
 }
@@ -110,7 +132,7 @@ void TForm::BuildLayout(std::span<const TLayoutItem> items, TWinControl* root) {
         c->Anchors = item.Anchors;
         c->Id = item.Id;
         TWinControl* parent = item.Parent ? &Find<TWinControl>(item.Parent) : root;
-        TBounds b = item.Bounds;
+        TBounds b = Scaled(item.Bounds);
         if (b.Width == kFill) b.Width = parent->ClientWidth() - b.Left;
         if (b.Height == kFill) b.Height = parent->ClientHeight() - b.Top;
         std::string text = item.Caption >= 0 ? SetupMessage(static_cast<TSetupMessageID>(item.Caption)) : "";

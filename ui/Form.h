@@ -15,6 +15,19 @@
 
 namespace vs::ui {
 
+// Disables the visible, enabled windows of this thread while it lives (a modal window's time),
+// and enables them again afterwards.
+class TTaskWindowsDisabled {
+public:
+    TTaskWindowsDisabled();
+    ~TTaskWindowsDisabled();
+    TTaskWindowsDisabled(const TTaskWindowsDisabled&) = delete;
+    TTaskWindowsDisabled& operator=(const TTaskWindowsDisabled&) = delete;
+
+private:
+    std::vector<HWND> Disabled;
+};
+
 class TForm : public TWinControl {
 public:
     TForm() { ParentFont = false; }
@@ -39,8 +52,11 @@ public:
     void SetClientSize(int width, int height);
     void CenterOn(const RECT& area); // left and top never negative
     void CenterOnScreen();
-    // Multiplies every control's bounds by M / D (the form's own size is the caller's).
-    void ScaleBy(int m, int d) { ScaleChildren(m, d); }
+    // Multiplies every control's bounds by M / D (the form's own size is the caller's); controls
+    // built from layout tables afterwards get the same scale.
+    void ScaleBy(int m, int d);
+    // Design bounds at the form's scale.
+    TBounds Scaled(const TBounds& b) const;
 
     // The form's own font, owned; its controls take it unless they have their own.
     void SetFormFont(TFont font);
@@ -56,6 +72,8 @@ public:
         return *c;
     }
     TControl* FindControl(const std::string& name) const;
+    // Every control the form owns, in creation order.
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return Owned; }
     // Takes ownership of a control made outside a layout table.
     template <class T> T& Adopt(std::unique_ptr<T> c) {
         T& ref = *c;
@@ -85,6 +103,7 @@ private:
     std::map<std::string, TControl*> ByName;
     TFont OwnedFont;
     bool ShownState = false;
+    int ScaleM = 1, ScaleD = 1;
 };
 
 } // namespace vs::ui

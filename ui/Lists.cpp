@@ -13,14 +13,16 @@ int TListBox::Add(const std::string& item) {
 }
 void TListBox::Clear() { SendMessageA(Handle(), LB_RESETCONTENT, 0, 0); }
 int TListBox::Count() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCOUNT, 0, 0)); }
-std::string TListBox::Item(int index) const {
-    LRESULT n = SendMessageA(Handle(), LB_GETTEXTLEN, index, 0);
+std::string ListBoxString(HWND list, int index) {
+    LRESULT n = SendMessageA(list, LB_GETTEXTLEN, index, 0);
     if (n == LB_ERR) return {};
     std::string s(static_cast<size_t>(n) + 1, '\0');
-    n = SendMessageA(Handle(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(s.data()));
+    n = SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(s.data()));
     s.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return s;
 }
+
+std::string TListBox::Item(int index) const { return ListBoxString(Handle(), index); }
 int TListBox::ItemIndex() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0)); }
 void TListBox::SetItemIndex(int index) { SendMessageA(Handle(), LB_SETCURSEL, index, 0); }
 void TListBox::Command(WORD code) {

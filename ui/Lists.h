@@ -4,6 +4,9 @@
 
 namespace vs::ui {
 
+// The string of a list box item (LB_GETTEXT); empty for an index outside the list.
+std::string ListBoxString(HWND list, int index);
+
 class TListBox : public TControl {
 public:
     std::function<void()> OnSelect;

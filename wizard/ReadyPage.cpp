@@ -38,7 +38,7 @@ public:
         memo->WordWrap = false;
         memo->Color = GetSysColor(COLOR_BTNFACE);
         TMemo& m = Wizard.Adopt(std::move(memo));
-        m.Create(&Sheet, layout[1].Bounds, WS_HSCROLL);
+        m.Create(&Sheet, Wizard.Scaled(layout[1].Bounds), WS_HSCROLL);
         m.OnKeyPress = [this](char key) {
             if (key != '\r') return false;
             Wizard.NextButton().Click();

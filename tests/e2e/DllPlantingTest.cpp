@@ -130,17 +130,14 @@ name = "english"
     TNativeFirst nativeFirst(setup->ExeName);
 
     TTestProcess p("\"" + setup->ExePath() + "\"", cwd.Path());
-    auto page = WaitForPage(p, English(msgClickNext));
-    ASSERT_TRUE(page);
-    page = Press(p, *page, English(msgButtonNext), English(msgWizardSelectDir));
-    ASSERT_TRUE(page);
-    page = Press(p, *page, English(msgButtonNext), English(msgWizardReady));
+    auto page = WalkToReady(p);
     ASSERT_TRUE(page);
     page = Press(p, *page, English(msgButtonInstall), English(msgWizardInfoAfter));
     ASSERT_TRUE(page);
     const TControlInfo* memo = page->FindControl("RichEdit20A");
     ASSERT_TRUE(memo) << "the rich-edit control shows the text";
     EXPECT_NE(memo->Text.find("Thanks for installing."), std::string::npos) << memo->Text;
+    SavePicture(*page, "wizard-info-after");
     page = Press(p, *page, English(msgButtonNext), English(msgClickFinish).substr(0, 10));
     ASSERT_TRUE(page);
     ASSERT_TRUE(PressButton(*page, English(msgButtonFinish)));

@@ -58,7 +58,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     ASSERT_TRUE(welcome);
     EXPECT_EQ(welcome->Caption, Replace(English(msgSetupWindowTitle), "%1", "Flow Test"));
     EXPECT_TRUE(welcome->HasText(English(msgClickNext)));
-    SaveArtifact("wizard-welcome");
+    SavePicture(*welcome, "wizard-welcome");
 
     auto dir = Press(p, *welcome, English(msgButtonNext), English(msgWizardSelectDir));
     ASSERT_TRUE(dir);
@@ -66,7 +66,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     ASSERT_TRUE(edit);
     std::string chosen = edit->Text;
     EXPECT_NE(chosen.find("FlowTest"), std::string::npos) << chosen;
-    SaveArtifact("wizard-select-dir");
+    SavePicture(*dir, "wizard-select-dir");
 
     auto ready = Press(p, *dir, English(msgButtonNext), English(msgWizardReady));
     ASSERT_TRUE(ready);
@@ -75,7 +75,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     EXPECT_EQ(memo->Text, English(msgReadyMemoDir) + "\r\n      " + chosen);
     EXPECT_TRUE(ready->HasText(English(msgReadyLabel2a)));
     EXPECT_TRUE(ready->FindControl("Button", English(msgButtonInstall)));
-    SaveArtifact("wizard-ready");
+    SavePicture(*ready, "wizard-ready");
 
     // Back returns to the directory page; Next comes to Ready again.
     auto back = Press(p, *ready, English(msgButtonBack), English(msgWizardSelectDir));
@@ -88,7 +88,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     EXPECT_TRUE(finished->HasText(WithoutAmpersands(Named(msgFinishedLabelNoIcons)).substr(0, 30)));
     EXPECT_FALSE(finished->FindControl("Button", English(msgButtonBack))) << "no info-after text: no Back";
     EXPECT_FALSE(finished->FindControl("Button", English(msgButtonCancel)));
-    SaveArtifact("wizard-finished");
+    SavePicture(*finished, "wizard-finished");
     ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
 }
@@ -142,7 +142,7 @@ TEST_F(SilentRuns, SilentShowsOnlyTheInstallingPage) {
     // Only the wizard: no background window, no box.
     auto windows = ProcessWindows(p.Id());
     ASSERT_EQ(windows.size(), 1u) << windows[1].ClassName;
-    SaveArtifact("wizard-installing");
+    SavePicture(*installing, "wizard-installing");
     EXPECT_NE(ReadWholeFile(Work / "probe.log").find(event.Name), std::string::npos);
     event.Set();
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
@@ -159,6 +159,207 @@ TEST_F(SilentRuns, VerySilentShowsNoWindow) {
     EXPECT_TRUE(ProcessWindows(p.Id()).empty());
     event.Set();
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+}
+
+} // namespace
+
+namespace {
+
+// Run entries after installation: one that cannot start is reported and the run goes on, one
+// whose file is missing is skipped, one that runs during installation does not hold the run up
+// when it is not to be waited for; the one left checked on the finished page runs after Finish.
+TEST_F(WizardFlow, RunEntriesDuringAndAfterInstallation) {
+    TProbeEvent hold("nowait");
+    std::string log = Work / "runs.log";
+    auto probe = [&](const std::string& tag, const std::string& extra) {
+        return RunEntry("filename = " + Quoted(RunProbe()) + "\nparameters = " + Quoted("\"" + log + "\" " + tag) +
+                        "\n" + extra);
+    };
+    std::string missing = Work / "missing.exe";
+    auto setup = Build("runs", Project("", RunEntry("filename = " + Quoted(missing)) +
+                                               RunEntry("filename = " + Quoted(Work / "missing2.exe") +
+                                                        "\noptions = [\"skip-if-doesnt-exist\"]") +
+                                               probe(hold.Name, "wait = \"no-wait\"") +
+                                               probe("after", "description = \"Start the probe\"\noptions = "
+                                                              "[\"post-install\"]") +
+                                               probe("unchecked", "options = [\"post-install\", \"unchecked\"]")));
+    ASSERT_TRUE(setup);
+    TTestProcess p = Start(*setup);
+    auto page = WalkToReady(p);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(PressButton(*page, English(msgButtonInstall)));
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    // Message 44, a blank line and message 47 (whose last part is the system's text for the code).
+    std::string detail = English(msgErrorFunctionFailedWithMessage);
+    detail = Replace(Replace(detail.substr(0, detail.find("%3")), "%1", "CreateProcess"), "%2", "2");
+    std::string expected = Replace(English(msgErrorExecutingProgram), "%1", missing) + "\r\n\r\n" + detail;
+    EXPECT_EQ(box->Text().substr(0, expected.size()), expected);
+    ASSERT_TRUE(PressButton(*box, "OK"));
+    auto finished = WaitForPage(p, Named(msgFinishedHeadingLabel).substr(0, 20));
+    ASSERT_TRUE(finished);
+    // The no-wait probe waits for its event until the test ends: the run went on without it.
+    for (int i = 0; i < 200 && ReadWholeFile(log).find(hold.Name) == std::string::npos; ++i) Sleep(25);
+    EXPECT_NE(ReadWholeFile(log).find(hold.Name), std::string::npos);
+    EXPECT_TRUE(finished->FindControl("Button", "Start the probe"));
+    const TControlInfo* unchecked = finished->FindControl("Button", Replace(English(msgRunEntryExec), "%1", "run_probe.exe"));
+    ASSERT_TRUE(unchecked) << "an entry without description is named after its file";
+    EXPECT_EQ(SendMessageA(unchecked->Handle, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SavePicture(*finished, "wizard-finished-run-list");
+    EXPECT_EQ(ReadWholeFile(log).find(" after"), std::string::npos) << "post-install entries wait for Finish";
+    ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+    std::string runs = ReadWholeFile(log);
+    EXPECT_NE(runs.find(" after"), std::string::npos) << runs;
+    EXPECT_EQ(runs.find(" unchecked"), std::string::npos) << runs;
+}
+
+struct TRestartCase {
+    const char* Name;
+    const char* Arguments;
+    bool AsksQuestion; // the silent run's question (answered No)
+};
+
+class RestartNeeded : public SilentRuns, public ::testing::WithParamInterface<TRestartCase> {};
+
+TEST_P(RestartNeeded, SilentRunsAnswerTheRestartAsTheCommandLineSays) {
+    const TRestartCase& c = GetParam();
+    auto setup = Build(std::string("restart-") + c.Name, Project("\"always-restart\""));
+    ASSERT_TRUE(setup);
+    TTestProcess p = Start(*setup, c.Arguments);
+    if (c.AsksQuestion) {
+        auto box = WaitForBox(p);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->Text(), Named(msgFinishedRestartMessage));
+        // Never Yes: that would restart the machine running the tests.
+        ASSERT_TRUE(PressButton(*box, "No"));
+    }
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RestartNeeded,
+                         ::testing::Values(TRestartCase{"Silent", "/SILENT", true},
+                                           TRestartCase{"SilentNoRestart", "/SILENT /NoRestart", false},
+                                           TRestartCase{"VerySilentNoRestart", "/VERYSILENT /NORESTART", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(WizardFlow, RestartNeededShowsTheRestartChoice) {
+    auto setup = Build("restart-interactive", Project("\"always-restart\", \"disable-ready-page\""));
+    ASSERT_TRUE(setup);
+    TTestProcess p = Start(*setup);
+    auto page = WalkToReady(p, Named(msgFinishedRestartLabel).substr(0, 30));
+    ASSERT_TRUE(page);
+    const TControlInfo* yes = page->FindControl("Button", WithoutAmpersands(English(msgYesRadio)).substr(0, 3));
+    ASSERT_TRUE(page->FindControl("Button", English(msgYesRadio)));
+    ASSERT_TRUE(page->FindControl("Button", English(msgNoRadio)));
+    ASSERT_TRUE(yes);
+    EXPECT_EQ(SendMessageA(page->FindControl("Button", English(msgYesRadio))->Handle, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SavePicture(*page, "wizard-finished-restart");
+    ASSERT_TRUE(ClickControl(*page, English(msgNoRadio)));
+    for (int i = 0; i < 100 && SendMessageA(page->FindControl("Button", English(msgNoRadio))->Handle, BM_GETCHECK, 0,
+                                            0) != BST_CHECKED;
+         ++i)
+        Sleep(20);
+    EXPECT_EQ(SendMessageA(page->FindControl("Button", English(msgYesRadio))->Handle, BM_GETCHECK, 0, 0),
+              BST_UNCHECKED);
+    ASSERT_TRUE(PressButton(*page, English(msgButtonFinish)));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+}
+
+TEST_F(SilentRuns, SaveInfIsWrittenWhenTheInstallationStarts) {
+    TProbeEvent event("saveinf");
+    auto setup = Build("saveinf", ProbeProject(event));
+    ASSERT_TRUE(setup);
+    std::string inf = Work / "saved.ini";
+    TTestProcess p = Start(*setup, "/SILENT \"/SaveInf=" + inf + "\" /DIR=C:\\SavedDir");
+    auto installing = WaitForPage(p, "Probing the machine...");
+    ASSERT_TRUE(installing);
+    // The run is still installing, and the settings are there.
+    std::string text = ReadWholeFile(inf);
+    EXPECT_NE(text.find("[Setup]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Lang=english"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dir=C:\\SavedDir"), std::string::npos) << text;
+    EXPECT_NE(text.find("NoIcons=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Components="), std::string::npos) << text;
+    event.Set();
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+}
+
+TEST_F(WizardFlow, AboutBoxFromTheSystemMenu) {
+    auto setup = Build("about", Project());
+    ASSERT_TRUE(setup);
+    TTestProcess p = Start(*setup);
+    auto page = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(page);
+    PostMessageA(page->Handle, WM_SYSCOMMAND, 9999, 0);
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Caption, English(msgAboutSetupTitle));
+    EXPECT_EQ(box->Text().substr(0, 25), "Vell Setup version 4.0.11");
+    SaveArtifact("about-box");
+    ASSERT_TRUE(PressButton(*box, "OK"));
+    p.Kill();
+}
+
+} // namespace
+
+namespace {
+
+// The system's queue of files to replace at the next restart, restored when the object goes.
+class TPendingRenames {
+public:
+    TPendingRenames() {
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &Key, nullptr);
+        DWORD type = 0, size = 0;
+        if (RegQueryValueExA(Key, kValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+            Old.assign(size, '\0');
+            RegQueryValueExA(Key, kValue, nullptr, &type, reinterpret_cast<BYTE*>(Old.data()), &size);
+            Existed = true;
+        }
+    }
+    ~TPendingRenames() {
+        if (Existed) RegSetValueExA(Key, kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(Old.data()), Old.size());
+        else RegDeleteValueA(Key, kValue);
+        RegCloseKey(Key);
+    }
+    TPendingRenames(const TPendingRenames&) = delete;
+    TPendingRenames& operator=(const TPendingRenames&) = delete;
+    // Queues the deletion of File (NT's form: "\??\" and the name, then an empty target).
+    void QueueDeletion(const std::string& file) {
+        std::string v = "\\??\\" + file + std::string(1, '\0') + std::string(1, '\0') + std::string(1, '\0');
+        RegSetValueExA(Key, kValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(v.data()), v.size());
+    }
+
+private:
+    static constexpr const char* kKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+    static constexpr const char* kValue = "PendingFileRenameOperations";
+    HKEY Key = nullptr;
+    std::string Old;
+    bool Existed = false;
+};
+
+// A file this setup would write waits for the next restart: the Preparing page says so, Next is
+// disabled there and Cancel leaves at once.
+TEST_F(WizardFlow, PreparingPageWhenAFileAwaitsRestartReplacement) {
+    Work.WriteFile("payload.txt", "payload");
+    std::string app = Work / "App";
+    auto setup = Build("preparing", Project("", "[[files]]\nsource = \"payload.txt\"\ndest_dir = \"{app}\"\n"));
+    ASSERT_TRUE(setup);
+    TPendingRenames pending;
+    pending.QueueDeletion(app + "\\PAYLOAD.TXT");
+    TTestProcess p = Start(*setup, "\"/DIR=" + app + "\"");
+    auto page = WalkToReady(p);
+    ASSERT_TRUE(page);
+    page = Press(p, *page, English(msgButtonInstall), English(msgWizardPreparing));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->HasText(Named(msgPreviousInstallNotCompleted).substr(0, 30)));
+    EXPECT_TRUE(page->HasText(English(msgCannotContinue)));
+    const TControlInfo* next = page->FindControl("Button", English(msgButtonNext));
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(IsWindowEnabled(next->Handle));
+    SavePicture(*page, "wizard-preparing");
+    ASSERT_TRUE(PressButton(*page, English(msgButtonCancel)));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2)) << "no question on the Preparing page";
 }
 
 } // namespace

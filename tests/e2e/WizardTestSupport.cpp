@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "setupdata/EnglishMessages.h"
+
 namespace vs::test {
 
 std::optional<TWindowInfo> WaitForPage(const TTestProcess& p, const std::string& title, Ms timeout) {
@@ -25,6 +29,14 @@ std::optional<TWindowInfo> Press(const TTestProcess& p, const TWindowInfo& wizar
     return WaitForPage(p, nextTitle);
 }
 
+std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string& lastTitle) {
+    const auto& english = EnglishMessageTexts();
+    auto page = WaitForPage(p, english[msgClickNext]);
+    if (page) page = Press(p, *page, english[msgButtonNext], english[msgWizardSelectDir]);
+    if (page) page = Press(p, *page, english[msgButtonNext], lastTitle.empty() ? english[msgWizardReady] : lastTitle);
+    return page;
+}
+
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout) {
     auto box = WaitForWindow(p, timeout);
     if (!box) ADD_FAILURE() << "no message box";
@@ -32,6 +44,26 @@ std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout) {
 }
 
 void SaveArtifact(const std::string& name) { SaveScreenshot(ArtifactDir() + name + ".png"); }
+
+void SavePicture(const TWindowInfo& window, const std::string& name) {
+    SaveArtifact(name);
+    TScreenImage screen = CaptureScreen();
+    RECT r{};
+    if (screen.Width == 0 || !GetWindowRect(window.Handle, &r)) return;
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, screen.Width);
+    r.bottom = std::min<LONG>(r.bottom, screen.Height);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    TScreenImage crop;
+    crop.Width = r.right - r.left;
+    crop.Height = r.bottom - r.top;
+    for (int y = r.top; y < r.bottom; ++y)
+        crop.Rgb.insert(crop.Rgb.end(), screen.Pixel(r.left, y), screen.Pixel(r.left, y) + crop.Width * 3);
+    std::string dir = ArtifactDir() + "pictures\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    SavePng(crop, dir + name + ".png");
+}
 
 std::string RunProbe() { return ProgramDir() + "run_probe.exe"; }
 

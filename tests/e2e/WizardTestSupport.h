@@ -13,10 +13,16 @@ std::optional<TWindowInfo> WaitForPage(const TTestProcess& p, const std::string&
 // Presses the wizard's button Caption and waits for the page titled NextTitle.
 std::optional<TWindowInfo> Press(const TTestProcess& p, const TWindowInfo& wizard, const std::string& caption,
                                  const std::string& nextTitle);
+// Walks a setup whose only choice page is the directory page from Welcome (Next, Next) to the
+// page titled LastTitle (Ready, unless that page is disabled).
+std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string& lastTitle = "");
 // The message box the process shows next (its text and caption are checked by the caller).
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout = 30s);
 // Saves the screen as ArtifactDir()\Name.png.
 void SaveArtifact(const std::string& name);
+// Saves the screen as above and the window alone as ArtifactDir()\pictures\Name.png (the
+// pictures scripts/wizard-pictures puts into the documentation).
+void SavePicture(const TWindowInfo& window, const std::string& name);
 // Text of the project's run entry that starts the run probe: it appends its command line to
 // Log and, with an event name, waits for that event.
 std::string RunProbe();

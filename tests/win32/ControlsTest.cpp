@@ -1,0 +1,115 @@
+// The program's own controls in this process: the progress bar's range, the static text's sizing
+// and accelerator, the rich-text viewer's library sharing and text loading.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "controls/NewProgressBar.h"
+#include "controls/NewStaticText.h"
+#include "controls/RichEditViewer.h"
+#include "ui/Buttons.h"
+#include "ui/Font.h"
+#include "ui/Form.h"
+
+using namespace vs::ui;
+
+namespace {
+
+class TTestForm : public TForm {
+protected:
+    const char* FormClassName() const override { return "TControlsTestForm"; }
+};
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override { Form.CreateForm("controls", 400, 300); }
+    template <class T> T& Add(const TBounds& b, const std::string& text = "") {
+        auto c = std::make_unique<T>();
+        T& ref = Form.Adopt(std::move(c));
+        ref.Create(&Form, b, 0, text);
+        return ref;
+    }
+    TTestForm Form;
+};
+
+TEST_F(Controls, ProgressBarClampsAndScalesToTheControlsRange) {
+    auto& bar = Add<TNewProgressBar>({0, 0, 150, 16});
+    auto controlPos = [&] { return SendMessageA(bar.Handle(), PBM_GETPOS, 0, 0); };
+    bar.SetPosition(150);
+    EXPECT_EQ(bar.Position(), 100);
+    EXPECT_EQ(controlPos(), 65535);
+    bar.SetMax(50);
+    EXPECT_EQ(bar.Position(), 50);
+    bar.SetMax(1000000);
+    bar.SetPosition(500000);
+    EXPECT_EQ(controlPos(), 32768) << "MulDiv rounds 32767.5 up";
+    bar.SetMin(-10);
+    bar.SetPosition(-20);
+    EXPECT_EQ(bar.Position(), -10);
+    EXPECT_EQ(controlPos(), 0);
+}
+
+TEST_F(Controls, StaticTextMeasuresItsCaption) {
+    auto& empty = Add<TNewStaticText>({5, 5, 65, 17});
+    SIZE blank{};
+    {
+        TScreenDC dc;
+        TSelectObject sel(dc.Get(), empty.Font());
+        GetTextExtentPoint32A(dc.Get(), " ", 1, &blank);
+    }
+    EXPECT_EQ(empty.Width(), blank.cx + 1);
+    EXPECT_EQ(empty.Height(), blank.cy + 1);
+    EXPECT_EQ(empty.Left(), 5);
+
+    auto& accel = Add<TNewStaticText>({0, 30, 10, 10}, "&Ab");
+    auto& plain = Add<TNewStaticText>({0, 60, 10, 10}, "Ab");
+    EXPECT_EQ(accel.Width(), plain.Width()) << "the ampersand takes no room";
+    accel.SetShowAccelChar(false);
+    EXPECT_GT(accel.Width(), plain.Width());
+    EXPECT_EQ(accel.Text(), "&Ab");
+}
+
+TEST_F(Controls, StaticTextAcceleratorFocusesItsPartner) {
+    auto& label = Add<TNewStaticText>({0, 0, 100, 17}, "&Name:");
+    auto& partner = Add<TCheckBox>({0, 20, 100, 17}, "partner");
+    auto& other = Add<TButton>({0, 40, 100, 23}, "other");
+    Form.Show();
+    other.SetFocus();
+    EXPECT_FALSE(label.DialogChar('n')) << "no partner yet";
+    label.FocusControl = &partner;
+    EXPECT_FALSE(label.DialogChar('x'));
+    label.SetEnabled(false);
+    EXPECT_FALSE(label.DialogChar('n'));
+    label.SetEnabled(true);
+    partner.SetEnabled(false);
+    EXPECT_FALSE(label.DialogChar('N')) << "the partner cannot take the focus";
+    partner.SetEnabled(true);
+    EXPECT_TRUE(label.DialogChar('N'));
+    EXPECT_TRUE(partner.Focused());
+    Form.Hide();
+}
+
+TEST_F(Controls, RichEditViewersShareOneLibraryAndLoadTexts) {
+    ASSERT_EQ(TRichEditViewer::RichEditUseCount(), 0);
+    auto first = std::make_unique<TRichEditViewer>();
+    first->Create(&Form, {0, 0, 200, 100});
+    auto second = std::make_unique<TRichEditViewer>();
+    second->Create(&Form, {0, 100, 200, 100});
+    EXPECT_EQ(TRichEditViewer::RichEditUseCount(), 2);
+    EXPECT_EQ(TRichEditViewer::RichEditVersion(), 2);
+
+    first->SetRTFText("Plain text, no codes.");
+    EXPECT_EQ(first->Text(), "Plain text, no codes.");
+    first->SetRTFText("{\\rtf1\\ansi Hello {\\b bold} world}");
+    EXPECT_EQ(first->Text(), "Hello bold world");
+
+    second->SetUseRichEdit(false);
+    EXPECT_EQ(TRichEditViewer::RichEditUseCount(), 1);
+    second->SetRTFText("{\\rtf1 shown as it is}");
+    EXPECT_EQ(second->Text(), "{\\rtf1 shown as it is}");
+    first.reset();
+    EXPECT_EQ(TRichEditViewer::RichEditUseCount(), 0);
+}
+
+} // namespace

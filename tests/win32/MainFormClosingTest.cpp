@@ -1,0 +1,127 @@
+// The main window's closing rules in this process: when closing is refused, asked about, turned
+// into a cancel request or allowed, and the exit code it leaves.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Harness.h"
+#include "setup/MainForm.h"
+#include "setup/RunState.h"
+#include "setupdata/EnglishMessages.h"
+#include "setupdata/Msgs.h"
+#include "ui/Application.h"
+
+using namespace vs;
+
+namespace {
+
+// Answers the next message box this process shows with Button, from a thread of its own (the
+// main thread is inside the box's loop), and keeps its text.
+class TBoxAnswerer {
+public:
+    explicit TBoxAnswerer(std::string button)
+        : Button(std::move(button)), Worker([this] {
+              for (int i = 0; i < 400 && !Stop; ++i) {
+                  for (const auto& w : test::ProcessWindows(GetCurrentProcessId()))
+                      if (w.IsMessageBox() && !w.Buttons.empty()) {
+                          Sleep(50);
+                          auto box = test::ReadWindow(w.Handle);
+                          Text = box.Text();
+                          test::PressButton(box, Button);
+                          return;
+                      }
+                  Sleep(25);
+              }
+          }) {}
+    ~TBoxAnswerer() { Answered(); }
+    TBoxAnswerer(const TBoxAnswerer&) = delete;
+    TBoxAnswerer& operator=(const TBoxAnswerer&) = delete;
+    // The text of the box answered, empty when none appeared; waits for the worker to finish.
+    std::string Answered() {
+        Stop = true;
+        if (Worker.joinable()) Worker.join();
+        return Text;
+    }
+
+private:
+    std::string Button, Text;
+    std::atomic<bool> Stop{false};
+    std::thread Worker;
+};
+
+struct TCloseCase {
+    const char* Name;
+    int Step;
+    int Page;              // the wizard's page in step 1
+    bool Busy, AllowCancel;
+    const char* Answer;    // the button pressed when a box appears; "" when none may appear
+    bool Asks, Closes, CancelRequested;
+    int ExitCode;
+};
+
+void PrintTo(const TCloseCase& c, std::ostream* os) { *os << c.Name; }
+
+class MainFormClosing : public ::testing::TestWithParam<TCloseCase> {
+protected:
+    void SetUp() override {
+        setup::ResetRun();
+        ui::TApplication::Instance().Reset();
+        const auto& texts = EnglishMessageTexts();
+        for (int i = 0; i < kSetupMessageCount; ++i)
+            SetSetupMessage(static_cast<TSetupMessageID>(i), texts[static_cast<size_t>(i)]);
+        setup::Run().Data.Header.AppName = "Closing";
+    }
+    void TearDown() override {
+        ui::TApplication::Instance().Reset();
+        setup::ResetRun();
+    }
+};
+
+TEST_P(MainFormClosing, FollowsTheStep) {
+    const TCloseCase& c = GetParam();
+    if (c.AllowCancel) setup::Run().Data.Header.Options.Include(hoAllowCancelDuringInstall);
+    setup::TMainForm main;
+    main.Wizard = std::make_unique<wizard::TWizardForm>(main);
+    main.Wizard->CurPage = c.Page;
+    main.CurStep = c.Step;
+    main.Busy = c.Busy;
+    std::string text;
+    {
+        TBoxAnswerer answerer(*c.Answer ? c.Answer : "OK");
+        // The wizard's Cancel asks the main window, as its close box does.
+        main.Wizard->CancelButtonClick();
+        text = answerer.Answered();
+    }
+    EXPECT_EQ(!text.empty(), c.Asks) << text;
+    if (c.Asks) EXPECT_EQ(text, SetupMessage(msgExitSetupMessage));
+    EXPECT_EQ(ui::TApplication::Instance().Terminated(), c.Closes);
+    EXPECT_EQ(main.CancelRequest, c.CancelRequested);
+    EXPECT_EQ(setup::Run().SetupExitCode, c.ExitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainFormClosing,
+    ::testing::Values(TCloseCase{"BusyRefuses", 1, 0, true, false, "", false, false, false, 0},
+                      TCloseCase{"WizardNo", 1, 0, false, false, "No", true, false, false, 0},
+                      TCloseCase{"WizardYes", 1, 5, false, false, "Yes", true, true, false, 2},
+                      TCloseCase{"PreparingClosesWithoutAsking", 1, 10, false, false, "", false, true, false, 2},
+                      TCloseCase{"CopyRefused", 2, 11, false, false, "", false, false, false, 0},
+                      TCloseCase{"CopyCancelNo", 2, 11, false, true, "No", true, false, false, 0},
+                      TCloseCase{"CopyCancelYes", 2, 11, false, true, "Yes", true, false, true, 0},
+                      TCloseCase{"AfterInstallationCloses", 3, 13, false, false, "", false, true, false, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainFormClosing, NoCancelSwitchRefusesEvenWithTheOption) {
+    setup::Run().Data.Header.Options.Include(hoAllowCancelDuringInstall);
+    setup::Run().CommandLine.InitNoCancel = true;
+    setup::TMainForm main;
+    main.Wizard = std::make_unique<wizard::TWizardForm>(main);
+    main.CurStep = 2;
+    TBoxAnswerer answerer("Yes");
+    main.Wizard->CancelButtonClick();
+    EXPECT_EQ(answerer.Answered(), "");
+    EXPECT_FALSE(main.CancelRequest);
+}
+
+} // namespace
