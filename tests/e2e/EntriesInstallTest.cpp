@@ -148,6 +148,10 @@ struct TEntriesTarget {
           Key("Software\\VellSetupTests\\E2E-" + N), Group("Entries Test " + N),
           FontName("Vell Entries Test " + N + " (TrueType)"),
           KeyCleanup("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Entries Test_vs1") {
+        // Windows' win.ini always has a [Fonts] section, a new Wine prefix's has none: the font's
+        // entry would leave one behind there.
+        WriteProfileStringA("Fonts", "vs-probe", "1");
+        WriteProfileStringA("Fonts", "vs-probe", nullptr);
         CleanUp();
         const std::string P =
             Replace(Replace(Replace(kProject, "@EXTRA@", Extra), "@NAME@", N), "@KEY@", Replace(Key, "\\", "\\\\"));

@@ -177,7 +177,7 @@ TEST_F(UninstallInstalled, SharedFileGoesWithTheLastApplication) {
     ASSERT_EQ(r.Boxes.size(), 3u);
     EXPECT_EQ(r.Boxes[1].Caption, "Remove Shared File?");
     EXPECT_FALSE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), 0);
+    EXPECT_EQ(SharedCount(shared), std::nullopt);
     EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\Second"); }));
     RemoveDirectoryA(sharedDir.c_str());
 }

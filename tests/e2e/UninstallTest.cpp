@@ -314,7 +314,7 @@ TEST_F(UninstallTest, SharedFileGoesWithTheLastApplication) {
     EXPECT_THAT(r.Boxes[1].Text(), HasSubstr(Machine()));
     EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
     EXPECT_FALSE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), 0);
+    EXPECT_EQ(SharedCount(shared), std::nullopt);
 }
 
 // A file in use cannot be deleted now: it is queued for deletion at the next restart, and the

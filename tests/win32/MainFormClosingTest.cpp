@@ -7,6 +7,7 @@
 
 #include "Harness.h"
 #include "setup/MainForm.h"
+#include "setup/ConstEnvironmentWin32.h"
 #include "setup/RunState.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
@@ -66,6 +67,8 @@ class MainFormClosing : public ::testing::TestWithParam<TCloseCase> {
 protected:
     void SetUp() override {
         setup::ResetRun();
+        // The wizard's pages expand the setup's constants as they are created.
+        setup::Run().ConstEnvironment = &Env;
         ui::TApplication::Instance().Reset();
         const auto& texts = EnglishMessageTexts();
         for (int i = 0; i < kSetupMessageCount; ++i)
@@ -76,6 +79,7 @@ protected:
         ui::TApplication::Instance().Reset();
         setup::ResetRun();
     }
+    setup::TConstEnvironmentWin32 Env{&setup::SHGetFolderPathFunc};
 };
 
 TEST_P(MainFormClosing, FollowsTheStep) {
@@ -94,7 +98,9 @@ TEST_P(MainFormClosing, FollowsTheStep) {
         text = answerer.Answered();
     }
     EXPECT_EQ(!text.empty(), c.Asks) << text;
-    if (c.Asks) EXPECT_EQ(text, SetupMessage(msgExitSetupMessage));
+    if (c.Asks) {
+        EXPECT_EQ(text, SetupMessage(msgExitSetupMessage));
+    }
     EXPECT_EQ(ui::TApplication::Instance().Terminated(), c.Closes);
     EXPECT_EQ(main.CancelRequest, c.CancelRequested);
     EXPECT_EQ(setup::Run().SetupExitCode, c.ExitCode);

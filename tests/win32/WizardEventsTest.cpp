@@ -5,6 +5,7 @@
 
 #include "core/FakeCodeRunner.h"
 #include "setup/MainForm.h"
+#include "setup/ConstEnvironmentWin32.h"
 #include "setup/RunState.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
@@ -55,12 +56,16 @@ class WizardEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         setup::ResetRun();
+        // The wizard's pages expand the setup's constants as they are created.
+        setup::Run().ConstEnvironment = &Env;
         ui::TApplication::Instance().Reset();
         LoadEnglishMessages();
         auto& h = setup::Run().Data.Header;
         h.AppName = "Events";
         h.AppVersionName = "Events 1";
         h.DefaultDirName = "C:\\Events";
+        // A folder left by an earlier run is no question here.
+        h.DirExistsWarning = TSetupDirExistsWarning::No;
         h.DefaultGroupName = "Events";
         h.Options.Include(hoCreateAppDir);
         setup::Run().CodeRunner = &Script;
@@ -71,11 +76,14 @@ protected:
         Wizard.reset();
         ui::TApplication::Instance().MainWindow = nullptr;
         setup::ResetRun();
+        // The step driver's test installs, and the installation creates the application's folder.
+        RemoveDirectoryA("C:\\Events");
     }
     TWizardForm& Create() {
         Wizard = std::make_unique<TWizardForm>(Host);
         return *Wizard;
     }
+    setup::TConstEnvironmentWin32 Env{&setup::SHGetFolderPathFunc};
     TFakeCodeRunner Script;
     TFakeHost Host;
     TOwnerForm Owner;
@@ -154,9 +162,13 @@ TEST_F(WizardEvents, ButtonsFollowThePage) {
         SCOPED_TRACE("page " + std::to_string(c.Page));
         EXPECT_EQ(Wizard->BackButton().Visible(), c.BackVisible);
         EXPECT_EQ(Wizard->NextButton().Visible(), c.NextVisible);
-        if (c.NextVisible) EXPECT_EQ(Wizard->NextButton().Enabled(), c.NextEnabled);
+        if (c.NextVisible) {
+            EXPECT_EQ(Wizard->NextButton().Enabled(), c.NextEnabled);
+        }
         EXPECT_EQ(Wizard->CancelButton().Visible(), c.CancelVisible);
-        if (c.CancelVisible) EXPECT_EQ(Wizard->CancelButton().Enabled(), c.CancelEnabled);
+        if (c.CancelVisible) {
+            EXPECT_EQ(Wizard->CancelButton().Enabled(), c.CancelEnabled);
+        }
         EXPECT_EQ(Wizard->NextButton().Text(), SetupMessage(c.NextCaption));
     }
 }
