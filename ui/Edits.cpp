@@ -8,6 +8,11 @@ void TEdit::CreateParams(TCreateParams& p) {
     p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TEdit::CreateWnd() {
+    if (MaxLength > 0) SendMessageA(Handle(), EM_LIMITTEXT, MaxLength, 0);
+    if (PasswordChar) SendMessageA(Handle(), EM_SETPASSWORDCHAR, static_cast<BYTE>(PasswordChar), 0);
+}
+
 void TEdit::Command(WORD code) {
     if (code == EN_CHANGE && OnChange) OnChange();
 }

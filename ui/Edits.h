@@ -8,12 +8,14 @@ class TEdit : public TControl {
 public:
     bool ReadOnly = false;
     char PasswordChar = 0;
+    int MaxLength = 0; // bytes; 0: the system's limit
     std::function<void()> OnChange;
     void Command(WORD code) override;
     void SetReadOnly(bool readOnly);
 
 protected:
     void CreateParams(TCreateParams& p) override;
+    void CreateWnd() override;
 };
 
 class TMemo : public TEdit {

@@ -1,17 +1,28 @@
-// Page 3: the text shown before installing.
-// Its controls and its check come with the next piece of work on the wizard; until then the
-// page is empty and only its skip rule applies.
+// Page 3: the text shown before installing; no check.
 #include "setup/RunState.h"
 #include "setupdata/Msgs.h"
+#include "wizard/InfoMemo.h"
 #include "wizard/WizardForm.h"
 
 namespace vs::wizard {
 namespace {
 
+using namespace ui;
+
+const TLayoutItem kLayout[] = {
+    {"InfoBeforeClickLabel", Make<TWordWrapText>, nullptr, {0, 0, 417, 14}, akLeft | akTop, msgInfoBeforeClickLabel},
+    {"InfoBeforeMemo", Make<TInfoMemo>, nullptr, {0, 24, 417, 213}},
+};
+
 class TInfoBeforePage : public TWizardPage {
 public:
     using TWizardPage::TWizardPage;
-    void CreateControls() override {}
+    void CreateControls() override {
+        Wizard.BuildLayout(kLayout, &Sheet);
+        auto& memo = Wizard.Find<TInfoMemo>("InfoBeforeMemo");
+        TWizardForm::IncTopDecHeight(memo, Wizard.AdjustLabelHeight(Wizard.Find<TNewStaticText>("InfoBeforeClickLabel")));
+        memo.ShowText(ActiveInfoBeforeText());
+    }
     bool SkippedByOptions() override { return ActiveInfoBeforeText().empty(); }
 };
 

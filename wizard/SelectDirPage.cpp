@@ -1,11 +1,17 @@
-// Page 5: the application's directory.
-// Here so far: DirEdit with its initial value and the recording of the choice when Next passes
-// the page. The label, directory list, drive combo, disk space text and the check on Next come
-// with the next piece of work on the wizard (CreateControls and CheckNext below).
+// Page 5: the application's directory: the edit with its initial value (the previous
+// installation's directory, else the setup's default, else "/DIR=" of the command line), the
+// folder list and drive combo for choosing a place, the disk space needed, and the check of the
+// typed path on Next.
 #include "setup/ConstExpansion.h"
 #include "setup/RunState.h"
+#include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
+#include "system/CmnFunc2Win32.h"
+#include "controls/NewDirectoryListBox.h"
+#include "controls/NewDriveComboBox.h"
+#include "system/PathFunc.h"
 #include "ui/Edits.h"
+#include "wizard/PageChecks.h"
 #include "wizard/WizardForm.h"
 
 namespace vs::wizard {
@@ -13,37 +19,139 @@ namespace {
 
 using namespace ui;
 
-const TLayoutItem kLayout[] = {
-    {"DirEdit", Make<TEdit>, nullptr, {0, 40, 333, 21}},
+class TDirEdit : public TEdit {
+public:
+    TDirEdit() { MaxLength = 255; }
 };
+
+const TLayoutItem kLayout[] = {
+    {"SelectDirLabel", Make<TWordWrapText>, nullptr, {0, 0, 417, 28}},
+    {"DirEdit", Make<TDirEdit>, nullptr, {0, 38, 333, 21}},
+    {"DirList", Make<TNewDirectoryListBox>, nullptr, {0, 68, 333, 123}},
+    {"DriveList", Make<TNewDriveComboBox>, nullptr, {0, 197, 333, 16}},
+    {"DiskSpaceLabel", Make<TWordWrapText>, nullptr, {0, 223, 417, 14}},
+};
+
+// The shape of a usable path: "X:\..." (at least 4 characters, 3 for a root when allowed), or
+// "\\server\..." for a network path.
+bool WellFormed(const std::string& s, bool network) {
+    if (network) return s.find('\\', 2) != std::string::npos;
+    size_t minimum = setup::Run().Data.Header.Options.Contains(hoAllowRootDirectory) ? 3 : 4;
+    if (s.size() < minimum) return false;
+    char letter = static_cast<char>(s[0] & ~0x20);
+    return letter >= 'A' && letter <= 'Z' && s[1] == ':' && s[2] == '\\';
+}
 
 class TSelectDirPage : public TWizardPage {
 public:
     using TWizardPage::TWizardPage;
     void CreateControls() override {
         Wizard.BuildLayout(kLayout, &Sheet);
-        setup::TRunState& r = setup::Run();
-        const TSetupHeader& h = r.Data.Header;
-        auto& edit = Wizard.Find<TEdit>("DirEdit");
-        if (!h.Options.Contains(hoCreateAppDir)) {
-            edit.SetText(r.WinDir);
-            return;
-        }
-        ExpandedDefaultDir = setup::ExpandConstant(h.DefaultDirName);
-        edit.SetText(ExpandedDefaultDir);
-        if (!r.CommandLine.InitDir.empty() && !h.Options.Contains(hoDisableDirPage))
-            edit.SetText(r.CommandLine.InitDir);
+        auto& label = Wizard.Find<TNewStaticText>("SelectDirLabel");
+        label.SetText(TWizardForm::SubstituteNames(SetupMessage(msgSelectDirLabel)));
+        int g = Wizard.AdjustLabelHeight(label);
+        Edit().SetTop(Edit().Top() + g);
+        TWizardForm::IncTopDecHeight(List(), g);
+        Wizard.Find<TNewDriveComboBox>("DriveList").SetDirList(&List());
+        List().OnChange = [this] { DirListChange(); };
+        auto& space = Wizard.Find<TNewStaticText>("DiskSpaceLabel");
+        space.SetText(TWizardForm::SubstituteNames(SetupMessage(msgDiskSpaceMBLabel)));
+        Wizard.AdjustLabelHeight(space);
+        SetInitialValue();
     }
     bool SkippedByOptions() override {
         const TSetupHeader& h = setup::Run().Data.Header;
         return h.Options.Contains(hoDisableDirPage) || !h.Options.Contains(hoCreateAppDir);
     }
+    bool CheckNext() override;
     // The app constant expands to the new choice from now on.
     void Leave() override { setup::Run().WizardDirValue = RemoveBackslashUnlessRoot(Wizard.DirEditText()); }
 
 private:
+    TEdit& Edit() const { return Wizard.Find<TEdit>("DirEdit"); }
+    TNewDirectoryListBox& List() const { return Wizard.Find<TNewDirectoryListBox>("DirList"); }
+    // Points the list at Dir; false when the list cannot show it.
+    bool TryShow(const std::string& dir) {
+        try {
+            List().SetDirectory(dir);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    void DirListChange() {
+        const std::string& dir = List().Directory();
+        if (setup::Run().Data.Header.Options.Contains(hoDisableAppendDir)) Edit().SetText(dir);
+        else Edit().SetText(AddBackslash(dir) + PathExtractName(ExpandedDefaultDir));
+    }
+    void SetInitialValue();
     std::string ExpandedDefaultDir;
 };
+
+void TSelectDirPage::SetInitialValue() {
+    setup::TRunState& r = setup::Run();
+    const TSetupHeader& h = r.Data.Header;
+    if (!h.Options.Contains(hoCreateAppDir)) {
+        Edit().SetText(r.WinDir);
+        return;
+    }
+    ExpandedDefaultDir = setup::ExpandConstant(h.DefaultDirName);
+    TryShow("\\");
+    TryShow(r.SystemDrive + "\\");
+    const std::string d = Wizard.Previous.AppDir.empty() ? ExpandedDefaultDir : Wizard.Previous.AppDir;
+    if (!(h.Options.Contains(hoDisableAppendDir) && TryShow(d))) {
+        // The list shows the nearest existing folder above the directory.
+        for (std::string p = d;;) {
+            std::string q = RemoveBackslashUnlessRoot(PathExtractPath(p));
+            if (q.size() < 3 || q == p || TryShow(q)) break;
+            p = q;
+        }
+    }
+    Edit().SetText(d);
+    const std::string& init = r.CommandLine.InitDir;
+    if (!init.empty() && !h.Options.Contains(hoDisableDirPage)) {
+        if (TryShow(PathExtractPath(init))) TryShow(init);
+        Edit().SetText(init);
+    }
+}
+
+bool TSelectDirPage::CheckNext() {
+    const setup::TRunState& r = setup::Run();
+    const TSetupHeader& h = r.Data.Header;
+    std::string s = TrimCtl(Edit().Text());
+    Edit().SetText(s);
+    bool network = IsNetworkPath(s);
+    if (network && !h.Options.Contains(hoAllowUNCPath)) {
+        PageErrorBox(SetupMessage(msgToUNCPathname));
+        return false;
+    }
+    s = RemoveBackslashUnlessRoot(ReduceDoubledBackslashes(s, network ? 2 : 0));
+    Edit().SetText(s);
+    if (!WellFormed(s, network)) {
+        PageErrorBox(SetupMessage(msgInvalidPath));
+        return false;
+    }
+    if (HasBadNameChar(s, 2)) {
+        PageErrorBox(FmtSetupMessage1(msgBadDirName32, BadNameCharsText()));
+        return false;
+    }
+    std::string drive = DriveRoot(s, network);
+    if (!DirExists(drive)) {
+        PageErrorBox(SetupMessage(msgInvalidDrive));
+        return false;
+    }
+    if (!ConfirmDiskSpace(drive, static_cast<uint64_t>(r.MinimumSpace))) return false;
+    bool exists = DirExists(s);
+    bool warnExisting = h.DirExistsWarning == TSetupDirExistsWarning::Yes ||
+                        (h.DirExistsWarning == TSetupDirExistsWarning::Auto && s != Wizard.Previous.AppDir);
+    if (warnExisting && exists && !PageQuestion(FmtSetupMessage1(msgDirExists, s), msgDirExistsTitle, false))
+        return false;
+    if (h.Options.Contains(hoEnableDirDoesntExistWarning) && !exists &&
+        !PageQuestion(FmtSetupMessage1(msgDirDoesntExist, s), msgDirDoesntExistTitle, false))
+        return false;
+    setup::Run().WizardDirValue = s;
+    return true;
+}
 
 } // namespace
 

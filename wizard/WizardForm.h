@@ -20,6 +20,7 @@
 #include "ui/PaintBox.h"
 #include "wizard/WizardHost.h"
 #include "wizard/WizardPage.h"
+#include "wizard/PreviousInstall.h"
 
 namespace vs {
 struct TSetupTypeEntry;
@@ -39,6 +40,10 @@ public:
     int OldTextHeight = 13, NewTextHeight = 13;
     bool TasksListStale = true;
     TWizardHost& Host;
+    // The previous installation's choices, read before the pages are built.
+    TPreviousInstall Previous;
+    // The disk space the current component selection needs.
+    uint64_t ComponentsSpace = 0;
 
     // Shows page CurPage and brings the buttons, header and focus in line with it.
     void UpdateCurPage();
@@ -57,6 +62,10 @@ public:
     static std::string SubstituteNames(const std::string& text);
 
     TWizardPage& Page(int id) { return *Pages[id]; }
+
+    // Builds controls from a layout at the design size, scaled to the form's font as the frame
+    // was (pages build theirs after the frame has been scaled).
+    void BuildLayout(std::span<const ui::TLayoutItem> items, ui::TWinControl* root = nullptr);
 
     // -- The choices the step driver reads when the wizard step ends -------------------------
     std::string DirEditText() const;

@@ -217,8 +217,9 @@ TEST_F(WizardEvents, StepDriverRaisesItsEventsInOrder) {
         EXPECT_EQ(main.CurStep, 4);
         EXPECT_FALSE(main.Wizard->FormVisible());
     }
+    // The installation asks the script whether a restart is needed before its first phase.
     EXPECT_EQ(CallList(Script), (std::vector<std::string>{"CurStepChanged(1)", "CurPageChanged(0)", "InitializeWizard",
-                                                          "CurStepChanged(2)", "CurStepChanged(3)",
+                                                          "CurStepChanged(2)", "NeedRestart", "CurStepChanged(3)",
                                                           "CurStepChanged(4)"}));
     EXPECT_EQ(setup::Run().SetupExitCode, 0);
 }
