@@ -7,17 +7,16 @@
 
 #include "compiler/ScriptCompiler.h"
 #include "compiler/SectionReaders.h"
-#include "script/ScriptBuiltins.h"
+#include "script/SetupScriptLibrary.h"
 #include "script/ScriptEvents.h"
 
 namespace vs {
 
 const script::THost& SetupScriptHost()
 {
-    // What setup.exe offers every script; the function library joins it here.
     static const script::THost host = [] {
         script::THost h;
-        script::AddBuiltins(h);
+        script::AddSetupLibrary(h);
         return h;
     }();
     return host;

@@ -148,12 +148,7 @@ private:
                                           "that wait for a restart will fail\n", RegHelperName);
             return -1;
         }
-        TSourceFile s;
-        s.Path = *exe;
-        s.Size = fs::file_size(*exe);
-        s.TimeStamp = Options.TimeStamp ? *Options.TimeStamp : ToFileTime(fs::last_write_time(*exe));
-        files.Sources.push_back(s);
-        return static_cast<int32_t>(files.Sources.size() - 1);
+        return AddProgramSource(files, *exe, "registration helper");
     }
 
     // The uninstaller program travels as one more source file, installed under the name the
@@ -165,17 +160,23 @@ private:
         if (!exe)
             throw EProjectError(std::string("an uninstallable setup needs the uninstaller program \"") +
                                 UninstallerProgramName + "\": give it with --uninstaller-exe or put it beside vsc");
+        Result.UninstallerProgram = *exe;
+        return AddProgramSource(files, *exe, "uninstaller program");
+    }
+
+    // One of our programs as a source file of the setup; its index.
+    int32_t AddProgramSource(TFileList& files, const fs::path& exe, const char* what)
+    {
         std::error_code ec;
         TSourceFile s;
-        s.Path = *exe;
-        s.Size = fs::file_size(*exe, ec);
+        s.Path = exe;
+        s.Size = fs::file_size(exe, ec);
         if (ec || s.Size == 0)
-            throw EProjectError("the uninstaller program \"" + PathToUtf8(*exe) + "\" cannot be read or is empty");
-        const auto t = fs::last_write_time(*exe, ec);
+            throw EProjectError(std::string("the ") + what + " \"" + PathToUtf8(exe) + "\" cannot be read or is empty");
+        const auto t = fs::last_write_time(exe, ec);
         s.TimeStamp = Options.TimeStamp ? *Options.TimeStamp : ec ? 0 : ToFileTime(t);
-        s.Version = ReadPeFileVersion(*exe);
+        s.Version = ReadPeFileVersion(exe);
         files.Sources.push_back(s);
-        Result.UninstallerProgram = *exe;
         return static_cast<int32_t>(files.Sources.size() - 1);
     }
 

@@ -60,7 +60,7 @@ const char* InspectKindName(TInspectKind kind)
     return "UninstallLog";
 }
 
-TJsonValue InspectFile(TFile& file, uint32_t codePage)
+TJson InspectFile(TFile& file, uint32_t codePage)
 {
     switch (DetectInspectKind(file)) {
     case TInspectKind::SetupData: return InspectSetupData(file, codePage);
@@ -120,7 +120,7 @@ int RunInspect(const TInspectOptions& options, std::FILE* out, std::FILE* err)
     if (!o.ExtractDir.empty())
         return ExtractSetupFiles(setupData, o, out, err);
     try {
-        const TJsonValue v = InspectFile(setupData, o.CodePage);
+        const TJson v = InspectFile(setupData, o.CodePage);
         Print(out, o.Json ? WriteJson(v) : FormatInspectText(v));
         return InspectOk;
     } catch (const std::bad_alloc&) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/Json.h"
+#include "compiler/InspectJson.h"
 #include "system/File.h"
 
 namespace vs {
@@ -24,11 +24,11 @@ struct TInspectOptions {
 enum TInspectExitCode { InspectOk = 0, InspectDamaged = 1, InspectIOError = 2 };
 
 // The file's content; raises the using program's error when it is damaged or not recognised.
-TJsonValue InspectFile(TFile& file, uint32_t codePage = 0);
+TJson InspectFile(TFile& file, uint32_t codePage = 0);
 
 // The readable listing of an inspection: one "Key: value" line per field, nested by indentation,
 // long texts cut short (the JSON form has them whole).
-std::string FormatInspectText(const TJsonValue& value);
+std::string FormatInspectText(const TJson& value);
 
 // Prints the content to out, or the error to err; returns a TInspectExitCode: 1 for a damaged or
 // unrecognised file, 2 when the file cannot be opened or read as a file.

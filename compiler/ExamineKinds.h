@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "compiler/Json.h"
+#include "compiler/InspectJson.h"
 #include "setupdata/Struct.h"
 #include "system/File.h"
 
@@ -25,9 +25,9 @@ const char* InspectKindName(TInspectKind kind);
 TSetupData ReadSetupDataAsSetup(TFile& file, const std::function<void(TSetupData&)>& betweenStages);
 
 // codePage: the page of the texts; 0 lets the setup data tell (others then use 1252).
-TJsonObject InspectSetupData(TFile& file, uint32_t codePage);
-TJsonObject InspectMessagesFile(TFile& file, uint32_t codePage);
-TJsonObject InspectSliceFile(TFile& file);
-TJsonObject InspectUninstallLog(TFile& file, uint32_t codePage);
+TJson InspectSetupData(TFile& file, uint32_t codePage);
+TJson InspectMessagesFile(TFile& file, uint32_t codePage);
+TJson InspectSliceFile(TFile& file);
+TJson InspectUninstallLog(TFile& file, uint32_t codePage);
 
 } // namespace vs

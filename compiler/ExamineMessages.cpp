@@ -4,6 +4,7 @@
 
 #include "compiler/ExamineCodePages.h"
 #include "compiler/ExamineKinds.h"
+#include "system/Exceptions.h"
 #include "compiler/ExamineNames.h"
 #include "setupdata/MessagesFile.h"
 
@@ -24,7 +25,7 @@ uint32_t GetLE32(const uint8_t* p)
 
 } // namespace
 
-TJsonObject InspectMessagesFile(TFile& file, uint32_t codePage)
+TJson InspectMessagesFile(TFile& file, uint32_t codePage)
 {
     // The header is checked against the file's real size before the file is read whole, so no
     // stored length decides how much is allocated.
@@ -44,23 +45,23 @@ TJsonObject InspectMessagesFile(TFile& file, uint32_t codePage)
     const TMessageTexts texts = ParseMessagesFile(image.data(), image.size());
 
     const uint32_t cp = codePage != 0 ? codePage : kFallbackCodePage;
-    TJsonObject o;
-    o.Add("Kind", InspectKindName(TInspectKind::Messages));
-    o.Add("Identifier", kMessagesFileID);
-    o.Add("NumMessages", numMessages);
-    o.Add("TotalSize", totalSize);
-    o.Add("NotTotalSize", notTotalSize);
-    o.Add("CRCMessages", crc);
-    o.Add("CodePage", cp);
-    TJsonArray messages;
+    TJson o = TJson::object();
+    o["Kind"] = InspectKindName(TInspectKind::Messages);
+    o["Identifier"] = kMessagesFileID;
+    o["NumMessages"] = numMessages;
+    o["TotalSize"] = totalSize;
+    o["NotTotalSize"] = notTotalSize;
+    o["CRCMessages"] = crc;
+    o["CodePage"] = cp;
+    TJson messages = TJson::array();
     for (uint32_t id = 0; id < texts.size(); ++id) {
-        TJsonObject m;
-        m.Add("ID", id);
-        m.Add("Name", MessageName(id));
-        m.Add("Text", DecodeText(texts[id], cp));
+        TJson m = TJson::object();
+        m["ID"] = id;
+        m["Name"] = MessageName(id);
+        m["Text"] = DecodeText(texts[id], cp);
         messages.emplace_back(std::move(m));
     }
-    o.Add("Messages", std::move(messages));
+    o["Messages"] = std::move(messages);
     return o;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compiler/Json.h"
+#include "compiler/InspectJson.h"
 #include "setupdata/Struct.h"
 
 namespace vs {
@@ -11,8 +11,8 @@ namespace vs {
 // Texts are converted from setupCodePage (language entries: from their own page) to UTF-8;
 // binary texts (compiled code, messages files, permissions, DWORD and binary registry data)
 // and the images are hex strings.
-TJsonObject HeaderToJson(const TSetupHeader& header, uint32_t setupCodePage);
+TJson HeaderToJson(const TSetupHeader& header, uint32_t setupCodePage);
 // The 14 lists, keyed as `TSetupEntries` names them.
-TJsonObject EntriesToJson(const TSetupEntries& entries, uint32_t setupCodePage);
+TJson EntriesToJson(const TSetupEntries& entries, uint32_t setupCodePage);
 
 } // namespace vs

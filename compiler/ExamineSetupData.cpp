@@ -28,7 +28,7 @@ TSetupData ReadSetupDataAsSetup(TFile& file, const std::function<void(TSetupData
     return data;
 }
 
-TJsonObject InspectSetupData(TFile& file, uint32_t codePage)
+TJson InspectSetupData(TFile& file, uint32_t codePage)
 {
     // Setup checks the messages of the language it activates, before reading on; any language
     // may be the one chosen, so every one must pass.
@@ -39,18 +39,18 @@ TJsonObject InspectSetupData(TFile& file, uint32_t codePage)
     const int64_t dataEnd = file.Position();
 
     const uint32_t cp = codePage != 0 ? codePage : InferSetupCodePage(data);
-    TJsonObject o;
-    o.Add("Kind", InspectKindName(TInspectKind::SetupData));
-    o.Add("Identifier", kSetupDataIdText);
-    o.Add("CodePage", cp);
-    o.Add("SetupDataSize", dataEnd);
-    o.Add("FileSize", file.Size());
-    o.Add("Header", HeaderToJson(data.Header, cp));
-    o.Add("Entries", EntriesToJson(data.Entries, cp));
-    o.Add("WizardImage", HexOf(data.WizardImage));
-    o.Add("WizardSmallImage", HexOf(data.WizardSmallImage));
+    TJson o = TJson::object();
+    o["Kind"] = InspectKindName(TInspectKind::SetupData);
+    o["Identifier"] = kSetupDataIdText;
+    o["CodePage"] = cp;
+    o["SetupDataSize"] = dataEnd;
+    o["FileSize"] = file.Size();
+    o["Header"] = HeaderToJson(data.Header, cp);
+    o["Entries"] = EntriesToJson(data.Entries, cp);
+    o["WizardImage"] = HexOf(data.WizardImage);
+    o["WizardSmallImage"] = HexOf(data.WizardSmallImage);
     if (data.Header.Options.Contains(hoBzipUsed))
-        o.Add("BzipLibraryImage", HexOf(data.BzipLibraryImage));
+        o["BzipLibraryImage"] = HexOf(data.BzipLibraryImage);
     return o;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compiler/ExamineKinds.h"
+#include "system/Exceptions.h"
 #include "extract/SliceNames.h"
 #include "setupdata/EnglishMessages.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 } // namespace
 
-TJsonObject InspectSliceFile(TFile& file)
+TJson InspectSliceFile(TFile& file)
 {
     const int64_t size = file.Size();
     if (size < static_cast<int64_t>(kSliceHeaderSize))
@@ -33,15 +34,15 @@ TJsonObject InspectSliceFile(TFile& file)
     if (totalSize != static_cast<uint64_t>(size))
         SourceCorrupted();
 
-    TJsonObject o;
-    o.Add("Kind", InspectKindName(TInspectKind::Slice));
-    o.Add("Signature", std::string(kSliceSignature, sizeof kSliceSignature));
-    o.Add("TotalSize", totalSize);
-    o.Add("FileSize", size);
-    o.Add("ChunkDataSize", size - static_cast<int64_t>(kSliceHeaderSize));
+    TJson o = TJson::object();
+    o["Kind"] = InspectKindName(TInspectKind::Slice);
+    o["Signature"] = std::string(kSliceSignature, sizeof kSliceSignature);
+    o["TotalSize"] = totalSize;
+    o["FileSize"] = size;
+    o["ChunkDataSize"] = size - static_cast<int64_t>(kSliceHeaderSize);
     // A slice's data may continue a chunk of the slice before, so a chunk need not start here.
-    o.Add("ChunkStartsAtData", got == sizeof h && std::memcmp(h + kSliceHeaderSize, kChunkSignature,
-                                                                sizeof kChunkSignature) == 0);
+    o["ChunkStartsAtData"] =
+        got == sizeof h && std::memcmp(h + kSliceHeaderSize, kChunkSignature, sizeof kChunkSignature) == 0;
     return o;
 }
 

@@ -10,46 +10,46 @@ namespace {
 // Texts beyond this many bytes are cut in the listing; --json prints them whole.
 constexpr size_t kMaxShown = 160;
 
-std::string Scalar(const TJsonValue& v)
+std::string Scalar(const TJson& v)
 {
-    if (v.IsString() && v.AsString().size() > kMaxShown) {
-        std::string shown = v.AsString().substr(0, kMaxShown);
+    if (v.is_string() && v.get_ref<const std::string&>().size() > kMaxShown) {
+        const std::string& text = v.get_ref<const std::string&>();
+        std::string shown = text.substr(0, kMaxShown);
         while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
             shown.pop_back(); // do not cut a UTF-8 character in two
         if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0)
             shown.pop_back();
-        return WriteJson(TJsonValue(shown), 0) + " ... (" + std::to_string(v.AsString().size()) + " bytes)";
+        return WriteJson(TJson(shown), 0) + " ... (" + std::to_string(text.size()) + " bytes)";
     }
     return WriteJson(v, 0);
 }
 
-bool IsScalarArray(const TJsonArray& a)
+bool IsScalarArray(const TJson& a)
 {
-    for (const TJsonValue& v : a)
-        if (v.IsArray() || v.IsObject())
+    for (const TJson& v : a)
+        if (v.is_array() || v.is_object())
             return false;
     return true;
 }
 
-void Format(std::string& out, const std::string& key, const TJsonValue& v, int level)
+void Format(std::string& out, const std::string& key, const TJson& v, int level)
 {
     const std::string indent(static_cast<size_t>(level) * 2, ' ');
-    if (v.IsObject()) {
+    if (v.is_object()) {
         if (!key.empty())
             out += indent + key + ":\n";
-        for (const auto& [k, member] : v.AsObject().Members())
-            Format(out, k, member, key.empty() ? level : level + 1);
-    } else if (v.IsArray() && IsScalarArray(v.AsArray())) {
+        for (const auto& member : v.items())
+            Format(out, member.key(), member.value(), key.empty() ? level : level + 1);
+    } else if (v.is_array() && IsScalarArray(v)) {
         std::string line;
-        for (const TJsonValue& e : v.AsArray())
-            line += (line.empty() ? "" : ", ") + (e.IsString() ? e.AsString() : Scalar(e));
+        for (const TJson& e : v)
+            line += (line.empty() ? "" : ", ") + (e.is_string() ? e.get<std::string>() : Scalar(e));
         out += indent + key + ": " + (line.empty() ? "(none)" : line) + "\n";
-    } else if (v.IsArray()) {
-        const TJsonArray& a = v.AsArray();
-        if (a.empty())
+    } else if (v.is_array()) {
+        if (v.empty())
             out += indent + key + ": (none)\n";
-        for (size_t i = 0; i < a.size(); ++i)
-            Format(out, key + "[" + std::to_string(i) + "]", a[i], level);
+        for (size_t i = 0; i < v.size(); ++i)
+            Format(out, key + "[" + std::to_string(i) + "]", v[i], level);
     } else {
         out += indent + key + ": " + Scalar(v) + "\n";
     }
@@ -57,7 +57,7 @@ void Format(std::string& out, const std::string& key, const TJsonValue& v, int l
 
 } // namespace
 
-std::string FormatInspectText(const TJsonValue& value)
+std::string FormatInspectText(const TJson& value)
 {
     std::string out;
     Format(out, "", value, 0);

@@ -51,6 +51,8 @@ struct TProcInfo {
     int32_t Import = -1;      // the import, for host and external functions
     std::string ImportName;
     bool Defined = false, Forward = false, Host = false;
+    TType* SelfClass = nullptr; // a host method: the object comes first
+    bool Constructor = false;
     uint32_t Line = 0, Col = 0;
 };
 
@@ -107,6 +109,15 @@ struct TFunc {
     int32_t ResultReg = -1;
 };
 
+// A property of a host class: read and written through the host's accessors.
+struct TPropInfo {
+    std::string Name;
+    TType* Type = nullptr;
+    std::vector<TParam> Index;
+    TProcInfo* Getter = nullptr;
+    TProcInfo* Setter = nullptr; // none: read-only
+};
+
 struct TMark {
     size_t InUse[script::KindCount];
     size_t Windows;
@@ -130,6 +141,18 @@ private:
         if (Diag.ErrorCount() >= MaxErrors) throw TooMany{};
     }
     struct TooMany {};
+    // Keeps the parser's recursion (nested expressions, statements, types) within the stack.
+    struct TDepth {
+        TCompiler& C;
+        explicit TDepth(TCompiler& c) : C(c) {
+            if (++C.Depth > 150) {
+                --C.Depth;
+                C.Error("the program nests too deeply");
+            }
+        }
+        ~TDepth() { --C.Depth; }
+    };
+    int Depth = 0;
 
     // ---- tokens
     const TToken& Tok() const { return Toks[Pos]; }
@@ -174,21 +197,28 @@ private:
 
     // ---- registers and code
     int32_t Emit(TOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
+        NeedCode();
         F->P.Code.push_back({op, a, b, c});
         return static_cast<int32_t>(F->P.Code.size() - 1);
     }
-    int32_t Here() const { return static_cast<int32_t>(F->P.Code.size()); }
+    int32_t Here() const { return F ? static_cast<int32_t>(F->P.Code.size()) : 0; }
     void Patch(int32_t at, int32_t target) {
         script::TInstr& in = F->P.Code[at];
         if (in.Op == TOp::JMP) in.A = target;
         else in.B = target;
     }
+    // Declarations outside any routine can only hold constants.
+    void NeedCode() {
+        if (!F) Error("constant expression expected");
+    }
     int32_t NewReg(TKind k, int32_t init = -1) {
+        NeedCode();
         F->P.Kinds.push_back(k);
         F->P.Inits.push_back(init);
         return static_cast<int32_t>(F->P.Kinds.size() - 1);
     }
     int32_t Temp(TKind k) {
+        NeedCode();
         auto& pool = F->Pool[static_cast<int>(k)];
         size_t& used = F->InUse[static_cast<int>(k)];
         if (used == pool.size()) pool.push_back(NewReg(k));
@@ -255,6 +285,7 @@ private:
     void CaseStatement();
     void TryStatement();
     void AssignOrCall();
+    bool AppendInPlace(const TPlace& pl, const TToken& target);
     void ExitStatement(const TToken& at);
     void EmitFinallies(size_t downTo);
     void Line(const TToken& t) { F->Debug.Lines.push_back({static_cast<uint32_t>(Here()), t.Line, t.Col}); }
@@ -286,6 +317,18 @@ private:
     std::vector<std::unique_ptr<TType>> Types;
     std::deque<TProcInfo> Procs;
     std::map<std::string, TSym> Globals, Builtin;
+    std::map<std::string, std::map<std::string, TProcInfo*>> Methods; // by class, then name
+    std::map<std::string, std::map<std::string, TPropInfo>> Props;
+    TProcInfo* FindMethod(TType* cls, const std::string& upper);
+    TPropInfo* FindProp(TType* cls, const std::string& upper);
+    int32_t ClassIndex(TType* cls);
+    bool IsDescendant(const TType* cls, const TType* of) const;
+    TItem CallHost(TProcInfo* p, const TItem* self, std::vector<TItem> args, const TToken& at);
+    std::vector<TItem> ArgList(TTok close);
+    TItem Member(TItem obj, const TToken& at);
+    bool MemberStep(TItem& obj, bool statement);
+    void MemberStatement(TItem obj, const TToken& at);
+    void BindClasses();
     std::map<std::string, std::string> EventDecls;
     script::TProgram Prog;
     script::TDebugInfo Debug;
@@ -495,6 +538,7 @@ void TCompiler::Declare(const TToken& at, const std::string& name, TSym s)
 
 int32_t TCompiler::Window(const std::vector<TKind>& kinds)
 {
+    NeedCode();
     for (size_t i = 0; i < F->Windows.size(); ++i) {
         auto& w = F->Windows[i];
         if (!w.Busy && w.Kinds == kinds) {
@@ -543,6 +587,7 @@ TType* TCompiler::ParseTypeName()
 
 TType* TCompiler::ParseType()
 {
+    TDepth guard(*this);
     const TToken at = Tok();
     if (Is(TTok::LParen)) {
         Next();
@@ -710,7 +755,9 @@ bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) 
     case TT::Str: return from->T == TT::Char;
     case TT::Char: return from->T == TT::Str && it && it->IsConst && it->C.S.size() == 1;
     case TT::Enum: return from->T == TT::Enum && SameType(from, to);
-    case TT::Dyn: case TT::Proc: case TT::Class: return from->T == TT::Nil || (to->T == TT::Proc && from->T == TT::Proc);
+    case TT::Dyn: return from->T == TT::Nil;
+    case TT::Proc: return from->T == TT::Nil || (from->T == TT::Proc && EngineSig(from->Sig) == EngineSig(to->Sig));
+    case TT::Class: return from->T == TT::Nil || (from->T == TT::Class && IsDescendant(from, to));
     case TT::Open: return (from->T == TT::Dyn || from->T == TT::Array || from->T == TT::Open) && SameType(from->Elem, to->Elem);
     case TT::Set: return from->T == TT::Set && SameType(from, to);
     default: return false;
@@ -810,6 +857,7 @@ TItem TCompiler::BoolCondition(const TToken& at)
 
 TItem TCompiler::Expr()
 {
+    TDepth guard(*this);
     TItem l = SimpleExpr();
     for (;;) {
         const TToken at = Tok();
@@ -887,8 +935,19 @@ TItem TCompiler::Term()
             Next();
             l = Binary(at.Kind, l, Factor(), at);
             break;
-        case TTok::As: case TTok::Is:
-            Error(at, "class operations need a host class");
+        case TTok::As: case TTok::Is: {
+            Next();
+            const TToken ct = Tok();
+            TType* cls = ParseTypeName();
+            if (l.Type->T != TT::Class || cls->T != TT::Class) Error(ct, "class type expected");
+            const int32_t a = Load(l);
+            TItem r;
+            r.Type = at.Kind == TTok::Is ? TBoolean : cls;
+            r.Reg = Temp(r.Type);
+            r.Writer = Emit(at.Kind == TTok::Is ? TOp::ISCLS : TOp::ASCLS, r.Reg, a, ClassIndex(cls));
+            l = r;
+            break;
+        }
         default: return l;
         }
     }
@@ -1071,7 +1130,7 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
         if (idx == 1) res.Writer = Emit(TOp::NOTB, res.Reg, res.Reg);
         return res;
     }
-    if (lt == TT::Nil || rt == TT::Nil || lt == TT::Proc || rt == TT::Proc || lt == TT::Dyn || rt == TT::Dyn) {
+    if (lt == TT::Nil || rt == TT::Nil || lt == TT::Proc || rt == TT::Proc || lt == TT::Dyn || rt == TT::Dyn || lt == TT::Class || rt == TT::Class) {
         if (idx > 1) return bad();
         TItem& other = lt == TT::Nil ? r : l;
         if (other.Type->T == TT::Proc) {
@@ -1080,6 +1139,13 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
             const int32_t b = Load(z);
             res.Reg = Temp(TKind::I32);
             res.Writer = Emit(idx == 0 ? TOp::EQI : TOp::NEI, res.Reg, a, b);
+            return res;
+        }
+        if (other.Type->T == TT::Class) {
+            const int32_t a = Load(other);
+            res.Reg = Temp(TKind::I32);
+            res.Writer = Emit(TOp::ISNIL, res.Reg, a);
+            if (idx == 1) res.Writer = Emit(TOp::NOTB, res.Reg, res.Reg);
             return res;
         }
         if (other.Type->T == TT::Dyn) {
@@ -1170,6 +1236,7 @@ TItem TCompiler::SetConstructor(TType* want)
 
 TItem TCompiler::Factor()
 {
+    TDepth guard(*this);
     const TToken at = Tok();
     switch (at.Kind) {
     case TTok::Int: {
@@ -1204,6 +1271,7 @@ TItem TCompiler::Factor()
         Next();
         TItem r = Expr();
         Expect(TTok::RParen);
+        while (r.Type->T == TT::Class && Is(TTok::Dot)) r = Member(r, at);
         return r;
     }
     case TTok::LBrack: return SetConstructor(nullptr);
@@ -1344,7 +1412,7 @@ void TCompiler::ParseSelectors(TPlace& p)
             p.Steps.push_back(st);
             continue;
         }
-        if (Is(TTok::Dot)) Error(at, "illegal qualifier");
+        if (Is(TTok::Dot) && t->T != TT::Class) Error(at, "illegal qualifier");
         return;
     }
 }
@@ -1438,6 +1506,11 @@ void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
         else Emit(TOp::STE, box, st.Idx, val);
         return;
     }
+    if (st.Idx < 0) {
+        // A field: through a reference to its record.
+        Emit(TOp::STRK, RefOf(p, n - 1, at, -1), st.K, val);
+        return;
+    }
     const int32_t r = RefOf(p, n, at, -1);
     Emit(TOp::STR, r, val);
 }
@@ -1478,6 +1551,19 @@ TItem TCompiler::Designator(bool)
         return r;
     }
     case TSym::SType: {
+        if (s->Type->T == TT::Class && Is(TTok::Dot)) {
+            // A constructor: TClass.Create(...).
+            Next();
+            const TToken mt = Tok();
+            const std::string m = ExpectIdent();
+            TProcInfo* ctor = FindMethod(s->Type, UpperOf(m));
+            if (!ctor || !ctor->Constructor) Error(mt, "identifier idents no member \"" + m + "\"");
+            std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen) : std::vector<TItem>{};
+            TItem v = CallHost(ctor, nullptr, std::move(args), mt);
+            v.Type = s->Type;
+            while (Is(TTok::Dot)) v = Member(v, at);
+            return v;
+        }
         // A type cast: Type(expression).
         if (!Is(TTok::LParen)) Error(at, "illegal expression");
         Next();
@@ -1485,6 +1571,16 @@ TItem TCompiler::Designator(bool)
         Expect(TTok::RParen);
         TType* to = s->Type;
         if (to->T == TT::Str && v.Type->T == TT::Char) return Convert(v, to, at);
+        if (to->T == TT::Class && v.Type->T == TT::Class) {
+            // A class cast, checked as "as" is.
+            const int32_t a = Load(v);
+            TItem r;
+            r.Type = to;
+            r.Reg = Temp(TKind::Obj);
+            r.Writer = Emit(TOp::ASCLS, r.Reg, a, ClassIndex(to));
+            while (Is(TTok::Dot)) r = Member(r, at);
+            return r;
+        }
         if (IsOrdinal(to) && IsOrdinal(v.Type)) {
             if (v.IsConst) {
                 TItem r = Convert(v, to, at, true);
@@ -1502,10 +1598,12 @@ TItem TCompiler::Designator(bool)
         TPlace p = PlaceFrom(at, s);
         TItem v = LoadPlace(p, p.Steps.size());
         if (v.Type->T == TT::Proc && Is(TTok::LParen)) return CallProcVar(v, at);
+        while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
         return v;
     }
     case TSym::SProc: case TSym::SIntrinsic: {
         TItem v = s->K == TSym::SProc ? CallProc(s->Proc, at, true) : CallIntrinsic(s->Name, at, false);
+        while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
         if (v.Type->T == TT::Void || !(Is(TTok::LBrack) || (Is(TTok::Dot) && v.Type->T == TT::Record))) return v;
         // Selectors on a function's result: F(x)[1], F(x).Field.
         TPlace p;
@@ -1918,6 +2016,7 @@ void TCompiler::CompoundStatement()
 
 void TCompiler::Statement()
 {
+    TDepth guard(*this);
     const TMark mark = Mark();
     const TToken at = Tok();
     switch (at.Kind) {
@@ -1950,6 +2049,16 @@ void TCompiler::Statement()
         break;
     }
     case TTok::Ident: AssignOrCall(); break;
+    case TTok::LParen: {
+        // (Obj as TClass).Method(...);
+        Line(at);
+        Next();
+        TItem v = Expr();
+        Expect(TTok::RParen);
+        if (v.Type->T != TT::Class || !Is(TTok::Dot)) Error(at, "syntax error, statement expected but \"(\" found");
+        MemberStatement(v, at);
+        break;
+    }
     case TTok::Semi: case TTok::End: case TTok::Until: case TTok::Else: case TTok::Except: case TTok::Finally: break;
     case TTok::With: Error(at, "with statements are not supported");
     default: Error(at, "syntax error, statement expected but " + TokenText(at) + " found");
@@ -2023,6 +2132,10 @@ void TCompiler::AssignOrCall()
     }
     if (s->K != TSym::SLocal && s->K != TSym::SGlobal && !toResult) Error(at, "variable identifier expected");
     const TPlace pl = PlaceOf(at);
+    if (pl.Type()->T == TT::Class && Is(TTok::Dot)) {
+        MemberStatement(LoadPlace(pl, pl.Steps.size()), at);
+        return;
+    }
     if (pl.Type()->T == TT::Proc && (Is(TTok::LParen) || Is(TTok::Semi) || Is(TTok::End))) {
         TItem fn = LoadPlace(pl, pl.Steps.size());
         if (Is(TTok::LParen)) CallProcVar(fn, at);
@@ -2035,9 +2148,54 @@ void TCompiler::AssignOrCall()
     const TToken as = Tok();
     if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
     const TToken vt = Tok();
+    if (AppendInPlace(pl, at)) return;
     TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type()) : Expr();
     if (v.Type->T == TT::Void) Error(vt, "a procedure has no value");
+    if (!pl.Steps.empty()) {
+        // The boxes the value was read through would make the write copy what it changes.
+        for (size_t i = 0; i < F->InUse[static_cast<int>(TKind::Box)]; ++i) {
+            const int32_t r = F->Pool[static_cast<int>(TKind::Box)][i];
+            if (r != v.Reg) Emit(TOp::LDNIL, r);
+        }
+    }
     StorePlace(pl, pl.Steps.size(), v, vt);
+}
+
+// "S := S + X" for a global string or a var parameter: the string is taken out of its variable
+// while X is appended, so that it is not shared and grows in place. Only when X cannot see S:
+// it names neither S nor a routine of the script.
+bool TCompiler::AppendInPlace(const TPlace& pl, const TToken& target)
+{
+    if (!pl.Steps.empty() || pl.Root == TPlace::Local || pl.Type()->T != TT::Str) return false;
+    if (!(Is(TTok::Ident) && Tok().Upper == target.Upper && Peek().Kind == TTok::Plus)) return false;
+    int depth = 0;
+    for (size_t k = Pos + 2; k < Toks.size(); ++k) {
+        const TToken& t = Toks[k];
+        if (t.Kind == TTok::LParen || t.Kind == TTok::LBrack) ++depth;
+        else if (t.Kind == TTok::RParen || t.Kind == TTok::RBrack) --depth;
+        if (depth < 0 || (depth == 0 && (t.Kind == TTok::Semi || t.Kind == TTok::End || t.Kind == TTok::Else ||
+                                         t.Kind == TTok::Until || t.Kind == TTok::Eof || t.Kind == TTok::Except ||
+                                         t.Kind == TTok::Finally)))
+            break;
+        if (t.Kind != TTok::Ident) continue;
+        if (t.Upper == target.Upper) return false;
+        const TSym* s = Find(t.Upper);
+        if (s && ((s->K == TSym::SProc && !s->Proc->Host) || ((s->K == TSym::SLocal || s->K == TSym::SGlobal) && s->Type->T == TT::Proc)))
+            return false;
+    }
+    Next();
+    Next();
+    const TToken rt = Tok();
+    TItem rest = Expr();
+    if (rest.Type->T != TT::Str && rest.Type->T != TT::Char)
+        Error(rt, "operator is not overloaded: \"String\" + \"" + TypeName(rest.Type) + "\"");
+    rest = Convert(rest, TString, rt);
+    const int32_t r = Load(rest);
+    const int32_t s = Temp(TKind::Str);
+    Emit(pl.Root == TPlace::Global ? TOp::TAKEG : TOp::TAKER, s, pl.A);
+    Emit(TOp::CATS, s, s, r);
+    Emit(pl.Root == TPlace::Global ? TOp::STG : TOp::STR, pl.A, s);
+    return true;
 }
 
 void TCompiler::IfStatement()
@@ -2313,10 +2471,35 @@ TProcInfo* TCompiler::HostProc(const std::string& decl, bool intrinsic)
     Pos = 0;
     TProcInfo* result = nullptr;
     try {
-        const bool fn = Is(TTok::Function);
+        const bool fn = Is(TTok::Function) || Is(TTok::Ident);
+        const bool ctor = Is(TTok::Ident) && Tok().Upper == "CONSTRUCTOR";
         Next();
-        const std::string name = ExpectIdent();
-        if (intrinsic) {
+        std::string name = ExpectIdent();
+        TType* cls = nullptr;
+        if (Accept(TTok::Dot)) {
+            TSym* cs = Find(UpperOf(name));
+            if (!cs || cs->K != TSym::SType || cs->Type->T != TT::Class) Error("unknown class " + name);
+            cls = cs->Type;
+            name = name + "." + ExpectIdent();
+        }
+        if (cls) {
+            Procs.emplace_back();
+            TProcInfo* p = &Procs.back();
+            p->Name = name;
+            p->Upper = UpperOf(name);
+            p->Host = p->Defined = true;
+            p->ImportName = p->Upper;
+            p->SelfClass = ctor ? nullptr : cls;
+            p->Constructor = ctor;
+            if (Is(TTok::LParen)) ParamList(p->Sig);
+            if (ctor) p->Sig.Result = cls;
+            else if (fn) {
+                Expect(TTok::Colon);
+                p->Sig.Result = ParseTypeName();
+            }
+            Methods[UpperOf(cls->Name)][UpperOf(name.substr(name.find('.') + 1))] = p;
+            result = p;
+        } else if (intrinsic) {
             TSym s;
             s.K = TSym::SIntrinsic;
             s.Name = UpperOf(name);
@@ -2354,11 +2537,228 @@ void TCompiler::BindHost()
 {
     for (const script::TBuiltin& b : script::Builtins())
         if (b.Intrinsic) HostProc(b.Declaration, true);
+    BindClasses();
     if (Opt.Host)
         for (const std::string& d : Opt.Host->Declarations()) HostProc(d, false);
+    if (Opt.Host)
+        for (const auto& var : Opt.Host->Variables()) {
+            TSym* ts = Find(UpperOf(var.Type));
+            if (!ts || ts->K != TSym::SType) continue;
+            TSym g;
+            g.K = TSym::SGlobal;
+            g.Type = ts->Type;
+            g.Name = var.Name;
+            g.Reg = static_cast<int32_t>(Prog.GlobalKinds.size());
+            Prog.GlobalKinds.push_back(KindOf(ts->Type));
+            Prog.GlobalInits.push_back(-1);
+            Prog.GlobalNames.push_back(UpperOf(var.Name));
+            Debug.Globals.push_back({var.Name, TypeName(ts->Type), static_cast<uint32_t>(g.Reg)});
+            Builtin[UpperOf(var.Name)] = g;
+        }
+    if (Opt.Host)
+        for (const auto& prop : Opt.Host->Properties()) {
+            // "property Name[Index: T]: Type;" read through CLASS.NAME_GET, written through CLASS.NAME_SET.
+            std::vector<TLexError> lex;
+            std::vector<TToken> toks = Tokenize(prop.Declaration, lex);
+            std::swap(toks, Toks);
+            const size_t saved = Pos;
+            Pos = 0;
+            try {
+                Next(); // property
+                TPropInfo info;
+                info.Name = ExpectIdent();
+                TSym* cs = Find(UpperOf(prop.Class));
+                if (!cs || cs->K != TSym::SType) Error("unknown class " + prop.Class);
+                TType* cls = cs->Type;
+                if (Accept(TTok::LBrack)) {
+                    TSigInfo idx;
+                    // The index parameters, written like a parameter list in brackets.
+                    Toks[Pos - 1].Kind = TTok::LParen;
+                    --Pos;
+                    for (size_t k = Pos; k < Toks.size(); ++k)
+                        if (Toks[k].Kind == TTok::RBrack) { Toks[k].Kind = TTok::RParen; break; }
+                    ParamList(idx);
+                    info.Index = idx.Params;
+                }
+                Expect(TTok::Colon);
+                info.Type = ParseTypeName();
+                auto accessor = [&](const std::string& suffix, bool setter) {
+                    Procs.emplace_back();
+                    TProcInfo* p = &Procs.back();
+                    p->Name = prop.Class + "." + info.Name + suffix;
+                    p->Upper = p->ImportName = UpperOf(p->Name);
+                    p->Host = p->Defined = true;
+                    p->SelfClass = cls;
+                    p->Sig.Params = info.Index;
+                    if (setter) p->Sig.Params.push_back({"Value", info.Type, TParam::Value});
+                    else p->Sig.Result = info.Type;
+                    return p;
+                };
+                info.Getter = accessor("_Get", false);
+                if (prop.Writable) info.Setter = accessor("_Set", true);
+                Props[UpperOf(prop.Class)][UpperOf(info.Name)] = info;
+            } catch (const TCompileError&) {
+            }
+            std::swap(toks, Toks);
+            Pos = saved;
+        }
     for (const std::string& e : Opt.Events) {
         const script::TDecl d = script::ParseDecl(e);
         EventDecls[UpperOf(d.Name)] = e;
+    }
+}
+
+void TCompiler::BindClasses()
+{
+    if (!Opt.Host) return;
+    for (const auto& c : Opt.Host->ClassList()) {
+        TType* t = NewType(TT::Class, c.Name);
+        if (!c.Parent.empty()) t->Parent = Builtin.at(UpperOf(c.Parent)).Type;
+        TSym s;
+        s.K = TSym::SType;
+        s.Type = t;
+        Builtin[UpperOf(c.Name)] = s;
+    }
+    // Event handlers of host objects: procedure(Sender: TObject).
+    const auto obj = Builtin.find("TOBJECT");
+    if (obj != Builtin.end() && obj->second.K == TSym::SType) {
+        TType* t = NewType(TT::Proc, "TNotifyEvent");
+        t->Sig.Params.push_back({"Sender", obj->second.Type, TParam::Value});
+        TSym s;
+        s.K = TSym::SType;
+        s.Type = t;
+        Builtin["TNOTIFYEVENT"] = s;
+    }
+}
+
+bool TCompiler::IsDescendant(const TType* cls, const TType* of) const
+{
+    for (const TType* c = cls; c; c = c->Parent)
+        if (c == of) return true;
+    return false;
+}
+
+int32_t TCompiler::ClassIndex(TType* cls)
+{
+    if (cls->ClassIndex >= 0) return cls->ClassIndex;
+    const int32_t parent = cls->Parent ? ClassIndex(cls->Parent) : -1;
+    Prog.Classes.push_back(UpperOf(cls->Name));
+    Prog.ClassParents.push_back(parent);
+    return cls->ClassIndex = static_cast<int32_t>(Prog.Classes.size() - 1);
+}
+
+TProcInfo* TCompiler::FindMethod(TType* cls, const std::string& upper)
+{
+    for (TType* c = cls; c; c = c->Parent) {
+        const auto m = Methods.find(UpperOf(c->Name));
+        if (m == Methods.end()) continue;
+        const auto it = m->second.find(upper);
+        if (it != m->second.end()) return it->second;
+    }
+    return nullptr;
+}
+
+TPropInfo* TCompiler::FindProp(TType* cls, const std::string& upper)
+{
+    for (TType* c = cls; c; c = c->Parent) {
+        const auto m = Props.find(UpperOf(c->Name));
+        if (m == Props.end()) continue;
+        const auto it = m->second.find(upper);
+        if (it != m->second.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+std::vector<TItem> TCompiler::ArgList(TTok close)
+{
+    std::vector<TItem> args;
+    if (!Is(close)) {
+        do args.push_back(Expr());
+        while (Accept(TTok::Comma));
+    }
+    Expect(close);
+    return args;
+}
+
+// A call of a host method, constructor or property accessor with values already computed.
+TItem TCompiler::CallHost(TProcInfo* p, const TItem* self, std::vector<TItem> args, const TToken& at)
+{
+    const TSigInfo& sig = p->Sig;
+    if (args.size() != sig.Params.size()) Error(at, "wrong number of parameters specified for call to \"" + p->Name + "\"");
+    std::vector<TKind> kinds;
+    if (self) kinds.push_back(TKind::Obj);
+    for (const TParam& prm : sig.Params) {
+        if (prm.ByRef()) Error(at, "var parameters of host methods are not supported");
+        kinds.push_back(KindOf(prm.Type));
+    }
+    if (sig.Result) kinds.push_back(KindOf(sig.Result));
+    std::vector<TItem> converted;
+    for (size_t i = 0; i < args.size(); ++i) converted.push_back(Convert(args[i], sig.Params[i].Type, at));
+    const int32_t base = Window(kinds);
+    int32_t r = base;
+    if (self) LoadInto(*self, r++);
+    for (TItem& a : converted) LoadInto(a, r++);
+    if (p->Import < 0) {
+        script::TImport imp;
+        imp.Name = p->ImportName;
+        imp.Sig.Params = kinds;
+        if (sig.Result) {
+            imp.Sig.Params.pop_back();
+            imp.Sig.HasResult = true;
+            imp.Sig.Result = KindOf(sig.Result);
+        }
+        Prog.Imports.push_back(imp);
+        p->Import = static_cast<int32_t>(Prog.Imports.size() - 1);
+    }
+    Emit(TOp::CALLX, p->Import, base);
+    TItem res;
+    res.Type = sig.Result ? sig.Result : TVoid;
+    res.Reg = sig.Result ? r : -1;
+    return res;
+}
+
+// One ".Name" after an object: a property's value or a method's result replaces obj; in a
+// statement a property may be assigned instead (then the result is true).
+bool TCompiler::MemberStep(TItem& obj, bool statement)
+{
+    Expect(TTok::Dot);
+    const TToken mt = Tok();
+    const std::string name = ExpectIdent();
+    const std::string u = UpperOf(name);
+    if (TPropInfo* prop = FindProp(obj.Type, u)) {
+        std::vector<TItem> idx = !prop->Index.empty() && Accept(TTok::LBrack) ? ArgList(TTok::RBrack) : std::vector<TItem>{};
+        if (statement && Accept(TTok::Assign)) {
+            if (!prop->Setter) Error(mt, "the property \"" + name + "\" is read-only");
+            idx.push_back(Expr());
+            CallHost(prop->Setter, &obj, std::move(idx), mt);
+            return true;
+        }
+        obj = CallHost(prop->Getter, &obj, std::move(idx), mt);
+        return false;
+    }
+    TProcInfo* m = FindMethod(obj.Type, u);
+    if (!m || m->Constructor) Error(mt, "identifier idents no member \"" + name + "\"");
+    std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen) : std::vector<TItem>{};
+    obj = CallHost(m, &obj, std::move(args), mt);
+    return false;
+}
+
+TItem TCompiler::Member(TItem obj, const TToken&)
+{
+    MemberStep(obj, false);
+    return obj;
+}
+
+// A statement that begins with an object: a chain of members ending in a method call or in an
+// assignment to a property.
+void TCompiler::MemberStatement(TItem obj, const TToken&)
+{
+    for (;;) {
+        if (MemberStep(obj, true)) return;
+        if (obj.Type->T != TT::Class || !Is(TTok::Dot)) {
+            if (Is(TTok::Assign)) Error(Tok(), "a method's result cannot be assigned to");
+            return;
+        }
     }
 }
 

@@ -8,8 +8,9 @@
 #include "setup/ConstExpansion.h"
 #include "setup/EntrySelection.h"
 #include "setup/RunState.h"
-#include "setup/Startup.h"
+#include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
+#include "system/Exceptions.h"
 #include "system/Permissions.h"
 #include "system/PermissionsWin32.h"
 
@@ -35,8 +36,11 @@ bool CreateDirLogged(TInstallContext& C, const std::string& DirName, uint32_t Fl
     if (!DirExists(Dir)) {
         CreateDirLogged(C, PathExtractPath(Dir), Flags & ~kRecordIfExists);
         Dir = ExpandFileName(Dir);
-        if (!CreateDirectoryA(Dir.c_str(), nullptr))
-            setup::RaiseLastErrorMessage(msgErrorCreatingDir, Dir, GetLastError());
+        if (!CreateDirectoryA(Dir.c_str(), nullptr)) {
+            const DWORD Code = GetLastError();
+            throw Exception(FmtSetupMessage(msgLastErrorMessage, {FmtSetupMessage1(msgErrorCreatingDir, Dir),
+                                                                  std::to_string(Code), SysErrorMessage(Code)}));
+        }
         Created = true;
         if (Flags & kNotifyShell) {
             SHChangeNotify(SHCNE_MKDIR, SHCNF_PATH, Dir.c_str(), nullptr);

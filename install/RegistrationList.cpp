@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "reghelper/RegListFile.h"
 #include "system/CmnFunc2.h"
 
 namespace vs::install {
 
 std::string RegistrationListText(const std::vector<TRegisterFilesListRec>& List) {
-    std::string Text = "* List of files to be registered on the next reboot. DO NOT EDIT! *\r\n\r\n";
+    std::string Text = std::string(RegListHeader) + "\r\n\r\n";
     for (const TRegisterFilesListRec& Rec : List) Text += (Rec.TypeLib ? "[t]" : "[s]") + Rec.Filename + "\r\n";
     return Text;
 }

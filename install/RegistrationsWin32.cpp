@@ -45,28 +45,28 @@ void WriteRegistrationList(const TInstallContext& C) {
 }
 
 // Writes the helper's RunOnce value under HKEY_LOCAL_MACHINE, or under HKEY_CURRENT_USER when the
-// machine's key cannot be written.
+// machine's key cannot be created or written; only the user's failure is an error.
 void AddRunOnceValue(const std::string& Data) {
-    uint32_t Root = 0x80000002u; // HKEY_LOCAL_MACHINE
-    const auto Handle = [&] { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(Root))); };
-    for (;;) {
+    struct TRoot {
+        HKEY Handle;
+        uint32_t Value; // as the setup data and the error messages name it
+    };
+    const TRoot Roots[] = {{HKEY_LOCAL_MACHINE, 0x80000002u}, {HKEY_CURRENT_USER, 0x80000001u}};
+    for (const TRoot& Root : Roots) {
+        const bool Last = Root.Handle == HKEY_CURRENT_USER;
         TRegKey Key;
-        const LONG Created = Key.Create(Handle(), RunOnceKeyName, KEY_QUERY_VALUE | KEY_SET_VALUE);
+        const LONG Created = Key.Create(Root.Handle, RunOnceKeyName, KEY_QUERY_VALUE | KEY_SET_VALUE);
         if (Created != ERROR_SUCCESS) {
-            if (Root == 0x80000002u) {
-                Root = 0x80000001u; // HKEY_CURRENT_USER
-                continue;
-            }
-            RegError(TRegErrorFunc::CreateKey, Root, RunOnceKeyName, static_cast<uint32_t>(Created));
+            if (Last) RegError(TRegErrorFunc::CreateKey, Root.Value, RunOnceKeyName, static_cast<uint32_t>(Created));
+            continue;
         }
         uint32_t N = 1;
         while (RegValueExists(Key.Get(), RunOnceValueName(N))) ++N;
-        const LONG Written = RegSetValueExA(Key.Get(), RunOnceValueName(N).c_str(), 0, REG_SZ,
-                                            reinterpret_cast<const BYTE*>(Data.c_str()),
-                                            static_cast<DWORD>(Data.size() + 1));
+        const LONG Written =
+            RegSetValueExA(Key.Get(), RunOnceValueName(N).c_str(), 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(Data.c_str()), static_cast<DWORD>(Data.size() + 1));
         if (Written == ERROR_SUCCESS) return;
-        if (Root != 0x80000002u) RegError(TRegErrorFunc::SetValue, Root, RunOnceKeyName, static_cast<uint32_t>(Written));
-        Root = 0x80000001u;
+        if (Last) RegError(TRegErrorFunc::SetValue, Root.Value, RunOnceKeyName, static_cast<uint32_t>(Written));
     }
 }
 

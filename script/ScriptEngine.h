@@ -36,6 +36,7 @@ struct TDecl {
     std::string Name;     // as written
     std::string Class;    // for "TClass.Method" declarations, the class
     bool IsFunction = false;
+    bool Constructor = false; // "constructor TClass.Create(...)": returns a TClass, takes no object
     std::vector<TDeclParam> Params;
     std::string Result;
 };
@@ -50,9 +51,25 @@ public:
     void AddFunction(const std::string& declaration, THostFunction fn);
     // A named type of the host's declarations: an enumeration or set (I32 / Str), a record...
     void AddType(const std::string& name, TKind kind);
-    // A host class and its parent ("" for none); its methods and properties are functions
-    // named "CLASS.NAME" with the object as the first parameter.
+    // A host class and its parent ("" for none, else registered before). Its methods are
+    // functions declared "function TClass.Name(...)" (the object comes first in the arguments),
+    // its constructors "constructor TClass.Create(...)".
     void AddClass(const std::string& name, const std::string& parent);
+    // A property, "property Caption: String;" or indexed "property Items[Index: Integer]: String;":
+    // the getter gets (object, indexes...) and fills the result, the setter (object, indexes...,
+    // value); no setter makes it read-only. An event is a property of a procedural type: the
+    // host keeps the value and calls the script's procedure with TExec::CallProcValue.
+    void AddProperty(const std::string& className, const std::string& declaration, THostFunction getter,
+                     THostFunction setter = {});
+    // A global variable the host gives every script ("WizardForm" of a class type); the host
+    // reads and sets it through TExec::FindGlobal.
+    void AddVariable(const std::string& name, const std::string& typeName);
+    struct TVariable {
+        std::string Name, Type;
+    };
+    const std::vector<TVariable>& Variables() const { return VariableList; }
+    // A value for a host object of that class (nullptr is nil).
+    TValue Object(void* object, const std::string& className) const;
     // Resolves imports of external-library functions ("dll:LIB\0FUNC@CONV"); without it they
     // cannot be loaded.
     std::function<THostFunction(const std::string& name, const TSignature& sig)> DllImport;
@@ -64,8 +81,19 @@ public:
     };
     const TFunction* Find(const std::string& upperName) const;
     const std::vector<std::string>& Declarations() const { return DeclList; }
-    bool HasClass(const std::string& upperName) const { return Classes.count(upperName) != 0; }
+    bool HasClass(const std::string& upperName) const { return ClassIds.count(upperName) != 0; }
     std::string ParentOf(const std::string& upperName) const;
+    struct TClassInfo {
+        std::string Name, Parent; // as registered
+        int32_t ParentId = -1;
+    };
+    const std::vector<TClassInfo>& ClassList() const { return ClassInfos; }
+    int32_t ClassId(const std::string& upperName) const;
+    struct TPropertyDecl {
+        std::string Class, Declaration;
+        bool Writable;
+    };
+    const std::vector<TPropertyDecl>& Properties() const { return PropertyList; }
     // The kind of a type name of a declaration, or raises EScriptLoadError.
     TKind KindOf(const std::string& typeName) const;
     TSignature SignatureOf(const TDecl& d) const;
@@ -74,7 +102,10 @@ private:
     std::map<std::string, TFunction> Functions;
     std::vector<std::string> DeclList;
     std::map<std::string, TKind> Types;
-    std::map<std::string, std::string> Classes;
+    std::map<std::string, int32_t> ClassIds;
+    std::vector<TClassInfo> ClassInfos;
+    std::vector<TPropertyDecl> PropertyList;
+    std::vector<TVariable> VariableList;
 };
 
 // Checks every table and instruction of a program against itself and the host; raises
@@ -115,6 +146,8 @@ public:
 
     // Backward jumps and calls allowed before the run stops with an error; -1 is unlimited.
     int64_t Budget = -1;
+    // Calls the script procedure a procedural value (an event handler) holds; nothing for nil.
+    TValue CallProcValue(int32_t procValue, std::vector<TValue> args);
     // The host's data (the script runner sets itself here).
     void* UserData = nullptr;
     // The message of the exception being handled, for GetExceptionMessage.
@@ -136,7 +169,9 @@ private:
     };
     void Execute(size_t stopDepth);
     void PushFrame(int32_t proc, uint32_t base);
+    void Reach(size_t registers);
     void PopFrame();
+    void ClearFrame(int32_t proc, uint32_t base);
     void MoveArguments(const TProc& callee, uint32_t base, TValue* args);
     void InitRegister(TValue& v, TKind k, int32_t init);
     TValue NewBox(int32_t desc);
@@ -146,6 +181,9 @@ private:
     std::unique_ptr<TDebugInfo> DebugInfo;
     std::vector<THostFunction> Bound;
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
+    std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
+    std::vector<int32_t> ClassHost;   // per class of the program: the host's class id
+    std::vector<int32_t> HostParents; // per host class id: its parent's id, or -1
     std::vector<TValue> Stack;
     std::vector<TValue> Globals;
     std::vector<TFrame> Frames;

@@ -72,6 +72,17 @@ void CheckTag(const TValue& v, TKind k)
     if (v.Kind != k) EngineError("Type Mismatch");
 }
 
+bool Scalar(TKind k) { return static_cast<uint8_t>(k) <= static_cast<uint8_t>(TKind::F64); }
+
+// Assignment with the common case (numbers) done without touching reference counts.
+inline void Put(TValue& d, const TValue& s)
+{
+    if (Scalar(d.Kind) && Scalar(s.Kind)) {
+        d.L = s.L;
+        d.Kind = s.Kind;
+    } else d = s;
+}
+
 TValue& Item(TBox* b, int32_t i)
 {
     if (!b || i < 0 || static_cast<size_t>(i) >= b->Items.size()) EngineError("Out of Range");
@@ -114,20 +125,34 @@ void TExec::Load(std::string_view compiled, const THost& host)
         if (!(fn->Sig == imp.Sig)) throw EScriptLoadError("The function " + imp.Name + " does not match the host's declaration");
         bound.push_back(fn->Fn);
     }
+    std::vector<int32_t> classHost;
     for (size_t i = 0; i < prog->Classes.size(); ++i) {
         if (!host.HasClass(prog->Classes[i])) throw EScriptLoadError("Unknown class " + prog->Classes[i]);
         const int32_t parent = prog->ClassParents[i];
         if (parent >= 0 && host.ParentOf(prog->Classes[i]) != prog->Classes[parent])
             throw EScriptLoadError("The class " + prog->Classes[i] + " has another parent in this host");
+        classHost.push_back(host.ClassId(prog->Classes[i]));
     }
+    ClassHost = std::move(classHost);
+    HostParents.clear();
+    for (const THost::TClassInfo& c : host.ClassList()) HostParents.push_back(c.ParentId);
+    // The registers that hold anything but an Integer: only these need work when a frame comes
+    // and goes (registers above the stack's top always hold Integers).
+    Managed.assign(prog->Procs.size(), {});
+    for (size_t i = 0; i < prog->Procs.size(); ++i)
+        for (size_t r = 0; r < prog->Procs[i].Kinds.size(); ++r)
+            if (prog->Procs[i].Kinds[r] != TKind::I32) Managed[i].push_back(static_cast<uint32_t>(r));
     ProcSigs.assign(prog->Procs.size(), -1);
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t s = 0; s < prog->Sigs.size(); ++s)
             if (prog->Procs[i].Sig == prog->Sigs[s]) { ProcSigs[i] = static_cast<int32_t>(s); break; }
     Program = std::move(prog);
     Bound = std::move(bound);
+    // Registers are never moved while the script runs (references point into them): the whole
+    // stack is reserved now and only used as far as the calls reach.
     Stack.clear();
-    Stack.resize(StackRegisters);
+    Stack.shrink_to_fit();
+    Stack.reserve(StackRegisters);
     Frames.clear();
     Globals.clear();
     Globals.resize(Program->GlobalKinds.size());
@@ -209,30 +234,58 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
     for (size_t i = old; i < static_cast<size_t>(n); ++i) InitRegister(v.B->Items[i], d.ItemKinds[0], d.ItemInits[0]);
 }
 
-void TExec::PushFrame(int32_t proc, uint32_t base)
+[[gnu::always_inline]] inline void TExec::Reach(size_t registers)
+{
+    if (registers > StackRegisters) EngineError("Stack overflow");
+    if (registers > Stack.size()) Stack.resize(registers);
+}
+
+[[gnu::always_inline]] inline void TExec::PushFrame(int32_t proc, uint32_t base)
 {
     const TProc& f = Program->Procs[proc];
-    if (Frames.size() >= MaxFrames || static_cast<size_t>(base) + f.Kinds.size() > Stack.size()) EngineError("Stack overflow");
-    for (size_t i = f.Sig.Params.size(); i < f.Kinds.size(); ++i) InitRegister(Stack[base + i], f.Kinds[i], f.Inits[i]);
+    if (Frames.size() >= MaxFrames) EngineError("Stack overflow");
+    Reach(static_cast<size_t>(base) + f.Kinds.size());
+    const size_t params = f.Sig.Params.size();
+    for (uint32_t r : Managed[proc])
+        if (r >= params) InitRegister(Stack[base + r], f.Kinds[r], f.Inits[r]);
+    // Integer locals keep what the stack held; a function's result starts as zero.
+    if (f.Sig.HasResult && f.Sig.Result == TKind::I32) Stack[base + params].I = 0;
     Frames.push_back({proc, 0, base});
 }
 
 // The arguments move into the callee's parameter registers; the caller's argument registers
 // are left holding zero values of their own kinds.
-void TExec::MoveArguments(const TProc& callee, uint32_t base, TValue* args)
+[[gnu::always_inline]] inline void TExec::MoveArguments(const TProc& callee, uint32_t base, TValue* args)
 {
     for (size_t i = 0; i < callee.Sig.Params.size(); ++i) {
-        Stack[base + i].Swap(args[i]);
-        args[i].Reset(callee.Sig.Params[i]);
+        const TKind k = callee.Sig.Params[i];
+        TValue& d = Stack[base + i];
+        if (Scalar(k)) {
+            d.L = args[i].L;
+            d.Kind = k;
+        } else {
+            d.Swap(args[i]);
+            args[i].Reset(k);
+        }
     }
 }
 
 void TExec::PopFrame()
 {
     const TFrame fr = Frames.back();
-    const size_t n = Program->Procs[fr.Proc].Kinds.size();
-    for (size_t i = 0; i < n; ++i) Stack[fr.Base + i].Reset(TKind::I32);
+    ClearFrame(fr.Proc, fr.Base);
     Frames.pop_back();
+}
+
+[[gnu::always_inline]] inline void TExec::ClearFrame(int32_t proc, uint32_t base)
+{
+    for (uint32_t r : Managed[proc]) Stack[base + r].Reset(TKind::I32);
+}
+
+TValue TExec::CallProcValue(int32_t procValue, std::vector<TValue> args)
+{
+    if (procValue == 0) return TValue();
+    return Call(procValue - 1, std::move(args));
 }
 
 void TExec::RunMain()
@@ -247,7 +300,7 @@ TValue TExec::Call(int32_t proc, std::vector<TValue> args)
     if (args.size() != f.Sig.Params.size()) EngineError("Invalid number of parameters");
     for (size_t i = 0; i < args.size(); ++i) CheckTag(args[i], f.Sig.Params[i]);
     const uint32_t base = Frames.empty() ? 0 : Frames.back().Base + static_cast<uint32_t>(Program->Procs[Frames.back().Proc].Kinds.size());
-    if (static_cast<size_t>(base) + f.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+    Reach(static_cast<size_t>(base) + f.Kinds.size());
     for (size_t i = 0; i < args.size(); ++i) Stack[base + i] = std::move(args[i]);
     const size_t depth = Frames.size();
     try {
@@ -261,7 +314,7 @@ TValue TExec::Call(int32_t proc, std::vector<TValue> args)
     Execute(depth);
     TValue result;
     if (f.Sig.HasResult) result = std::move(Stack[base + f.Sig.Params.size()]);
-    for (size_t i = 0; i < f.Kinds.size(); ++i) Stack[base + i].Reset(TKind::I32);
+    ClearFrame(proc, base);
     return result;
 }
 
@@ -273,108 +326,120 @@ void TExec::Execute(size_t stopDepth)
     const TInstr* code = nullptr;
     const TInstr* ip = nullptr;
     TValue* R = nullptr;
-    auto enter = [&]() {
-        const TFrame& fr = Frames.back();
-        f = &Program->Procs[fr.Proc];
-        code = f->Code.data();
-        ip = code + fr.Pc;
-        R = &Stack[fr.Base];
-    };
-    auto spend = [&]() {
-        if (Budget >= 0 && --Budget < 0) {
-            Budget = 0;
-            EngineError("The script ran out of its instruction budget");
-        }
-    };
-    auto jump = [&](int32_t target) {
-        const TInstr* to = code + target;
-        if (to <= ip) spend();
-        ip = to;
-    };
-    enter();
+    // Macros rather than lambdas: the frame's state stays in machine registers.
+#define VS_ENTER()                                  \
+    do {                                            \
+        const TFrame& fr_ = Frames.back();          \
+        f = &Program->Procs[fr_.Proc];              \
+        code = f->Code.data();                      \
+        ip = code + fr_.Pc;                         \
+        R = Stack.data() + fr_.Base;                \
+    } while (0)
+#define VS_SPEND()                                  \
+    do {                                            \
+        if (Budget >= 0 && --Budget < 0) {          \
+            Budget = 0;                             \
+            EngineError("The script ran out of its instruction budget"); \
+        }                                           \
+    } while (0)
+#define VS_JUMP(target)                             \
+    do {                                            \
+        const TInstr* to_ = code + (target);        \
+        if (to_ <= ip) VS_SPEND();                  \
+        ip = to_;                                   \
+    } while (0)
+    VS_ENTER();
     for (;;) {
         try {
             for (;;) {
-                const TInstr& in = *ip;
-                switch (in.Op) {
-                case TOp::NOP: break;
-                case TOp::MOV: R[in.A] = R[in.B]; break;
-                case TOp::LDK: R[in.A].I = in.B; break;
-                case TOp::LDKL: R[in.A].L = Program->Ints[in.B]; break;
-                case TOp::LDKF: R[in.A].F = Program->Floats[in.B]; break;
-                case TOp::LDKS: R[in.A] = TValue::String(Program->Strings[in.B]); break;
-                case TOp::LDNIL: R[in.A].Reset(R[in.A].Kind); break;
-                case TOp::I2L: R[in.A].L = R[in.B].I; break;
-                case TOp::L2I: R[in.A].I = Wrap(R[in.B].L); break;
-                case TOp::I2F: R[in.A].F = R[in.B].I; break;
-                case TOp::L2F: R[in.A].F = static_cast<double>(R[in.B].L); break;
-                case TOp::FTRUNC:
-                case TOp::FROUND: {
+                // Threaded dispatch: every handler ends in its own jump to the next, which the
+                // processor predicts far better than one shared switch.
+                static void* const Handlers[] = {
+#define OP(name, a, b, c) &&L_##name,
+#include "script/ScriptOps.def"
+#undef OP
+                    &&L_Count,
+                };
+#define in (*ip)
+#define VS_DISPATCH() goto* Handlers[static_cast<unsigned>(ip->Op)]
+#define VS_NEXT() do { ++ip; VS_DISPATCH(); } while (0)
+                VS_DISPATCH();
+                L_NOP: VS_NEXT();
+                L_MOV: Put(R[in.A], R[in.B]); VS_NEXT();
+                L_LDK: R[in.A].I = in.B; VS_NEXT();
+                L_LDKL: R[in.A].L = Program->Ints[in.B]; VS_NEXT();
+                L_LDKF: R[in.A].F = Program->Floats[in.B]; VS_NEXT();
+                L_LDKS: R[in.A] = TValue::String(Program->Strings[in.B]); VS_NEXT();
+                L_LDNIL: R[in.A].Reset(R[in.A].Kind); VS_NEXT();
+                L_I2L: R[in.A].L = R[in.B].I; VS_NEXT();
+                L_L2I: R[in.A].I = Wrap(R[in.B].L); VS_NEXT();
+                L_I2F: R[in.A].F = R[in.B].I; VS_NEXT();
+                L_L2F: R[in.A].F = static_cast<double>(R[in.B].L); VS_NEXT();
+                L_FTRUNC:
+                L_FROUND: {
                     double v = R[in.B].F;
                     if (in.Op == TOp::FROUND) v = std::nearbyint(v); // banker's rounding, as Pascal's Round
                     else v = std::trunc(v);
                     if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) EngineError("Invalid floating point operation");
                     R[in.A].L = static_cast<int64_t>(v);
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::NARROW: {
+                L_NARROW: {
                     const int32_t v = R[in.B].I;
                     int32_t r = v;
-                    switch (in.C) {
-                    case 1: r = static_cast<uint8_t>(v); break;
-                    case 2: r = static_cast<int8_t>(v); break;
-                    case 3: r = static_cast<uint16_t>(v); break;
-                    case 4: r = static_cast<int16_t>(v); break;
-                    default: r = v != 0; break;
-                    }
+                    if (in.C == 1) r = static_cast<uint8_t>(v);
+                    else if (in.C == 2) r = static_cast<int8_t>(v);
+                    else if (in.C == 3) r = static_cast<uint16_t>(v);
+                    else if (in.C == 4) r = static_cast<int16_t>(v);
+                    else r = v != 0;
                     R[in.A].I = r;
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::U32: R[in.A].L = static_cast<int64_t>(static_cast<uint32_t>(R[in.B].L)); break;
-                case TOp::F2SGL: R[in.A].F = static_cast<float>(R[in.B].F); break;
-                case TOp::ADDI: R[in.A].I = AddW(R[in.B].I, R[in.C].I); break;
-                case TOp::SUBI: R[in.A].I = SubW(R[in.B].I, R[in.C].I); break;
-                case TOp::MULI: R[in.A].I = MulW(R[in.B].I, R[in.C].I); break;
-                case TOp::DIVI: R[in.A].I = DivW(R[in.B].I, R[in.C].I); break;
-                case TOp::MODI: R[in.A].I = ModW(R[in.B].I, R[in.C].I); break;
-                case TOp::ANDI: R[in.A].I = R[in.B].I & R[in.C].I; break;
-                case TOp::ORI: R[in.A].I = R[in.B].I | R[in.C].I; break;
-                case TOp::XORI: R[in.A].I = R[in.B].I ^ R[in.C].I; break;
-                case TOp::SHLI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) << (R[in.C].I & 31)); break;
-                case TOp::SHRI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) >> (R[in.C].I & 31)); break;
-                case TOp::NEGI: R[in.A].I = SubW(0, R[in.B].I); break;
-                case TOp::NOTI: R[in.A].I = ~R[in.B].I; break;
-                case TOp::ADDKI: R[in.A].I = AddW(R[in.B].I, in.C); break;
-                case TOp::ADDL: R[in.A].L = AddW(R[in.B].L, R[in.C].L); break;
-                case TOp::SUBL: R[in.A].L = SubW(R[in.B].L, R[in.C].L); break;
-                case TOp::MULL: R[in.A].L = MulW(R[in.B].L, R[in.C].L); break;
-                case TOp::DIVL: R[in.A].L = DivW(R[in.B].L, R[in.C].L); break;
-                case TOp::MODL: R[in.A].L = ModW(R[in.B].L, R[in.C].L); break;
-                case TOp::ANDL: R[in.A].L = R[in.B].L & R[in.C].L; break;
-                case TOp::ORL: R[in.A].L = R[in.B].L | R[in.C].L; break;
-                case TOp::XORL: R[in.A].L = R[in.B].L ^ R[in.C].L; break;
-                case TOp::SHLL: R[in.A].L = static_cast<int64_t>(static_cast<uint64_t>(R[in.B].L) << (R[in.C].L & 63)); break;
-                case TOp::SHRL: R[in.A].L = static_cast<int64_t>(static_cast<uint64_t>(R[in.B].L) >> (R[in.C].L & 63)); break;
-                case TOp::NEGL: R[in.A].L = SubW(int64_t(0), R[in.B].L); break;
-                case TOp::NOTL: R[in.A].L = ~R[in.B].L; break;
-                case TOp::ADDF: R[in.A].F = R[in.B].F + R[in.C].F; break;
-                case TOp::SUBF: R[in.A].F = R[in.B].F - R[in.C].F; break;
-                case TOp::MULF: R[in.A].F = R[in.B].F * R[in.C].F; break;
-                case TOp::DIVF:
+                L_U32: R[in.A].L = static_cast<int64_t>(static_cast<uint32_t>(R[in.B].L)); VS_NEXT();
+                L_F2SGL: R[in.A].F = static_cast<float>(R[in.B].F); VS_NEXT();
+                L_ADDI: R[in.A].I = AddW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_SUBI: R[in.A].I = SubW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_MULI: R[in.A].I = MulW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_DIVI: R[in.A].I = DivW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_MODI: R[in.A].I = ModW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_ANDI: R[in.A].I = R[in.B].I & R[in.C].I; VS_NEXT();
+                L_ORI: R[in.A].I = R[in.B].I | R[in.C].I; VS_NEXT();
+                L_XORI: R[in.A].I = R[in.B].I ^ R[in.C].I; VS_NEXT();
+                L_SHLI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) << (R[in.C].I & 31)); VS_NEXT();
+                L_SHRI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) >> (R[in.C].I & 31)); VS_NEXT();
+                L_NEGI: R[in.A].I = SubW(0, R[in.B].I); VS_NEXT();
+                L_NOTI: R[in.A].I = ~R[in.B].I; VS_NEXT();
+                L_ADDKI: R[in.A].I = AddW(R[in.B].I, in.C); VS_NEXT();
+                L_ADDL: R[in.A].L = AddW(R[in.B].L, R[in.C].L); VS_NEXT();
+                L_SUBL: R[in.A].L = SubW(R[in.B].L, R[in.C].L); VS_NEXT();
+                L_MULL: R[in.A].L = MulW(R[in.B].L, R[in.C].L); VS_NEXT();
+                L_DIVL: R[in.A].L = DivW(R[in.B].L, R[in.C].L); VS_NEXT();
+                L_MODL: R[in.A].L = ModW(R[in.B].L, R[in.C].L); VS_NEXT();
+                L_ANDL: R[in.A].L = R[in.B].L & R[in.C].L; VS_NEXT();
+                L_ORL: R[in.A].L = R[in.B].L | R[in.C].L; VS_NEXT();
+                L_XORL: R[in.A].L = R[in.B].L ^ R[in.C].L; VS_NEXT();
+                L_SHLL: R[in.A].L = static_cast<int64_t>(static_cast<uint64_t>(R[in.B].L) << (R[in.C].L & 63)); VS_NEXT();
+                L_SHRL: R[in.A].L = static_cast<int64_t>(static_cast<uint64_t>(R[in.B].L) >> (R[in.C].L & 63)); VS_NEXT();
+                L_NEGL: R[in.A].L = SubW(int64_t(0), R[in.B].L); VS_NEXT();
+                L_NOTL: R[in.A].L = ~R[in.B].L; VS_NEXT();
+                L_ADDF: R[in.A].F = R[in.B].F + R[in.C].F; VS_NEXT();
+                L_SUBF: R[in.A].F = R[in.B].F - R[in.C].F; VS_NEXT();
+                L_MULF: R[in.A].F = R[in.B].F * R[in.C].F; VS_NEXT();
+                L_DIVF:
                     if (R[in.C].F == 0) EngineError("divide by Zero");
                     R[in.A].F = R[in.B].F / R[in.C].F;
-                    break;
-                case TOp::NEGF: R[in.A].F = -R[in.B].F; break;
-#define CMP(op, field, expr) case TOp::op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].I = (expr); break; }
+                    VS_NEXT();
+                L_NEGF: R[in.A].F = -R[in.B].F; VS_NEXT();
+#define CMP(op, field, expr) L_##op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].I = (expr); VS_NEXT(); }
                 CMP(EQI, I, a == b) CMP(NEI, I, a != b) CMP(LTI, I, a < b) CMP(LEI, I, a <= b) CMP(GTI, I, a > b) CMP(GEI, I, a >= b)
                 CMP(EQL, L, a == b) CMP(NEL, L, a != b) CMP(LTL, L, a < b) CMP(LEL, L, a <= b) CMP(GTL, L, a > b) CMP(GEL, L, a >= b)
                 CMP(EQF, F, a == b) CMP(NEF, F, a != b) CMP(LTF, F, a < b) CMP(LEF, F, a <= b) CMP(GTF, F, a > b) CMP(GEF, F, a >= b)
 #undef CMP
-#define SCMP(op, expr) case TOp::op: { const int c = CompareText(R[in.B].Text(), R[in.C].Text()); R[in.A].I = (expr); break; }
+#define SCMP(op, expr) L_##op: { const int c = CompareText(R[in.B].Text(), R[in.C].Text()); R[in.A].I = (expr); VS_NEXT(); }
                 SCMP(EQS, c == 0) SCMP(NES, c != 0) SCMP(LTS, c < 0) SCMP(LES, c <= 0) SCMP(GTS, c > 0) SCMP(GES, c >= 0)
 #undef SCMP
-                case TOp::NOTB: R[in.A].I = R[in.B].I == 0; break;
-                case TOp::CATS: {
+                L_NOTB: R[in.A].I = R[in.B].I == 0; VS_NEXT();
+                L_CATS: {
                     if (in.A == in.B && in.A != in.C) {
                         const std::string_view b = R[in.C].Text();
                         if (!b.empty()) MutableText(R[in.A]).append(b);
@@ -386,41 +451,42 @@ void TExec::Execute(size_t stopDepth)
                         s.append(b);
                         R[in.A] = TValue::String(s);
                     }
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::LENS: R[in.A].I = static_cast<int32_t>(R[in.B].Text().size()); break;
-                case TOp::CHRS: { const char c = static_cast<char>(R[in.B].I); R[in.A] = TValue::String(std::string_view(&c, 1)); break; }
-                case TOp::SETLENS: {
+                L_LENS: R[in.A].I = static_cast<int32_t>(R[in.B].Text().size()); VS_NEXT();
+                L_CHRS: { const char c = static_cast<char>(R[in.B].I); R[in.A] = TValue::String(std::string_view(&c, 1)); VS_NEXT(); }
+                L_SETLENS: {
                     const int32_t n = R[in.B].I;
                     if (n > (1 << 28)) throw std::bad_alloc();
                     if (n <= 0) R[in.A].Reset(TKind::Str);
                     else MutableText(R[in.A]).resize(static_cast<size_t>(n), ' ');
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::SGET: {
+                L_SGET: {
                     const std::string_view s = R[in.B].Text();
                     const int32_t i = R[in.C].I;
                     if (i < 1 || static_cast<size_t>(i) > s.size()) EngineError("Out of string range");
                     R[in.A].I = static_cast<unsigned char>(s[i - 1]);
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::SSET: {
+                L_SSET: {
                     const int32_t i = R[in.B].I;
                     if (i < 1 || static_cast<size_t>(i) > R[in.A].Text().size()) EngineError("Out of string range");
                     MutableText(R[in.A])[i - 1] = static_cast<char>(R[in.C].I);
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::SETINC: {
+                L_SETINC: {
                     if (in.A != in.B) R[in.A] = R[in.B];
                     SetPut(R[in.A], R[in.C].I);
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::SETRNG: {
+                L_SETRNG: {
                     for (int32_t e = std::max(R[in.B].I, 0); e <= std::min(R[in.C].I, 255); ++e) SetPut(R[in.A], e);
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::SETIN: R[in.A].I = SetHas(R[in.C].Text(), R[in.B].I); break;
-                case TOp::SETADD: case TOp::SETSUB: case TOp::SETMUL: {
+                L_SETIN: R[in.A].I = SetHas(R[in.C].Text(), R[in.B].I); VS_NEXT();
+                L_SETADD: L_SETSUB: L_SETMUL: {
+                    {
                     const std::string a = SetBytes(R[in.B].Text()), b = SetBytes(R[in.C].Text());
                     std::string r(32, '\0');
                     for (int i = 0; i < 32; ++i) {
@@ -428,9 +494,12 @@ void TExec::Execute(size_t stopDepth)
                         r[i] = static_cast<char>(in.Op == TOp::SETADD ? (x | y) : in.Op == TOp::SETSUB ? (x & ~y) : (x & y));
                     }
                     R[in.A] = TValue::String(r);
-                    break;
+                    
                 }
-                case TOp::SETEQ: case TOp::SETLE: {
+                    VS_NEXT();
+                }
+                L_SETEQ: L_SETLE: {
+                    {
                     const std::string a = SetBytes(R[in.B].Text()), b = SetBytes(R[in.C].Text());
                     bool r = true;
                     for (int i = 0; i < 32 && r; ++i) {
@@ -438,48 +507,51 @@ void TExec::Execute(size_t stopDepth)
                         r = in.Op == TOp::SETEQ ? x == y : (x & ~y) == 0;
                     }
                     R[in.A].I = r;
-                    break;
+                    
                 }
-                case TOp::JMP: jump(in.A); continue;
-                case TOp::JT: if (R[in.A].I) { jump(in.B); continue; } break;
-                case TOp::JF: if (!R[in.A].I) { jump(in.B); continue; } break;
-                case TOp::NEWBOX: R[in.A] = NewBox(in.B); break;
-                case TOp::LDE: {
+                    VS_NEXT();
+                }
+                L_JMP: VS_JUMP(in.A); VS_DISPATCH();
+                L_JT: if (R[in.A].I) { VS_JUMP(in.B); VS_DISPATCH(); } VS_NEXT();
+                L_JF: if (!R[in.A].I) { VS_JUMP(in.B); VS_DISPATCH(); } VS_NEXT();
+                L_NEWBOX: R[in.A] = NewBox(in.B); VS_NEXT();
+                L_LDE: {
                     const TValue& v = Item(R[in.B].B, R[in.C].I);
                     CheckTag(v, f->Kinds[in.A]);
-                    R[in.A] = v;
-                    break;
+                    Put(R[in.A], v);
+                    VS_NEXT();
                 }
-                case TOp::STE: {
+                L_STE: {
                     TValue& v = Item(MutableBox(R[in.A]), R[in.B].I);
                     CheckTag(v, f->Kinds[in.C]);
-                    v = R[in.C];
-                    break;
+                    Put(v, R[in.C]);
+                    VS_NEXT();
                 }
-                case TOp::PUSHB: {
+                L_PUSHB: {
                     TValue& h = R[in.A];
                     if (!h.B) h.B = new TBox{1, true, -1, {}};
                     if (h.B->Items.size() >= static_cast<size_t>(MaxDynamicLength)) throw std::bad_alloc();
                     h.B->Items.push_back(R[in.B]);
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::LDEK: {
+                L_LDEK: {
                     const TValue& v = Item(R[in.B].B, in.C);
                     CheckTag(v, f->Kinds[in.A]);
-                    R[in.A] = v;
-                    break;
+                    Put(R[in.A], v);
+                    VS_NEXT();
                 }
-                case TOp::STEK: {
+                L_STEK: {
                     TValue& v = Item(MutableBox(R[in.A]), in.B);
                     CheckTag(v, f->Kinds[in.C]);
-                    v = R[in.C];
-                    break;
+                    Put(v, R[in.C]);
+                    VS_NEXT();
                 }
-                case TOp::LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; break;
-                case TOp::SETLENB: SetLength(R[in.A], R[in.B].I, in.C); break;
-                case TOp::REFL: { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); break; }
-                case TOp::REFG: { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); break; }
-                case TOp::REFE: case TOp::REFB: {
+                L_LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; VS_NEXT();
+                L_SETLENB: SetLength(R[in.A], R[in.B].I, in.C); VS_NEXT();
+                L_REFL: { { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
+                L_REFG: { { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
+                L_REFE: L_REFB: {
+                    {
                     TValue& holder = in.Op == TOp::REFE ? Deref(R[in.B]) : R[in.B];
                     CheckTag(holder, TKind::Box);
                     TBox* b = MutableBox(holder);
@@ -489,59 +561,79 @@ void TExec::Execute(size_t stopDepth)
                     ++b->Rc;
                     r.Index = R[in.C].I;
                     R[in.A] = std::move(r);
-                    break;
+                    
                 }
-                case TOp::LDR: {
+                    VS_NEXT();
+                }
+                L_LDR: {
                     TValue& v = Deref(R[in.B]);
                     CheckTag(v, f->Kinds[in.A]);
-                    R[in.A] = v;
-                    break;
+                    Put(R[in.A], v);
+                    VS_NEXT();
                 }
-                case TOp::STR: {
+                L_STR: {
                     TValue& v = Deref(R[in.A]);
                     CheckTag(v, f->Kinds[in.B]);
-                    v = R[in.B];
-                    break;
+                    Put(v, R[in.B]);
+                    VS_NEXT();
                 }
-                case TOp::LDG: R[in.A] = Globals[in.B]; break;
-                case TOp::STG: Globals[in.A] = R[in.B]; break;
-                case TOp::CALL: {
-                    spend();
+                L_STRK: {
+                    // An item (a record's field) of the box a reference refers to.
+                    TValue& holder = Deref(R[in.A]);
+                    CheckTag(holder, TKind::Box);
+                    TValue& v = Item(MutableBox(holder), in.B);
+                    CheckTag(v, f->Kinds[in.C]);
+                    Put(v, R[in.C]);
+                    VS_NEXT();
+                }
+                L_LDG: Put(R[in.A], Globals[in.B]); VS_NEXT();
+                L_STG: Put(Globals[in.A], R[in.B]); VS_NEXT();
+                // Moves a string out of its variable, so that appending to it finds it unshared.
+                L_TAKEG: R[in.A].Swap(Globals[in.B]); Globals[in.B].Reset(TKind::Str); VS_NEXT();
+                L_TAKER: {
+                    TValue& v = Deref(R[in.B]);
+                    CheckTag(v, TKind::Str);
+                    R[in.A].Swap(v);
+                    v.Reset(TKind::Str);
+                    VS_NEXT();
+                }
+                L_CALL: {
+                    VS_SPEND();
                     TFrame& cur = Frames.back();
                     cur.Pc = static_cast<uint32_t>(ip - code);
                     const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
                     const TProc& callee = Program->Procs[in.A];
-                    if (static_cast<size_t>(base) + callee.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+                    Reach(static_cast<size_t>(base) + callee.Kinds.size());
                     MoveArguments(callee, base, R + in.B);
                     PushFrame(in.A, base);
-                    enter();
-                    continue;
+                    VS_ENTER();
+                    VS_DISPATCH();
                 }
-                case TOp::CALLI: {
+                L_CALLI: {
                     const int32_t target = R[in.A].I - 1;
                     if (target < 0 || static_cast<size_t>(target) >= Program->Procs.size()) EngineError("Could not call proc");
                     if (ProcSigs[target] != in.C && !(Program->Procs[target].Sig == Program->Sigs[in.C])) EngineError("Type Mismatch");
-                    spend();
+                    VS_SPEND();
                     TFrame& cur = Frames.back();
                     cur.Pc = static_cast<uint32_t>(ip - code);
                     const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
                     const TProc& callee = Program->Procs[target];
-                    if (static_cast<size_t>(base) + callee.Kinds.size() > Stack.size()) EngineError("Stack overflow");
+                    Reach(static_cast<size_t>(base) + callee.Kinds.size());
                     MoveArguments(callee, base, R + in.B);
                     PushFrame(target, base);
-                    enter();
-                    continue;
+                    VS_ENTER();
+                    VS_DISPATCH();
                 }
-                case TOp::CALLX: {
-                    spend();
+                L_CALLX: {
+                    VS_SPEND();
                     Frames.back().Pc = static_cast<uint32_t>(ip - code);
                     const TSignature& sig = Program->Imports[in.A].Sig;
                     TValue* args = &R[in.B];
                     Bound[in.A](*this, args, sig.HasResult ? args + sig.Params.size() : nullptr);
                     if (sig.HasResult) CheckTag(args[sig.Params.size()], sig.Result);
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::RET: {
+                L_RET: {
                     const TFrame done = Frames.back();
                     const TProc& callee = *f;
                     if (Frames.size() - 1 == stopDepth) {
@@ -550,35 +642,42 @@ void TExec::Execute(size_t stopDepth)
                         return;
                     }
                     Frames.pop_back();
-                    enter();
+                    VS_ENTER();
                     const TInstr& call = *ip;
                     const size_t np = callee.Sig.Params.size();
-                    for (size_t i = 0; i < np; ++i) R[call.B + i].Swap(Stack[done.Base + i]);
-                    if (callee.Sig.HasResult) R[call.B + np].Swap(Stack[done.Base + np]);
-                    for (size_t i = 0; i < callee.Kinds.size(); ++i) Stack[done.Base + i].Reset(TKind::I32);
-                    break;
+                    if (callee.Sig.HasResult) {
+                        TValue& res = Stack[done.Base + np];
+                        if (Scalar(res.Kind)) R[call.B + np].L = res.L;
+                        else R[call.B + np].Swap(res);
+                    }
+                    ClearFrame(done.Proc, done.Base);
+                    VS_NEXT();
                 }
-                case TOp::RAISE: throw EScriptException(std::string(R[in.A].Text()));
-                case TOp::RERAISE:
+                L_RAISE: throw EScriptException(std::string(R[in.A].Text()));
+                L_RERAISE:
                     if (LastCaught) std::rethrow_exception(LastCaught);
                     EngineError("No exception to raise again");
-                case TOp::EXMSG: R[in.A] = TValue::String(LastMessage); break;
-                case TOp::ISCLS: case TOp::ASCLS: {
+                L_EXMSG: R[in.A] = TValue::String(LastMessage); VS_NEXT();
+                L_ISCLS: L_ASCLS: {
                     const TValue& o = R[in.B];
                     bool ok = false;
+                    // The object's class (the host's id) or one of its ancestors is the one asked for.
+                    const int32_t want = ClassHost[in.C];
                     if (o.O)
-                        for (int32_t c = o.Index; c >= 0 && c < static_cast<int32_t>(Program->Classes.size()); c = Program->ClassParents[c])
-                            if (c == in.C) { ok = true; break; }
+                        for (int32_t c = o.Index; !ok && c >= 0 && c < static_cast<int32_t>(HostParents.size()); c = HostParents[c])
+                            ok = c == want;
                     if (in.Op == TOp::ISCLS) R[in.A].I = ok;
                     else {
                         if (!ok && o.O) EngineError("Invalid class cast");
                         R[in.A] = o;
                     }
-                    break;
+                    VS_NEXT();
                 }
-                case TOp::Count: EngineError("Invalid instruction");
-                }
-                ++ip;
+                L_ISNIL: R[in.A].I = R[in.B].O == nullptr; VS_NEXT();
+                L_Count: EngineError("Invalid instruction");
+#undef in
+#undef VS_NEXT
+#undef VS_DISPATCH
             }
         } catch (...) {
             std::exception_ptr ex = std::current_exception();
@@ -617,11 +716,15 @@ void TExec::Execute(size_t stopDepth)
                     std::rethrow_exception(ex);
                 }
                 PopFrame();
-                enter();
+                VS_ENTER();
                 pc = static_cast<uint32_t>(ip - code);
             }
         }
     }
 }
+
+#undef VS_ENTER
+#undef VS_SPEND
+#undef VS_JUMP
 
 } // namespace vs::script

@@ -45,6 +45,7 @@ TDecl ParseDecl(const std::string& text)
     std::string t = Trim(text);
     const std::string up = Upper(t);
     if (up.rfind("FUNCTION ", 0) == 0) { d.IsFunction = true; t = t.substr(9); }
+    else if (up.rfind("CONSTRUCTOR ", 0) == 0) { d.IsFunction = d.Constructor = true; t = t.substr(12); }
     else if (up.rfind("PROCEDURE ", 0) == 0) t = t.substr(10);
     else BadDecl(text, "it begins with neither procedure nor function");
     if (!t.empty() && t.back() == ';') t.pop_back();
@@ -60,6 +61,10 @@ TDecl ParseDecl(const std::string& text)
         const size_t colon = t.find(':');
         head = Trim(t.substr(0, colon));
         tail = colon == std::string::npos ? "" : Trim(t.substr(colon));
+    }
+    if (d.Constructor) {
+        if (!tail.empty()) BadDecl(text, "a constructor has no result type");
+        tail = ": " + head.substr(0, head.find('.'));
     }
     if (d.IsFunction) {
         if (tail.empty() || tail[0] != ':') BadDecl(text, "a function needs a result type");
@@ -108,14 +113,67 @@ void THost::AddType(const std::string& name, TKind kind) { Types[Upper(name)] = 
 
 void THost::AddClass(const std::string& name, const std::string& parent)
 {
-    Classes[Upper(name)] = Upper(parent);
+    const int32_t parentId = parent.empty() ? -1 : ClassId(Upper(parent));
+    if (!parent.empty() && parentId < 0) throw EScriptLoadError("The parent class " + parent + " of " + name + " is not registered");
+    if (HasClass(Upper(name))) throw EScriptLoadError("The class " + name + " is registered twice");
+    ClassIds[Upper(name)] = static_cast<int32_t>(ClassInfos.size());
+    ClassInfos.push_back({name, parent, parentId});
     Types[Upper(name)] = TKind::Obj;
+}
+
+int32_t THost::ClassId(const std::string& upperName) const
+{
+    const auto it = ClassIds.find(upperName);
+    return it == ClassIds.end() ? -1 : it->second;
 }
 
 std::string THost::ParentOf(const std::string& upperName) const
 {
-    const auto it = Classes.find(upperName);
-    return it == Classes.end() ? std::string() : it->second;
+    const int32_t id = ClassId(upperName);
+    return id < 0 ? std::string() : Upper(ClassInfos[id].Parent);
+}
+
+void THost::AddVariable(const std::string& name, const std::string& typeName)
+{
+    KindOf(typeName); // a type the host knows
+    VariableList.push_back({name, typeName});
+}
+
+TValue THost::Object(void* object, const std::string& className) const
+{
+    TValue v(TKind::Obj);
+    v.O = object;
+    v.Index = ClassId(Upper(className));
+    return v;
+}
+
+void THost::AddProperty(const std::string& className, const std::string& declaration, THostFunction getter, THostFunction setter)
+{
+    // "property Name[Index: Integer; ...]: Type;"
+    std::string t = Trim(declaration);
+    if (Upper(t).rfind("PROPERTY ", 0) != 0) BadDecl(declaration, "it does not begin with property");
+    t = Trim(t.substr(9));
+    if (!t.empty() && t.back() == ';') t.pop_back();
+    const size_t colon = t.rfind(':');
+    if (colon == std::string::npos) BadDecl(declaration, "the property has no type");
+    const std::string type = Trim(t.substr(colon + 1));
+    std::string head = Trim(t.substr(0, colon)), params;
+    const size_t open = head.find('[');
+    if (open != std::string::npos) {
+        if (head.back() != ']') BadDecl(declaration, "a bracket is missing");
+        params = head.substr(open + 1, head.size() - open - 2);
+        head = Trim(head.substr(0, open));
+    }
+    if (!HasClass(Upper(className))) BadDecl(declaration, "the class " + className + " is not registered");
+    const std::string base = className + "." + head;
+    const bool writable = static_cast<bool>(setter);
+    const std::string list = params.empty() ? "" : "(" + params + ")";
+    AddFunction("function " + base + "_Get" + list + ": " + type + ";", std::move(getter));
+    if (writable) AddFunction("procedure " + base + "_Set(" + (params.empty() ? "" : params + "; ") + "Value: " + type + ");", std::move(setter));
+    PropertyList.push_back({className, declaration, writable});
+    // The accessors are the engine's business, not declarations scripts call by name.
+    DeclList.pop_back();
+    if (writable) DeclList.pop_back();
 }
 
 TKind THost::KindOf(const std::string& typeName) const
@@ -130,7 +188,7 @@ TKind THost::KindOf(const std::string& typeName) const
 TSignature THost::SignatureOf(const TDecl& d) const
 {
     TSignature s;
-    if (!d.Class.empty()) s.Params.push_back(TKind::Obj);
+    if (!d.Class.empty() && !d.Constructor) s.Params.push_back(TKind::Obj);
     for (const TDeclParam& p : d.Params)
         s.Params.push_back(p.Mode == TDeclParam::Var || p.Mode == TDeclParam::Out ? TKind::Ref : KindOf(p.Type));
     if (d.IsFunction) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "script/ScriptBuiltins.h"
+#include "script/SetupScriptLibrary.h"
 
 namespace vs::setup {
 
@@ -16,7 +17,7 @@ struct TScriptRunner::TLibraries {
 TScriptRunner::TScriptRunner() : Libraries(std::make_unique<TLibraries>())
 {
     Exec.UserData = this;
-    script::AddBuiltins(HostFns);
+    script::AddSetupLibrary(HostFns);
     HostFns.DllImport = [this](const std::string& name, const script::TSignature& sig) { return ImportDll(name, sig); };
 }
 
@@ -70,7 +71,10 @@ bool TScriptRunner::CallScript(const std::string& Name, const TCodeArguments& Ar
     }
     const script::TSignature& sig = Exec.Prog().Procs[proc].Sig;
     const int32_t wizard = Exec.FindGlobal("WIZARDFORM");
-    if (wizard >= 0 && Exec.Global(wizard).Kind == TKind::Obj) Exec.Global(wizard).O = WizardForm ? WizardForm() : nullptr;
+    if (wizard >= 0 && Exec.Global(wizard).Kind == TKind::Obj) {
+        TValue form = WizardForm ? WizardForm() : TValue(TKind::Obj);
+        if (form.Kind == TKind::Obj) Exec.Global(wizard) = form;
+    }
     try {
         if (sig.HasResult != isFunction) throw script::EScriptEngineError("Type Mismatch");
         result = Exec.Call(proc, std::move(args));

@@ -15,8 +15,8 @@ namespace vs::setup {
 
 class TScriptRunner : public TCodeRunner {
 public:
-    // Registers the engine's built-in routines; the program adds its library to Host() before
-    // LoadScript.
+    // Registers what setup.exe offers scripts (AddSetupLibrary); more may be added to Host()
+    // before LoadScript.
     TScriptRunner();
     ~TScriptRunner() override;
 
@@ -43,8 +43,9 @@ public:
     std::function<void(int32_t Position)> OnPassingLine;
     std::function<void(const std::string& Text, int32_t Position)> OnScriptException;
     std::function<void(const std::string& Text)> ShowScriptErrorBox;
-    // The wizard form for the script's WIZARDFORM, or null while there is none.
-    std::function<void*()> WizardForm;
+    // The wizard form for the script's WIZARDFORM (an object value of the host), or nil while
+    // there is none.
+    std::function<script::TValue()> WizardForm;
 
 private:
     // Runs a script function; returns false (and shows the box when MustExist) when it is missing.

@@ -162,7 +162,7 @@ private:
             }
         }
         switch (in.Op) {
-        case TOp::MOV: case TOp::LDG: case TOp::STG:
+        case TOp::MOV: case TOp::LDG: case TOp::STG: case TOp::TAKEG:
             if (kinds[0] != kinds[1]) Fail(w + ": the operands' kinds differ");
             break;
         case TOp::LDE: case TOp::LDEK: case TOp::LDR:
@@ -171,7 +171,7 @@ private:
         case TOp::PUSHB:
             if (kinds[1] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
-        case TOp::STE: case TOp::STEK:
+        case TOp::STE: case TOp::STEK: case TOp::STRK:
             if (kinds[2] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
         case TOp::STR: case TOp::REFL:

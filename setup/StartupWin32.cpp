@@ -314,6 +314,8 @@ void InitializeSetup() {
     LoadBzipLibrary(r);
     FindProgramDirectories(r);
     r.UninstallKeyBaseName = MakeUninstallKeyBaseName(r.Data.Header.AppId);
+    // The script may extract files while it loads ("files:" libraries): the extractor is ready first.
+    PrepareFileExtractor(r);
     // The script: loaded, asked whether it checks passwords, then InitializeSetup (False ends
     // start-up silently); the run mode is settled in between.
     if (!StartScript(r, SettleRunMode)) throw EAbort();
@@ -321,7 +323,6 @@ void InitializeSetup() {
         SetWindowPos(GetActiveWindow(), nullptr, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     FilterEntries(r);
-    PrepareFileExtractor(r);
     TErrorModeGuard errorMode(SEM_FAILCRITICALERRORS);
     r.MinimumSpace = ComputeDiskSpace(r.Data, ExternalFilesSize);
 }

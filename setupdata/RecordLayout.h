@@ -81,11 +81,22 @@ struct TFieldCodec<TSetupVersion> {
 
 // ---- Record descriptions ----------------------------------------------------------------------
 
-// TRecordLayout<R>::Fields lists R's members in stored order; RecordSize is the format's record
-// size (4 bytes per string plus the fixed part), against which the description is checked.
+// TRecordLayout<R>::Fields lists R's fields in stored order, each member with its name (which
+// vsc inspect shows); RecordSize is the format's record size (4 bytes per string plus the fixed
+// part), against which the description is checked. A field added here is read, written and shown.
 template <class R>
 struct TRecordLayout;
 
+template <class M>
+struct TLayoutField {
+    M Member;
+    const char* Name;
+};
+// Spelled out: not every compiler deduces an aggregate's template arguments yet.
+template <class M>
+TLayoutField(M, const char*) -> TLayoutField<M>;
+
+#define VS_FIELD(name) TLayoutField{&T::name, #name}
 #define VS_FIELDS(R, ...)                                                                          \
     using T = R;                                                                                   \
     static constexpr auto Fields = std::make_tuple(__VA_ARGS__)
@@ -93,113 +104,125 @@ struct TRecordLayout;
 template <>
 struct TRecordLayout<TSetupHeader> {
     static constexpr uint32_t RecordSize = 244;
-    VS_FIELDS(TSetupHeader, &T::AppName, &T::AppVersionName, &T::AppId, &T::AppNoticeText, &T::AppPublisher,
-              &T::AppPublisherURL, &T::AppSupportURL, &T::AppUpdatesURL, &T::AppVersion, &T::DefaultDirName,
-              &T::DefaultGroupName, &T::SliceBaseName, &T::LicenseText, &T::InfoBeforeText, &T::InfoAfterText,
-              &T::UninstallFilesDir, &T::UninstallDisplayName, &T::UninstallDisplayIcon, &T::AppMutex,
-              &T::DefaultUserInfoName, &T::DefaultUserInfoOrg, &T::ReservedString, &T::CompiledCodeText,
-              &T::LeadBytes, &T::NumLanguageEntries, &T::NumTypeEntries, &T::NumComponentEntries,
-              &T::NumTaskEntries, &T::NumDirEntries, &T::NumFileEntries, &T::NumFileLocationEntries,
-              &T::NumIconEntries, &T::NumIniEntries, &T::NumRegistryEntries, &T::NumInstallDeleteEntries,
-              &T::NumUninstallDeleteEntries, &T::NumRunEntries, &T::NumUninstallRunEntries, &T::MinVersion,
-              &T::OnlyBelowVersion, &T::BackColor, &T::BackColor2, &T::WizardImageBackColor,
-              &T::WizardSmallImageBackColor, &T::PasswordHash, &T::ExtraDiskSpaceRequired, &T::SlicesPerDisk,
-              &T::InstallMode, &T::UninstallLogMode, &T::UninstallerKind, &T::DirExistsWarning,
-              &T::PrivilegesRequired, &T::ShowLanguageDialogSetting, &T::LanguageDetectionMethod, &T::Options);
+    VS_FIELDS(TSetupHeader, VS_FIELD(AppName), VS_FIELD(AppVersionName), VS_FIELD(AppId), VS_FIELD(AppNoticeText),
+              VS_FIELD(AppPublisher), VS_FIELD(AppPublisherURL), VS_FIELD(AppSupportURL), VS_FIELD(AppUpdatesURL),
+              VS_FIELD(AppVersion), VS_FIELD(DefaultDirName), VS_FIELD(DefaultGroupName), VS_FIELD(SliceBaseName),
+              VS_FIELD(LicenseText), VS_FIELD(InfoBeforeText), VS_FIELD(InfoAfterText), VS_FIELD(UninstallFilesDir),
+              VS_FIELD(UninstallDisplayName), VS_FIELD(UninstallDisplayIcon), VS_FIELD(AppMutex),
+              VS_FIELD(DefaultUserInfoName), VS_FIELD(DefaultUserInfoOrg), VS_FIELD(ReservedString),
+              VS_FIELD(CompiledCodeText), VS_FIELD(LeadBytes), VS_FIELD(NumLanguageEntries),
+              VS_FIELD(NumTypeEntries), VS_FIELD(NumComponentEntries), VS_FIELD(NumTaskEntries),
+              VS_FIELD(NumDirEntries), VS_FIELD(NumFileEntries), VS_FIELD(NumFileLocationEntries),
+              VS_FIELD(NumIconEntries), VS_FIELD(NumIniEntries), VS_FIELD(NumRegistryEntries),
+              VS_FIELD(NumInstallDeleteEntries), VS_FIELD(NumUninstallDeleteEntries), VS_FIELD(NumRunEntries),
+              VS_FIELD(NumUninstallRunEntries), VS_FIELD(MinVersion), VS_FIELD(OnlyBelowVersion),
+              VS_FIELD(BackColor), VS_FIELD(BackColor2), VS_FIELD(WizardImageBackColor),
+              VS_FIELD(WizardSmallImageBackColor), VS_FIELD(PasswordHash), VS_FIELD(ExtraDiskSpaceRequired),
+              VS_FIELD(SlicesPerDisk), VS_FIELD(InstallMode), VS_FIELD(UninstallLogMode), VS_FIELD(UninstallerKind),
+              VS_FIELD(DirExistsWarning), VS_FIELD(PrivilegesRequired), VS_FIELD(ShowLanguageDialogSetting),
+              VS_FIELD(LanguageDetectionMethod), VS_FIELD(Options));
 };
 
 template <>
 struct TRecordLayout<TSetupLanguageEntry> {
     static constexpr uint32_t RecordSize = 64;
-    VS_FIELDS(TSetupLanguageEntry, &T::Name, &T::LanguageName, &T::DialogFontName, &T::TitleFontName,
-              &T::WelcomeFontName, &T::NoticeFontName, &T::MessagesData, &T::LicenseText, &T::InfoBeforeText,
-              &T::InfoAfterText, &T::LanguageID, &T::DialogFontSize, &T::DialogFontBaseHeight, &T::TitleFontSize,
-              &T::WelcomeFontSize, &T::NoticeFontSize);
+    VS_FIELDS(TSetupLanguageEntry, VS_FIELD(Name), VS_FIELD(LanguageName), VS_FIELD(DialogFontName),
+              VS_FIELD(TitleFontName), VS_FIELD(WelcomeFontName), VS_FIELD(NoticeFontName), VS_FIELD(MessagesData),
+              VS_FIELD(LicenseText), VS_FIELD(InfoBeforeText), VS_FIELD(InfoAfterText), VS_FIELD(LanguageID),
+              VS_FIELD(DialogFontSize), VS_FIELD(DialogFontBaseHeight), VS_FIELD(TitleFontSize),
+              VS_FIELD(WelcomeFontSize), VS_FIELD(NoticeFontSize));
 };
 
 template <>
 struct TRecordLayout<TSetupTypeEntry> {
     static constexpr uint32_t RecordSize = 46;
-    VS_FIELDS(TSetupTypeEntry, &T::Name, &T::Description, &T::Languages, &T::Check, &T::MinVersion,
-              &T::OnlyBelowVersion, &T::Options, &T::Typ, &T::Size);
+    VS_FIELDS(TSetupTypeEntry, VS_FIELD(Name), VS_FIELD(Description), VS_FIELD(Languages), VS_FIELD(Check),
+              VS_FIELD(MinVersion), VS_FIELD(OnlyBelowVersion), VS_FIELD(Options), VS_FIELD(Typ), VS_FIELD(Size));
 };
 
 template <>
 struct TRecordLayout<TComponentEntry> {
     static constexpr uint32_t RecordSize = 62;
-    VS_FIELDS(TComponentEntry, &T::Name, &T::Description, &T::Types, &T::Languages, &T::Check,
-              &T::ExtraDiskSpaceRequired, &T::Level, &T::HasChildren, &T::MinVersion, &T::OnlyBelowVersion,
-              &T::Options, &T::Size);
+    VS_FIELDS(TComponentEntry, VS_FIELD(Name), VS_FIELD(Description), VS_FIELD(Types), VS_FIELD(Languages),
+              VS_FIELD(Check), VS_FIELD(ExtraDiskSpaceRequired), VS_FIELD(Level), VS_FIELD(HasChildren),
+              VS_FIELD(MinVersion), VS_FIELD(OnlyBelowVersion), VS_FIELD(Options), VS_FIELD(Size));
 };
 
 template <>
 struct TRecordLayout<TTaskEntry> {
     static constexpr uint32_t RecordSize = 50;
-    VS_FIELDS(TTaskEntry, &T::Name, &T::Description, &T::GroupDescription, &T::Components, &T::Languages,
-              &T::Check, &T::Level, &T::HasChildren, &T::MinVersion, &T::OnlyBelowVersion, &T::Options);
+    VS_FIELDS(TTaskEntry, VS_FIELD(Name), VS_FIELD(Description), VS_FIELD(GroupDescription), VS_FIELD(Components),
+              VS_FIELD(Languages), VS_FIELD(Check), VS_FIELD(Level), VS_FIELD(HasChildren), VS_FIELD(MinVersion),
+              VS_FIELD(OnlyBelowVersion), VS_FIELD(Options));
 };
 
 template <>
 struct TRecordLayout<TDirEntry> {
     static constexpr uint32_t RecordSize = 49;
-    VS_FIELDS(TDirEntry, &T::DirName, &T::Components, &T::Tasks, &T::Languages, &T::Check, &T::Permissions,
-              &T::Attribs, &T::MinVersion, &T::OnlyBelowVersion, &T::Options);
+    VS_FIELDS(TDirEntry, VS_FIELD(DirName), VS_FIELD(Components), VS_FIELD(Tasks), VS_FIELD(Languages),
+              VS_FIELD(Check), VS_FIELD(Permissions), VS_FIELD(Attribs), VS_FIELD(MinVersion),
+              VS_FIELD(OnlyBelowVersion), VS_FIELD(Options));
 };
 
 template <>
 struct TRecordLayout<TFileEntry> {
     static constexpr uint32_t RecordSize = 69;
-    VS_FIELDS(TFileEntry, &T::SourceFilename, &T::DestName, &T::InstallFontName, &T::Components, &T::Tasks,
-              &T::Languages, &T::Check, &T::MinVersion, &T::OnlyBelowVersion, &T::LocationEntry, &T::Attribs,
-              &T::ExternalSize, &T::Options, &T::FileType);
+    VS_FIELDS(TFileEntry, VS_FIELD(SourceFilename), VS_FIELD(DestName), VS_FIELD(InstallFontName),
+              VS_FIELD(Components), VS_FIELD(Tasks), VS_FIELD(Languages), VS_FIELD(Check), VS_FIELD(MinVersion),
+              VS_FIELD(OnlyBelowVersion), VS_FIELD(LocationEntry), VS_FIELD(Attribs), VS_FIELD(ExternalSize),
+              VS_FIELD(Options), VS_FIELD(FileType));
 };
 
 template <>
 struct TRecordLayout<TFileLocationEntry> {
     static constexpr uint32_t RecordSize = 57;
-    VS_FIELDS(TFileLocationEntry, &T::FirstSlice, &T::LastSlice, &T::StartOffset, &T::OffsetInChunk,
-              &T::UncompressedSize, &T::CompressedChunkSize, &T::CRC, &T::TimeStamp, &T::FileVersionMS,
-              &T::FileVersionLS, &T::Flags);
+    VS_FIELDS(TFileLocationEntry, VS_FIELD(FirstSlice), VS_FIELD(LastSlice), VS_FIELD(StartOffset),
+              VS_FIELD(OffsetInChunk), VS_FIELD(UncompressedSize), VS_FIELD(CompressedChunkSize), VS_FIELD(CRC),
+              VS_FIELD(TimeStamp), VS_FIELD(FileVersionMS), VS_FIELD(FileVersionLS), VS_FIELD(Flags));
 };
 
 template <>
 struct TRecordLayout<TIconEntry> {
     static constexpr uint32_t RecordSize = 72;
-    VS_FIELDS(TIconEntry, &T::IconName, &T::Filename, &T::Parameters, &T::WorkingDir, &T::IconFilename,
-              &T::Comment, &T::Components, &T::Tasks, &T::Languages, &T::Check, &T::MinVersion,
-              &T::OnlyBelowVersion, &T::IconIndex, &T::ShowCmd, &T::CloseOnExit, &T::HotKey, &T::Options);
+    VS_FIELDS(TIconEntry, VS_FIELD(IconName), VS_FIELD(Filename), VS_FIELD(Parameters), VS_FIELD(WorkingDir),
+              VS_FIELD(IconFilename), VS_FIELD(Comment), VS_FIELD(Components), VS_FIELD(Tasks), VS_FIELD(Languages),
+              VS_FIELD(Check), VS_FIELD(MinVersion), VS_FIELD(OnlyBelowVersion), VS_FIELD(IconIndex),
+              VS_FIELD(ShowCmd), VS_FIELD(CloseOnExit), VS_FIELD(HotKey), VS_FIELD(Options));
 };
 
 template <>
 struct TRecordLayout<TIniEntry> {
     static constexpr uint32_t RecordSize = 53;
-    VS_FIELDS(TIniEntry, &T::Filename, &T::Section, &T::Entry, &T::Value, &T::Components, &T::Tasks,
-              &T::Languages, &T::Check, &T::MinVersion, &T::OnlyBelowVersion, &T::Options);
+    VS_FIELDS(TIniEntry, VS_FIELD(Filename), VS_FIELD(Section), VS_FIELD(Entry), VS_FIELD(Value),
+              VS_FIELD(Components), VS_FIELD(Tasks), VS_FIELD(Languages), VS_FIELD(Check), VS_FIELD(MinVersion),
+              VS_FIELD(OnlyBelowVersion), VS_FIELD(Options));
 };
 
 template <>
 struct TRecordLayout<TRegistryEntry> {
     static constexpr uint32_t RecordSize = 59;
-    VS_FIELDS(TRegistryEntry, &T::Subkey, &T::ValueName, &T::ValueData, &T::Components, &T::Tasks,
-              &T::Languages, &T::Check, &T::Permissions, &T::MinVersion, &T::OnlyBelowVersion, &T::RootKey,
-              &T::Typ, &T::Options);
+    VS_FIELDS(TRegistryEntry, VS_FIELD(Subkey), VS_FIELD(ValueName), VS_FIELD(ValueData), VS_FIELD(Components),
+              VS_FIELD(Tasks), VS_FIELD(Languages), VS_FIELD(Check), VS_FIELD(Permissions), VS_FIELD(MinVersion),
+              VS_FIELD(OnlyBelowVersion), VS_FIELD(RootKey), VS_FIELD(Typ), VS_FIELD(Options));
 };
 
 template <>
 struct TRecordLayout<TDeleteEntry> {
     static constexpr uint32_t RecordSize = 41;
-    VS_FIELDS(TDeleteEntry, &T::Name, &T::Components, &T::Tasks, &T::Languages, &T::Check, &T::MinVersion,
-              &T::OnlyBelowVersion, &T::DeleteType);
+    VS_FIELDS(TDeleteEntry, VS_FIELD(Name), VS_FIELD(Components), VS_FIELD(Tasks), VS_FIELD(Languages),
+              VS_FIELD(Check), VS_FIELD(MinVersion), VS_FIELD(OnlyBelowVersion), VS_FIELD(DeleteType));
 };
 
 template <>
 struct TRecordLayout<TRunEntry> {
     static constexpr uint32_t RecordSize = 66;
-    VS_FIELDS(TRunEntry, &T::Name, &T::Parameters, &T::WorkingDir, &T::RunOnceId, &T::StatusMsg,
-              &T::Description, &T::Components, &T::Tasks, &T::Languages, &T::Check, &T::MinVersion,
-              &T::OnlyBelowVersion, &T::ShowCmd, &T::Wait, &T::Options);
+    VS_FIELDS(TRunEntry, VS_FIELD(Name), VS_FIELD(Parameters), VS_FIELD(WorkingDir), VS_FIELD(RunOnceId),
+              VS_FIELD(StatusMsg), VS_FIELD(Description), VS_FIELD(Components), VS_FIELD(Tasks),
+              VS_FIELD(Languages), VS_FIELD(Check), VS_FIELD(MinVersion), VS_FIELD(OnlyBelowVersion),
+              VS_FIELD(ShowCmd), VS_FIELD(Wait), VS_FIELD(Options));
 };
 
+#undef VS_FIELD
 #undef VS_FIELDS
 
 // ---- Sizes computed from the descriptions -----------------------------------------------------
@@ -214,7 +237,7 @@ struct TMemberType<F R::*> {
 };
 template <class R, class F>
 constexpr void ForEachMember(F&& f) {
-    std::apply([&](auto... m) { (f(m), ...); }, TRecordLayout<R>::Fields);
+    std::apply([&](auto... field) { (f(field.Member), ...); }, TRecordLayout<R>::Fields);
 }
 
 template <class P>
@@ -315,6 +338,12 @@ void DecodeFixedPart(R& rec, const uint8_t* in) {
             in += layout_detail::StoredSizeOf<P>();
         }
     });
+}
+
+// Calls f(member, name) for each field in stored order.
+template <class R, class F>
+void ForEachField(F&& f) {
+    std::apply([&](auto... field) { (f(field.Member, field.Name), ...); }, TRecordLayout<R>::Fields);
 }
 
 // The record type of each entry kind.

@@ -90,6 +90,13 @@ void TUninstallerLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, co
         }
         TUninstallLog::UndoRecord(State, Rec, S);
         return;
+    case utIniRemoveEntry:
+    case utIniRemoveSection:
+        TUninstallLog::UndoRecord(State, Rec, S);
+        // The system may hold the change in its cache (and, under Wine, delete a file left empty
+        // only then): written now, the folder holding the file can go with the records that follow.
+        if (!S[0].empty()) WritePrivateProfileStringA(nullptr, nullptr, nullptr, S[0].c_str());
+        return;
     default:
         TUninstallLog::UndoRecord(State, Rec, S);
     }

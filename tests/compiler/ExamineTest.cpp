@@ -12,7 +12,7 @@
 #include "compiler/Compile.h"
 #include "compiler/Examine.h"
 #include "compiler/ExamineHex.h"
-#include "compiler/Json.h"
+#include "compiler/InspectJson.h"
 #include "extract/SliceNames.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
@@ -107,17 +107,17 @@ std::vector<uint8_t> SetupBytes(const TSetupData& d, int level = 9)
 }
 
 // The inspection as its JSON text parsed back, so the text itself is what is checked.
-TJsonValue Inspect(std::vector<uint8_t> bytes, uint32_t codePage = 0)
+TJson Inspect(std::vector<uint8_t> bytes, uint32_t codePage = 0)
 {
     TMemoryFile f(std::move(bytes));
-    return ParseJson(WriteJson(InspectFile(f, codePage)));
+    return TJson::parse(WriteJson(InspectFile(f, codePage)));
 }
 
-std::vector<std::string> Strings(const TJsonValue& array)
+std::vector<std::string> Strings(const TJson& array)
 {
     std::vector<std::string> out;
-    for (const TJsonValue& v : array.AsArray())
-        out.push_back(v.AsString());
+    for (const TJson& v : array)
+        out.push_back(v.get<std::string>());
     return out;
 }
 
@@ -179,88 +179,88 @@ protected:
 
 TEST(InspectSetupData, EveryFieldOfTheHeaderIsShownInStoredOrder)
 {
-    const TJsonValue v = Inspect(SetupBytes(SampleSetup()));
-    EXPECT_EQ(v["Kind"].AsString(), "SetupData");
-    EXPECT_EQ(v["Identifier"].AsString(), "Vell Setup Setup Data (4.0.11)");
-    EXPECT_EQ(v["CodePage"].AsInt(), 1252);
-    const TJsonValue& h = v["Header"];
+    const TJson v = Inspect(SetupBytes(SampleSetup()));
+    EXPECT_EQ(v.at("Kind").get<std::string>(), "SetupData");
+    EXPECT_EQ(v.at("Identifier").get<std::string>(), "Vell Setup Setup Data (4.0.11)");
+    EXPECT_EQ(v.at("CodePage").get<int64_t>(), 1252);
+    const TJson& h = v.at("Header");
     // 23 strings and 32 fixed fields.
-    ASSERT_EQ(h.AsObject().Size(), 55u);
-    EXPECT_EQ(h.AsObject().Members().front().first, "AppName");
-    EXPECT_EQ(h.AsObject().Members().back().first, "Options");
-    EXPECT_EQ(h["AppName"].AsString(), "Caf\u00e9 Pro");
-    EXPECT_EQ(h["DefaultDirName"].AsString(), "{pf}\\Caf\u00e9");
-    EXPECT_EQ(h["CompiledCodeText"].AsString(), "0001ff49465053");
-    EXPECT_EQ(h["ExtraDiskSpaceRequired"].AsUInt(), 0xFFFFFFFFFFFFFFFFull);
-    EXPECT_EQ(h["BackColor"].AsInt(), 0xFF0000);
-    EXPECT_EQ(h["PrivilegesRequired"].AsInt(), 2);
-    EXPECT_EQ(h["MinVersion"]["NTVersion"].AsInt(), 0x04000000);
-    EXPECT_EQ(h["MinVersion"]["NTServicePack"].AsInt(), 0x0300);
-    EXPECT_EQ(h["NumRegistryEntries"].AsInt(), 2);
-    EXPECT_EQ(h["LeadBytes"].AsString(), std::string(64, '0'));
-    EXPECT_EQ(Strings(h["Options"]),
+    ASSERT_EQ(h.size(), 55u);
+    EXPECT_EQ(h.items().begin().key(), "AppName");
+    EXPECT_EQ(std::prev(h.end()).key(), "Options");
+    EXPECT_EQ(h.at("AppName").get<std::string>(), "Caf\u00e9 Pro");
+    EXPECT_EQ(h.at("DefaultDirName").get<std::string>(), "{pf}\\Caf\u00e9");
+    EXPECT_EQ(h.at("CompiledCodeText").get<std::string>(), "0001ff49465053");
+    EXPECT_EQ(h.at("ExtraDiskSpaceRequired").get<uint64_t>(), 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(h.at("BackColor").get<int64_t>(), 0xFF0000);
+    EXPECT_EQ(h.at("PrivilegesRequired").get<int64_t>(), 2);
+    EXPECT_EQ(h.at("MinVersion").at("NTVersion").get<int64_t>(), 0x04000000);
+    EXPECT_EQ(h.at("MinVersion").at("NTServicePack").get<int64_t>(), 0x0300);
+    EXPECT_EQ(h.at("NumRegistryEntries").get<int64_t>(), 2);
+    EXPECT_EQ(h.at("LeadBytes").get<std::string>(), std::string(64, '0'));
+    EXPECT_EQ(Strings(h.at("Options")),
               (std::vector<std::string>{"hoUninstallable", "hoCreateAppDir", "hoAllowCancelDuringInstall"}));
-    EXPECT_FALSE(h.Has("OptionsUnknownBits"));
-    EXPECT_EQ(v["WizardImage"].AsString(), "424d0102");
-    EXPECT_EQ(v["WizardSmallImage"].AsString(), "424d");
-    EXPECT_FALSE(v.Has("BzipLibraryImage"));
-    EXPECT_EQ(v["SetupDataSize"].AsInt(), v["FileSize"].AsInt());
+    EXPECT_FALSE(h.contains("OptionsUnknownBits"));
+    EXPECT_EQ(v.at("WizardImage").get<std::string>(), "424d0102");
+    EXPECT_EQ(v.at("WizardSmallImage").get<std::string>(), "424d");
+    EXPECT_FALSE(v.contains("BzipLibraryImage"));
+    EXPECT_EQ(v.at("SetupDataSize").get<int64_t>(), v.at("FileSize").get<int64_t>());
 }
 
 TEST(InspectSetupData, EntriesShowTheirFieldsOptionsAndBinaryData)
 {
-    const TJsonValue v = Inspect(SetupBytes(SampleSetup(), 0));
-    const TJsonValue& e = v["Entries"];
-    EXPECT_EQ(e.AsObject().Size(), 14u);
-    EXPECT_TRUE(e["Types"].AsArray().empty());
+    const TJson v = Inspect(SetupBytes(SampleSetup(), 0));
+    const TJson& e = v.at("Entries");
+    EXPECT_EQ(e.size(), 14u);
+    EXPECT_TRUE(e.at("Types").empty());
 
-    const TJsonValue& lang = e["Languages"][0];
-    EXPECT_EQ(lang["Name"].AsString(), "english");
-    EXPECT_EQ(lang["MessagesData"].AsString(), HexOf(EnglishMessagesFile()));
-    EXPECT_EQ(lang["LanguageID"].AsInt(), 0x0409);
-    EXPECT_EQ(lang["CodePage"].AsInt(), 1252);
+    const TJson& lang = e.at("Languages").at(0);
+    EXPECT_EQ(lang.at("Name").get<std::string>(), "english");
+    EXPECT_EQ(lang.at("MessagesData").get<std::string>(), HexOf(EnglishMessagesFile()));
+    EXPECT_EQ(lang.at("LanguageID").get<int64_t>(), 0x0409);
+    EXPECT_EQ(lang.at("CodePage").get<int64_t>(), 1252);
 
-    const TJsonValue& dir = e["Dirs"][0];
-    EXPECT_EQ(dir["Permissions"].AsString(), "01000000ff011f00");
-    EXPECT_EQ(Strings(dir["Options"]), std::vector<std::string>{"doUninsNeverUninstall"});
+    const TJson& dir = e.at("Dirs").at(0);
+    EXPECT_EQ(dir.at("Permissions").get<std::string>(), "01000000ff011f00");
+    EXPECT_EQ(Strings(dir.at("Options")), std::vector<std::string>{"doUninsNeverUninstall"});
 
-    const TJsonValue& file = e["Files"][0];
-    EXPECT_EQ(file["LocationEntry"].AsInt(), 0);
-    EXPECT_EQ(Strings(file["Options"]), (std::vector<std::string>{"foConfirmOverwrite", "foUninsRemoveReadOnly"}));
-    EXPECT_EQ(file["FileType"].AsInt(), 0);
+    const TJson& file = e.at("Files").at(0);
+    EXPECT_EQ(file.at("LocationEntry").get<int64_t>(), 0);
+    EXPECT_EQ(Strings(file.at("Options")), (std::vector<std::string>{"foConfirmOverwrite", "foUninsRemoveReadOnly"}));
+    EXPECT_EQ(file.at("FileType").get<int64_t>(), 0);
 
-    const TJsonValue& loc = e["FileLocations"][0];
-    EXPECT_EQ(loc["UncompressedSize"].AsUInt(), 5000000000ull);
-    EXPECT_EQ(loc["CRC"].AsUInt(), 0xDEADBEEFu);
-    EXPECT_EQ(Strings(loc["Flags"]), std::vector<std::string>{"lfTimeStampInUTC"});
+    const TJson& loc = e.at("FileLocations").at(0);
+    EXPECT_EQ(loc.at("UncompressedSize").get<uint64_t>(), 5000000000ull);
+    EXPECT_EQ(loc.at("CRC").get<uint64_t>(), 0xDEADBEEFu);
+    EXPECT_EQ(Strings(loc.at("Flags")), std::vector<std::string>{"lfTimeStampInUTC"});
 
-    const TJsonValue& dword = e["Registry"][0];
-    EXPECT_EQ(dword["RootKey"].AsUInt(), 0x80000002u);
-    EXPECT_EQ(dword["RootKeyName"].AsString(), "HKLM");
-    EXPECT_EQ(dword["ValueData"].AsString(), "2a000000");
-    EXPECT_EQ(dword["Subkey"].AsString(), "Software\\Caf\u00e9");
-    EXPECT_EQ(Strings(dword["Options"]), (std::vector<std::string>{"roUninsDeleteValue", "roNoError"}));
-    const TJsonValue& text = e["Registry"][1];
-    EXPECT_EQ(text["RootKeyName"].AsString(), "HKCU");
-    EXPECT_EQ(text["ValueData"].AsString(), "na\u00efve");
-    EXPECT_TRUE(text["Options"].AsArray().empty());
+    const TJson& dword = e.at("Registry").at(0);
+    EXPECT_EQ(dword.at("RootKey").get<uint64_t>(), 0x80000002u);
+    EXPECT_EQ(dword.at("RootKeyName").get<std::string>(), "HKLM");
+    EXPECT_EQ(dword.at("ValueData").get<std::string>(), "2a000000");
+    EXPECT_EQ(dword.at("Subkey").get<std::string>(), "Software\\Caf\u00e9");
+    EXPECT_EQ(Strings(dword.at("Options")), (std::vector<std::string>{"roUninsDeleteValue", "roNoError"}));
+    const TJson& text = e.at("Registry").at(1);
+    EXPECT_EQ(text.at("RootKeyName").get<std::string>(), "HKCU");
+    EXPECT_EQ(text.at("ValueData").get<std::string>(), "na\u00efve");
+    EXPECT_TRUE(text.at("Options").empty());
 
-    const TJsonValue& run = e["Run"][0];
-    EXPECT_EQ(run["Wait"].AsInt(), 1);
-    EXPECT_EQ(Strings(run["Options"]), std::vector<std::string>{"ruPostInstall"});
+    const TJson& run = e.at("Run").at(0);
+    EXPECT_EQ(run.at("Wait").get<int64_t>(), 1);
+    EXPECT_EQ(Strings(run.at("Options")), std::vector<std::string>{"ruPostInstall"});
 }
 
 TEST(InspectSetupData, BitsWithoutANameAreKeptVisible)
 {
     TSetupData d = SampleSetup();
-    d.Entries.Files[0].Options.Bits[3] = 0x80; // bit 31: beyond the last file option
+    d.Entries.Files.at(0).Options.Bits.at(3) = 0x80; // bit 31: beyond the last file option
     d.Header.Options.Include(hoBzipUsed);
     d.BzipLibraryImage = "MZ";
-    const TJsonValue v = Inspect(SetupBytes(d));
-    const TJsonValue& file = v["Entries"]["Files"][0];
-    ASSERT_TRUE(file.Has("OptionsUnknownBits"));
-    EXPECT_EQ(file["OptionsUnknownBits"][0].AsInt(), 31);
-    EXPECT_EQ(v["BzipLibraryImage"].AsString(), "4d5a");
+    const TJson v = Inspect(SetupBytes(d));
+    const TJson& file = v.at("Entries").at("Files").at(0);
+    ASSERT_TRUE(file.contains("OptionsUnknownBits"));
+    EXPECT_EQ(file.at("OptionsUnknownBits").at(0).get<int64_t>(), 31);
+    EXPECT_EQ(v.at("BzipLibraryImage").get<std::string>(), "4d5a");
 }
 
 TEST(InspectSetupData, ADoubleByteSetupIsDecodedFromItsCodePage)
@@ -285,28 +285,28 @@ TEST(InspectSetupData, ADoubleByteSetupIsDecodedFromItsCodePage)
     ru.LanguageName = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9";
     d.Entries.Languages.push_back(ru);
 
-    const TJsonValue v = Inspect(SetupBytes(d));
-    EXPECT_EQ(v["CodePage"].AsInt(), 932);
-    EXPECT_EQ(v["Header"]["AppName"].AsString(), "\u65e5\u672c\u8a9e\u30a2\u30d7\u30ea");
-    EXPECT_EQ(v["Header"]["DefaultDirName"].AsString(), "{pf}\\\u8868");
-    EXPECT_EQ(v["Entries"]["Languages"][1]["LanguageName"].AsString(), "\u65e5\u672c\u8a9e");
-    EXPECT_EQ(v["Entries"]["Languages"][1]["CodePage"].AsInt(), 932);
-    EXPECT_EQ(v["Entries"]["Languages"][2]["LanguageName"].AsString(), "\u0420\u0443\u0441\u0441\u043a\u0438\u0439");
-    EXPECT_EQ(v["Entries"]["Languages"][2]["CodePage"].AsInt(), 1251);
+    const TJson v = Inspect(SetupBytes(d));
+    EXPECT_EQ(v.at("CodePage").get<int64_t>(), 932);
+    EXPECT_EQ(v.at("Header").at("AppName").get<std::string>(), "\u65e5\u672c\u8a9e\u30a2\u30d7\u30ea");
+    EXPECT_EQ(v.at("Header").at("DefaultDirName").get<std::string>(), "{pf}\\\u8868");
+    EXPECT_EQ(v.at("Entries").at("Languages").at(1).at("LanguageName").get<std::string>(), "\u65e5\u672c\u8a9e");
+    EXPECT_EQ(v.at("Entries").at("Languages").at(1).at("CodePage").get<int64_t>(), 932);
+    EXPECT_EQ(v.at("Entries").at("Languages").at(2).at("LanguageName").get<std::string>(), "\u0420\u0443\u0441\u0441\u043a\u0438\u0439");
+    EXPECT_EQ(v.at("Entries").at("Languages").at(2).at("CodePage").get<int64_t>(), 1251);
 }
 
 TEST(InspectSetupData, TheCodePageCanBeGivenAndBrokenTextsStillShow)
 {
     TSetupData d = SampleSetup();
     d.Header.AppName = "\xC0\xE1"; // 1251: "Аб"
-    const TJsonValue v = Inspect(SetupBytes(d), 1251);
-    EXPECT_EQ(v["CodePage"].AsInt(), 1251);
-    EXPECT_EQ(v["Header"]["AppName"].AsString(), "\u0410\u0431");
+    const TJson v = Inspect(SetupBytes(d), 1251);
+    EXPECT_EQ(v.at("CodePage").get<int64_t>(), 1251);
+    EXPECT_EQ(v.at("Header").at("AppName").get<std::string>(), "\u0410\u0431");
 
     // A lead byte at the very end of a 932 text has no trail byte: it shows as U+FFFD.
     d.Header.AppId = "ab\x93";
-    const TJsonValue w = Inspect(SetupBytes(d), 932);
-    EXPECT_EQ(w["Header"]["AppId"].AsString(), "ab\uFFFD");
+    const TJson w = Inspect(SetupBytes(d), 932);
+    EXPECT_EQ(w.at("Header").at("AppId").get<std::string>(), "ab\uFFFD");
 }
 
 // ---- Damaged setup data -----------------------------------------------------------------------
@@ -325,12 +325,12 @@ TEST_F(InspectFiles, DamagedSetupDataReportsWhatSetupWouldSay)
     std::vector<TCase> cases;
     {
         auto b = good;
-        b[29] = '2'; // "... (4.0.12)"
+        b.at(29) = '2'; // "... (4.0.12)"
         cases.push_back({"wrong identifier", b, wrongVersion});
     }
     {
         auto b = good;
-        b[40] = 1; // a non-zero byte in the identifier's padding
+        b.at(40) = 1; // a non-zero byte in the identifier's padding
         cases.push_back({"padding", b, wrongVersion});
     }
     cases.push_back({"not a setup file", std::vector<uint8_t>(200, 'x'), wrongVersion});
@@ -341,7 +341,7 @@ TEST_F(InspectFiles, DamagedSetupDataReportsWhatSetupWouldSay)
     }
     {
         auto b = good;
-        b[64] ^= 1; // the block header's CRC
+        b.at(64) ^= 1; // the block header's CRC
         cases.push_back({"damaged block header", b, corrupted});
     }
     cases.push_back({"cut inside block 2", std::vector<uint8_t>(good.begin(), good.end() - 3), corrupted});
@@ -352,7 +352,7 @@ TEST_F(InspectFiles, DamagedSetupDataReportsWhatSetupWouldSay)
     }
     {
         TSetupData d = SampleSetup();
-        d.Entries.Languages[0].MessagesData.back() = 'x'; // no zero after the last text
+        d.Entries.Languages.at(0).MessagesData.back() = 'x'; // no zero after the last text
         cases.push_back({"damaged messages", SetupBytes(d), kMessagesFileCorrupted});
     }
     for (const TCase& c : cases) {
@@ -387,7 +387,7 @@ TEST_F(InspectFiles, TheListingAndTheJsonShowTheSameSetup)
     const std::string file = Write("SETUP.0", SetupBytes(SampleSetup()));
     const TRun json = Run(file, true);
     ASSERT_EQ(json.Code, 0) << json.Err;
-    EXPECT_EQ(ParseJson(json.Out)["Header"]["AppName"].AsString(), "Caf\u00e9 Pro");
+    EXPECT_EQ(TJson::parse(json.Out).at("Header").at("AppName").get<std::string>(), "Caf\u00e9 Pro");
     const TRun text = Run(file, false);
     ASSERT_EQ(text.Code, 0) << text.Err;
     EXPECT_NE(text.Out.find("Header:\n  AppName: \"Caf\u00e9 Pro\"\n"), std::string::npos) << text.Out;
@@ -416,16 +416,16 @@ TEST_F(InspectCompiled, ACompiledSetupAndItsSliceAreAccepted)
     CompileSetup(p, o);
 
     auto setup = OpenFile((Dir / "out" / "SETUP.0").string(), TFileMode::OpenRead);
-    const TJsonValue v = InspectFile(*setup);
-    EXPECT_EQ(v["Header"]["AppName"].AsString(), "Hello");
-    ASSERT_GE(v["Entries"]["FileLocations"].AsArray().size(), 1u);
-    const std::string sliceName = SliceFileName(v["Header"]["SliceBaseName"].AsString(), 0, 1);
+    const TJson v = InspectFile(*setup);
+    EXPECT_EQ(v.at("Header").at("AppName").get<std::string>(), "Hello");
+    ASSERT_GE(v.at("Entries").at("FileLocations").size(), 1u);
+    const std::string sliceName = SliceFileName(v.at("Header").at("SliceBaseName").get<std::string>(), 0, 1);
 
     auto slice = OpenFile((Dir / "out" / sliceName).string(), TFileMode::OpenRead);
-    const TJsonValue s = InspectFile(*slice);
-    EXPECT_EQ(s["Kind"].AsString(), "Slice");
-    EXPECT_EQ(s["TotalSize"].AsInt(), s["FileSize"].AsInt());
-    EXPECT_TRUE(s["ChunkStartsAtData"].AsBool());
+    const TJson s = InspectFile(*slice);
+    EXPECT_EQ(s.at("Kind").get<std::string>(), "Slice");
+    EXPECT_EQ(s.at("TotalSize").get<int64_t>(), s.at("FileSize").get<int64_t>());
+    EXPECT_TRUE(s.at("ChunkStartsAtData").get<bool>());
 }
 
 // ---- Slices -----------------------------------------------------------------------------------
@@ -442,12 +442,12 @@ std::vector<uint8_t> SliceBytes(uint32_t storedSize, size_t dataSize)
 
 TEST(InspectSlice, TheHeaderIsShownAndCheckedAgainstTheFileSize)
 {
-    const TJsonValue v = Inspect(SliceBytes(112, 100));
-    EXPECT_EQ(v["Kind"].AsString(), "Slice");
-    EXPECT_EQ(v["Signature"].AsString(), "vdska32\x1A");
-    EXPECT_EQ(v["TotalSize"].AsInt(), 112);
-    EXPECT_EQ(v["ChunkDataSize"].AsInt(), 100);
-    EXPECT_TRUE(v["ChunkStartsAtData"].AsBool());
+    const TJson v = Inspect(SliceBytes(112, 100));
+    EXPECT_EQ(v.at("Kind").get<std::string>(), "Slice");
+    EXPECT_EQ(v.at("Signature").get<std::string>(), "vdska32\x1A");
+    EXPECT_EQ(v.at("TotalSize").get<int64_t>(), 112);
+    EXPECT_EQ(v.at("ChunkDataSize").get<int64_t>(), 100);
+    EXPECT_TRUE(v.at("ChunkStartsAtData").get<bool>());
 
     const std::string corrupted = EnglishMessageTexts()[msgSourceIsCorrupted];
     struct TCase {
@@ -474,18 +474,18 @@ TEST(InspectSlice, TheHeaderIsShownAndCheckedAgainstTheFileSize)
 TEST(InspectMessages, EveryMessageIsShownWithItsNumberAndName)
 {
     const std::string& image = EnglishMessagesFile();
-    const TJsonValue v = Inspect(std::vector<uint8_t>(image.begin(), image.end()));
-    EXPECT_EQ(v["Kind"].AsString(), "Messages");
-    EXPECT_EQ(v["NumMessages"].AsInt(), 194);
-    EXPECT_EQ(v["TotalSize"].AsInt(), static_cast<int64_t>(image.size()));
-    EXPECT_EQ(v["NotTotalSize"].AsUInt(), ~static_cast<uint32_t>(image.size()));
-    const TJsonArray& m = v["Messages"].AsArray();
+    const TJson v = Inspect(std::vector<uint8_t>(image.begin(), image.end()));
+    EXPECT_EQ(v.at("Kind").get<std::string>(), "Messages");
+    EXPECT_EQ(v.at("NumMessages").get<int64_t>(), 194);
+    EXPECT_EQ(v.at("TotalSize").get<int64_t>(), static_cast<int64_t>(image.size()));
+    EXPECT_EQ(v.at("NotTotalSize").get<uint64_t>(), ~static_cast<uint32_t>(image.size()));
+    const TJson& m = v.at("Messages");
     ASSERT_EQ(m.size(), 194u);
-    EXPECT_EQ(m[0]["Name"].AsString(), "msgAboutSetupMenuItem");
-    EXPECT_EQ(m[139]["ID"].AsInt(), 139);
-    EXPECT_EQ(m[139]["Name"].AsString(), "msgSetupFileCorruptOrWrongVer");
-    EXPECT_EQ(m[139]["Text"].AsString(), EnglishMessageTexts()[139]);
-    EXPECT_EQ(m[193]["Name"].AsString(), "msgYesRadio");
+    EXPECT_EQ(m.at(0).at("Name").get<std::string>(), "msgAboutSetupMenuItem");
+    EXPECT_EQ(m.at(139).at("ID").get<int64_t>(), 139);
+    EXPECT_EQ(m.at(139).at("Name").get<std::string>(), "msgSetupFileCorruptOrWrongVer");
+    EXPECT_EQ(m.at(139).at("Text").get<std::string>(), EnglishMessageTexts().at(139));
+    EXPECT_EQ(m.at(193).at("Name").get<std::string>(), "msgYesRadio");
 }
 
 TEST(InspectMessages, ADamagedFileGivesTheFixedCorruptionText)
@@ -496,10 +496,10 @@ TEST(InspectMessages, ADamagedFileGivesTheFixedCorruptionText)
     cases.push_back(std::vector<uint8_t>(good.begin(), good.begin() + 80)); // header only
     cases.push_back(std::vector<uint8_t>(good.begin(), good.end() - 1));    // cut
     auto crc = good;
-    crc[200] ^= 1;
+    crc.at(200) ^= 1;
     cases.push_back(crc);
     auto count = good;
-    count[64] = 193;
+    count.at(64) = 193;
     cases.push_back(count);
     for (size_t i = 0; i < cases.size(); ++i) {
         TMemoryFile f(cases[i]);
@@ -556,19 +556,19 @@ TEST(InspectUninstallLog, HeaderAndRecordsAreShown)
     t.Month = 5;
     const std::vector<uint8_t> bytes = LogBytes({{utRegRemoveValue, 0x80000002}, {utSetupStarted, 0}},
                                                 {{"Software\\A", "Count"}, {"PC", "user", "C:\\App", EncodeSystemTime(t)}});
-    const TJsonValue v = Inspect(bytes);
-    EXPECT_EQ(v["LogFlagNames"][0].AsString(), "lfAdminInstalled");
-    EXPECT_EQ(v["Kind"].AsString(), "UninstallLog");
-    EXPECT_EQ(v["AppId"].AsString(), "CafePro");
-    EXPECT_EQ(v["AppName"].AsString(), "Caf\u00e9");
-    EXPECT_EQ(v["RecordCount"].AsInt(), 2);
-    const TJsonValue& reg = v["Records"][0];
-    EXPECT_EQ(reg["RecordTypeName"].AsString(), "utRegRemoveValue");
-    EXPECT_EQ(reg["RootKeyName"].AsString(), "HKLM");
-    EXPECT_EQ(Strings(reg["Strings"]), (std::vector<std::string>{"Software\\A", "Count"}));
-    const TJsonValue& started = v["Records"][1];
-    EXPECT_EQ(started["Strings"][2].AsString(), "C:\\App");
-    EXPECT_EQ(started["Strings"][3]["Year"].AsInt(), 2024);
+    const TJson v = Inspect(bytes);
+    EXPECT_EQ(v.at("LogFlagNames").at(0).get<std::string>(), "lfAdminInstalled");
+    EXPECT_EQ(v.at("Kind").get<std::string>(), "UninstallLog");
+    EXPECT_EQ(v.at("AppId").get<std::string>(), "CafePro");
+    EXPECT_EQ(v.at("AppName").get<std::string>(), "Caf\u00e9");
+    EXPECT_EQ(v.at("RecordCount").get<int64_t>(), 2);
+    const TJson& reg = v.at("Records").at(0);
+    EXPECT_EQ(reg.at("RecordTypeName").get<std::string>(), "utRegRemoveValue");
+    EXPECT_EQ(reg.at("RootKeyName").get<std::string>(), "HKLM");
+    EXPECT_EQ(Strings(reg.at("Strings")), (std::vector<std::string>{"Software\\A", "Count"}));
+    const TJson& started = v.at("Records").at(1);
+    EXPECT_EQ(started.at("Strings").at(2).get<std::string>(), "C:\\App");
+    EXPECT_EQ(started.at("Strings").at(3).at("Year").get<int64_t>(), 2024);
 
     auto damaged = bytes;
     damaged.back() ^= 1; // the last block's data: its CRC fails
@@ -578,44 +578,12 @@ TEST(InspectUninstallLog, HeaderAndRecordsAreShown)
 
 // ---- JSON -------------------------------------------------------------------------------------
 
-TEST(Json, StringsAreEscapedAndUtf8PassesThrough)
+// A text that is no UTF-8 would make the output invalid JSON (or stop the JSON library): its bytes
+// become U+FFFD.
+TEST(InspectJson, BytesThatAreNoUtf8BecomeReplacementCharacters)
 {
-    EXPECT_EQ(WriteJson(TJsonValue(std::string("a\"b\\c\n\t\x01\x1F\x7F", 10)), 0),
-              "\"a\\\"b\\\\c\\n\\t\\u0001\\u001F\\u007F\"");
-    EXPECT_EQ(WriteJson(TJsonValue(std::string("\0", 1)), 0), "\"\\u0000\"");
-    EXPECT_EQ(WriteJson(TJsonValue("\u65e5\u00e9\U0001F600"), 0), "\"\u65e5\u00e9\U0001F600\"");
-    // Bytes that are no UTF-8 would make the output invalid JSON: they become U+FFFD.
-    EXPECT_EQ(WriteJson(TJsonValue("a\xE9" "b\xC3"), 0), "\"a\uFFFDb\uFFFD\"");
-    EXPECT_EQ(WriteJson(TJsonValue("\xED\xA0\x80"), 0), "\"\uFFFD\uFFFD\uFFFD\""); // a surrogate
-}
-
-TEST(Json, ValuesRoundTrip)
-{
-    TJsonObject o;
-    o.Add("max", 0xFFFFFFFFFFFFFFFFull);
-    o.Add("min", INT64_MIN);
-    o.Add("t", true);
-    o.Add("n", nullptr);
-    o.Add("s", std::string("x\0y\u00e9", 5));
-    o.Add("a", TJsonArray{1, "two", TJsonArray{}, TJsonObject{}});
-    const TJsonValue v(o);
-    for (int indent : {0, 2}) {
-        const TJsonValue back = ParseJson(WriteJson(v, indent));
-        EXPECT_EQ(back, v) << WriteJson(v, indent);
-    }
-    EXPECT_EQ(ParseJson(WriteJson(v))["max"].AsUInt(), 0xFFFFFFFFFFFFFFFFull);
-    EXPECT_EQ(ParseJson("\"\\ud83d\\ude00\\u00e9\\/\"").AsString(), "\U0001F600\u00e9/");
-    EXPECT_DOUBLE_EQ(ParseJson(" -1.5e2 ").AsDouble(), -150.0);
-}
-
-TEST(Json, InvalidTextIsRefused)
-{
-    for (const char* text : {"", "{", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "01", "1.", "-", "\"abc", "\"\x01\"",
-                             "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "tru", "[1] 2", "{\"a\":1,\"a\":2}", "'a'"})
-        EXPECT_THROW(ParseJson(text), EJsonError) << text;
-    EXPECT_THROW(ParseJson(std::string(100000, '[')), EJsonError); // too deep, not a stack overflow
-    EXPECT_THROW(ParseJson("1")["a"], EJsonError);
-    EXPECT_THROW(ParseJson("[1]")[size_t{1}], EJsonError);
+    EXPECT_EQ(WriteJson(TJson("a\xE9" "b\xC3"), 0), "\"a\uFFFDb\uFFFD\"");
+    EXPECT_EQ(WriteJson(TJson("\u65e5\u00e9\U0001F600"), 0), "\"\u65e5\u00e9\U0001F600\"");
 }
 
 } // namespace

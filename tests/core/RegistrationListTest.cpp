@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "install/RegistrationList.h"
+#include "reghelper/RegListFile.h"
 
 using namespace vs;
 using namespace vs::install;
@@ -26,4 +27,13 @@ TEST(RegistrationList, NamesTheFileAndTheRunOnceValue) {
     EXPECT_EQ(RunOnceValueName(4294967295u), "VellSetupRegFile.4294967295");
     EXPECT_EQ(RunOnceValueData("C:\\Program Files\\App\\_regsvr.e32", none), "\"C:\\Program Files\\App\\_regsvr.e32\" /REG");
     EXPECT_EQ(RunOnceValueData("C:\\App\\_regsvr.e32", none), "C:\\App\\_regsvr.e32 /REG");
+}
+
+// The registration helper reads back what the installation writes.
+TEST(RegistrationList, TheHelperReadsTheList) {
+    const std::vector<TRegisterFilesListRec> list = {
+        {"C:\\Program Files\\App\\A.dll", false, true}, {"C:\\App\\B.tlb", true, false}};
+    const std::vector<TRegListItem> expected = {{false, "C:\\Program Files\\App\\A.dll"}, {true, "C:\\App\\B.tlb"}};
+    EXPECT_EQ(ParseRegList(RegistrationListText(list)), expected);
+    EXPECT_TRUE(ParseRegList(RegistrationListText({})).empty());
 }

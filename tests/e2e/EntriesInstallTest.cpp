@@ -325,6 +325,44 @@ INSTANTIATE_TEST_SUITE_P(Personalities, EntriesInstall,
                          ::testing::Values(TPersonality{"Win98", "win98", false}, TPersonality{"WinXP", "winxp", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// With a restart needed (a task that asks for one), the server and the type library are left to
+// the registration helper: the list beside it and the RunOnce value that starts it. Started as
+// Windows starts it at the next logon, the helper registers them.
+TEST(EntriesDeferredRegistration, TheHelperRegistersAtTheNextStart) {
+    TEntriesTarget T("Deferred", "[[tasks]]\nname = \"reboot\"\ndescription = \"Restart\"\noptions = [\"restart\"]\n");
+    ASSERT_TRUE(T.Setup);
+    const char* const RunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    std::vector<std::string> Before;
+    for (const auto& [Name, Data] : StringValues(HKEY_LOCAL_MACHINE, RunOnce)) Before.push_back(Name);
+
+    TInstallResult R = RunInstall(*T.Setup, T.Work, "/VERYSILENT \"/DIR=" + T.App + "\"");
+    ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
+    EXPECT_EQ(R.Report["NeedsRestart"], "1");
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey)) << "registered at once";
+
+    std::vector<std::pair<std::string, std::string>> Added;
+    for (const auto& Value : StringValues(HKEY_LOCAL_MACHINE, RunOnce))
+        if (std::find(Before.begin(), Before.end(), Value.first) == Before.end()) Added.push_back(Value);
+    ASSERT_EQ(Added.size(), 1u);
+    const auto& [Name, Command] = Added[0];
+    TRegKey Key;
+    ASSERT_EQ(Key.Open(HKEY_LOCAL_MACHINE, RunOnce, KEY_SET_VALUE), ERROR_SUCCESS);
+    RegDeleteValueA(Key.Get(), Name.c_str());
+    EXPECT_EQ(Name.rfind("VellSetupRegFile.", 0), 0u) << Name;
+    EXPECT_EQ(Name.size(), 27u) << Name;
+    ASSERT_GT(Command.size(), 5u);
+    ASSERT_EQ(Command.substr(Command.size() - 5), " /REG") << Command;
+    const std::string Helper = RemoveQuotes(Command.substr(0, Command.size() - 5));
+    EXPECT_EQ(ReadWholeFile(PathChangeExt(Helper, ".lst")),
+              "* List of files to be registered on the next reboot. DO NOT EDIT! *\r\n\r\n[s]" + T.App +
+                  "\\vstestcomserver.dll\r\n[t]" + T.App + "\\vstesttypelib.tlb\r\n");
+
+    TTestProcess Logon(Command);
+    EXPECT_EQ(Logon.Wait(60s), std::optional<DWORD>(0));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kTypeLibKey));
+}
+
 // A registry key that cannot be created (below a volatile key) and an INI file that cannot be
 // written: Retry shows the box again, Abort cancels, and the rollback leaves the machine as it was.
 TEST(EntriesRollback, AbortOnARegistryOrIniErrorUndoesEverything) {

@@ -8,6 +8,8 @@
 #include <random>
 
 #include "../compiler/PeImage.h"
+#include "../win32/ShellLinkReading.h"
+#include "../win32/comserver/comserver.h"
 #include "MachineSnapshot.h"
 #include "SetupRunner.h"
 #include "InstallTestSupport.h"
@@ -98,6 +100,61 @@ components = ["extras"]
 source = "{src}\\ext\\*.txt"
 external = true
 dest_dir = "{app}\\ext"
+[[files]]
+source = "files/server.dll"
+dest_dir = "{app}"
+options = ["register-server"]
+[[files]]
+source = "files/types.tlb"
+dest_dir = "{app}"
+options = ["register-type-lib"]
+[[icons]]
+name = "{group}\\Read me"
+filename = "{app}\\readme.txt"
+parameters = "/view"
+working_dir = "{app}"
+comment = "The read-me file"
+icon_filename = "{app}\\lib.dll"
+icon_index = 2
+hot_key = "Ctrl+Alt+R"
+show_cmd = "maximized"
+[[ini]]
+filename = "{app}\\settings.ini"
+section = "Paths"
+key = "Home"
+value = "{app}"
+options = ["unins-delete-section"]
+[[registry]]
+root = "HKCU"
+subkey = "Software\\Vell Setup Tests\\Install Test"
+value_name = "Text"
+value_type = "string"
+value_data = "{app}"
+options = ["unins-delete-key"]
+[[registry]]
+root = "HKCU"
+subkey = "Software\\Vell Setup Tests\\Install Test"
+value_name = "Expand"
+value_type = "expand-string"
+value_data = "%SystemRoot%\\x"
+[[registry]]
+root = "HKCU"
+subkey = "Software\\Vell Setup Tests\\Install Test"
+value_name = "Number"
+value_type = "dword"
+value_data = 305419896
+[[registry]]
+root = "HKCU"
+subkey = "Software\\Vell Setup Tests\\Install Test"
+value_name = "Bytes"
+value_type = "binary"
+value_data = "01 02 ff"
+[[registry]]
+root = "HKCU"
+subkey = "Software\\Vell Setup Tests\\Install Test"
+value_name = "List"
+value_type = "multi-string"
+value_data = ["one", "two"]
 [[uninstall-delete]]
 name = "{app}\\data"
 type = "files-and-dirs"
@@ -127,6 +184,8 @@ std::map<std::string, std::string> ProjectFiles() {
         {"files\\flags.txt", "flags"},
         {"files\\lib.dll", std::string(Lib.begin(), Lib.end())},
         {"files\\extras.txt", "extras"},
+        {"files\\server.dll", ReadWholeFile(ProgramDir() + "vstestcomserver.dll")},
+        {"files\\types.tlb", ReadWholeFile(ProgramDir() + "vstesttypelib.tlb")},
     };
 }
 
@@ -136,6 +195,8 @@ std::string Project(const std::string& Extra = "") {
     return P;
 }
 
+const std::string kServerClassKey = std::string("CLSID\\") + VS_TEST_COMSERVER_CLSID;
+const std::string kTypeLibKey = std::string("TypeLib\\") + VS_TEST_TYPELIB_GUID;
 const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Install Test_vs1";
 
 struct TPersonality {
@@ -164,6 +225,9 @@ TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
     WriteWholeFile(App + "\\old\\keep.txt", "keep");
     TUninstallKeyCleanup KeyCleanup(kUninstallKey);
     TSharedCountCleanup SharedCleanup(App + "\\lib.dll");
+    TRegistrationCleanup Registrations({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests"},
+                                        {HKEY_CLASSES_ROOT, kServerClassKey},
+                                        {HKEY_CLASSES_ROOT, kTypeLibKey}});
     TWindowsVersionScope Version(Exe, P.WineVersion);
 
     TInstallResult R = RunInstall(*Setup, Work, "/VERYSILENT \"/DIR=" + App + "\"");
@@ -196,6 +260,42 @@ TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
     EXPECT_TRUE(DirExistsA(App + "\\kept"));
     EXPECT_EQ(NoTemporaryFiles(App), "");
     EXPECT_EQ(SharedCount(App + "\\lib.dll"), 1);
+
+    // Shortcut, INI entry, registry values of each type, the registered server and type library.
+    std::string Link;
+    for (const auto& Line : Describe(*ReadLog(App + "\\unins000.dat")))
+        if (Line.size() > 16 && Line.find("\\Read me.lnk /") != std::string::npos) Link = Line.substr(13, Line.rfind(" /") - 13);
+    ASSERT_FALSE(Link.empty());
+    const std::string Group = Link.substr(0, Link.rfind('\\'));
+    TFolderCleanup LinkFolder(Group);
+    TComInitialization Com;
+    TLinkContents Contents;
+    ASSERT_TRUE(ReadLink(Link, Contents)) << Link;
+    EXPECT_EQ(Contents.Path, App + "\\readme.txt");
+    EXPECT_EQ(Contents.Arguments, "/view");
+    EXPECT_EQ(Contents.WorkingDir, App);
+    EXPECT_EQ(Contents.Description, "The read-me file");
+    EXPECT_EQ(Contents.IconFile, App + "\\lib.dll");
+    EXPECT_EQ(Contents.IconIndex, 2);
+    EXPECT_EQ(Contents.HotKey, (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | 'R');
+    TLinkHeader Header;
+    ASSERT_TRUE(ReadLinkHeader(Link, Header));
+    EXPECT_EQ(Header.ShowCmd, DWORD(SW_SHOWMAXIMIZED));
+    char Ini[MAX_PATH] = "";
+    GetPrivateProfileStringA("Paths", "Home", "", Ini, MAX_PATH, (App + "\\settings.ini").c_str());
+    EXPECT_EQ(std::string(Ini), App);
+    const std::string Key = "Software\\Vell Setup Tests\\Install Test";
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key, "Text"), std::make_pair(DWORD(REG_SZ), App + std::string(1, '\0')));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key, "Expand"),
+              std::make_pair(DWORD(REG_EXPAND_SZ), std::string("%SystemRoot%\\x") + '\0'));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key, "Number"), std::make_pair(DWORD(REG_DWORD), std::string("\x78\x56\x34\x12")));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key, "Bytes"), std::make_pair(DWORD(REG_BINARY), std::string("\x01\x02\xff")));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key, "List"),
+              std::make_pair(DWORD(REG_MULTI_SZ), std::string("one\0two\0\0", 9)));
+    EXPECT_EQ(RegValue(HKEY_CLASSES_ROOT, kServerClassKey + "\\InprocServer32", "").second,
+              App + "\\server.dll" + std::string(1, '\0'));
+    EXPECT_EQ(RegValue(HKEY_CLASSES_ROOT, kTypeLibKey + "\\1.2\\0\\win32", "").second,
+              App + "\\types.tlb" + std::string(1, '\0'));
 
     // The uninstaller ends with the messages block and the tail that finds it.
     const std::string Uninstaller = ReadWholeFile(App + "\\unins000.exe");
@@ -230,6 +330,13 @@ TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
         "utRemoveDirOrFiles " + App + "\\ext /2",
         "utRemoveFile " + App + "\\ext\\one.txt /0",
         "utRemoveFile " + App + "\\ext\\two.txt /0",
+        "utRemoveFile " + App + "\\server.dll /16",
+        "utRemoveFile " + App + "\\types.tlb /64",
+        "utRemoveDirOrFiles " + Group + " /18",
+        "utRemoveFile " + Group + "\\Read me.lnk /32",
+        "utRemoveFile " + Group + "\\Read me.pif /32",
+        "utIniRemoveSection " + App + "\\settings.ini|Paths /0",
+        "utRegRemoveKeyTree HKCU Software\\Vell Setup Tests\\Install Test",
         "utRegRemoveKeyTree HKLM " + kUninstallKey,
         "utRunProgram " + App + "\\cleanup.exe|/quiet|" + App + "|cleanup /65",
         "utSetupFinished",
@@ -417,5 +524,63 @@ TEST_P(SetupProgram, InstallsTheFilesAndRegistersTheUninstaller) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, SetupProgram, ::testing::Values("/SILENT", "/VERYSILENT"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+} // namespace
+
+namespace {
+
+// Existing files that are read-only or that the entry wants confirmed before they are replaced.
+TEST(ExistingFiles, ReadOnlyAndConfirmedOverwrites) {
+    TTestDir Work("existing"), Target("existing-app");
+    const std::string App = Target.Path();
+    TUninstallKeyCleanup KeyCleanup("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Existing Test_vs1");
+    const std::string Project = R"(
+[setup]
+app_name = "Existing Test"
+app_version = "1"
+default_dir_name = "{pf}\\Existing Test"
+[[languages]]
+name = "english"
+[[files]]
+source = "forced.txt"
+dest_dir = "{app}"
+options = ["overwrite-read-only", "ignore-version"]
+[[files]]
+source = "asked.txt"
+dest_dir = "{app}"
+options = ["ignore-version"]
+[[files]]
+source = "confirmed.txt"
+dest_dir = "{app}"
+options = ["confirm-overwrite", "ignore-version"]
+[[files]]
+source = "declined.txt"
+dest_dir = "{app}"
+options = ["confirm-overwrite", "ignore-version"]
+)";
+    auto Setup = BuildSetup(Work, Project, "vs-existing.exe",
+                            {{"forced.txt", "new"}, {"asked.txt", "new"}, {"confirmed.txt", "new"}, {"declined.txt", "new"}},
+                            kInstallProgram);
+    ASSERT_TRUE(Setup);
+    for (const char* Name : {"forced.txt", "asked.txt", "confirmed.txt", "declined.txt"})
+        WriteWholeFile(App + "\\" + Name, "old");
+    for (const char* Name : {"forced.txt", "asked.txt"})
+        SetFileAttributesA((App + "\\" + Name).c_str(), FILE_ATTRIBUTE_READONLY);
+
+    TInstallResult R = RunInstall(*Setup, Work, "\"/DIR=" + App + "\"", {"Ignore", "Yes", "No"});
+    ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
+    ASSERT_EQ(R.Run.Boxes.size(), 3u) << R.BoxTexts();
+    const auto Messages = EnglishMessageTexts();
+    EXPECT_EQ(R.Run.Boxes[0].Text(), App + "\\asked.txt\r\n\r\n" + Messages[msgExistingFileReadOnly]);
+    EXPECT_NE(R.Run.Boxes[1].Text().find(App + "\\confirmed.txt"), std::string::npos);
+    EXPECT_NE(R.Run.Boxes[1].Text().find(Messages[msgFileExists]), std::string::npos);
+    EXPECT_NE(R.Run.Boxes[2].Text().find(App + "\\declined.txt"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(App + "\\forced.txt"), "new");
+    EXPECT_EQ(GetFileAttributesA((App + "\\forced.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(ReadWholeFile(App + "\\asked.txt"), "old");
+    EXPECT_EQ(ReadWholeFile(App + "\\confirmed.txt"), "new");
+    EXPECT_EQ(ReadWholeFile(App + "\\declined.txt"), "old");
+    SetFileAttributesA((App + "\\asked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "setupdata/SetupDataReader.h"
 #include "system/CmnFunc2Win32.h"
+#include "system/InstFunc.h"
 #include "system/File.h"
 #include "system/SharedCount.h"
 #include "uninstlog/UninstLogRecords.h"
@@ -140,6 +141,30 @@ std::vector<std::pair<std::string, std::string>> StringValues(HKEY Root, const s
     RegCloseKey(K);
     return Values;
 }
+
+std::pair<DWORD, std::string> RegValue(HKEY Root, const std::string& Key, const std::string& Name) {
+    HKEY K;
+    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_QUERY_VALUE, &K) != ERROR_SUCCESS) return {REG_NONE, ""};
+    DWORD Type = REG_NONE, Size = 0;
+    std::string Data;
+    if (RegQueryValueExA(K, Name.c_str(), nullptr, &Type, nullptr, &Size) == ERROR_SUCCESS) {
+        Data.resize(Size);
+        RegQueryValueExA(K, Name.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Data.data()), &Size);
+        Data.resize(Size);
+    }
+    RegCloseKey(K);
+    return {Type, Data};
+}
+
+TRegistrationCleanup::TRegistrationCleanup(std::vector<std::pair<HKEY, std::string>> K) : Keys(std::move(K)) {
+    for (const auto& [Root, Key] : Keys) RegDeleteKeyIncludingSubkeys(Root, Key);
+}
+
+TRegistrationCleanup::~TRegistrationCleanup() {
+    for (const auto& [Root, Key] : Keys) RegDeleteKeyIncludingSubkeys(Root, Key);
+}
+
+TFolderCleanup::~TFolderCleanup() { DelTree(Dir, true, true, true); }
 
 std::string WineUninstallerList() {
     char Temp[MAX_PATH];

@@ -44,6 +44,8 @@ std::optional<int32_t> SharedCount(const std::string& Filename);
 std::string UserName();
 // The string values of a key, in the order the key lists them.
 std::vector<std::pair<std::string, std::string>> StringValues(HKEY Root, const std::string& Key);
+// A value's type and raw data; type REG_NONE and no data when it cannot be read.
+std::pair<DWORD, std::string> RegValue(HKEY Root, const std::string& Key, const std::string& Name);
 // What Wine's own uninstaller program lists as installed.
 std::string WineUninstallerList();
 
@@ -64,6 +66,26 @@ public:
 
 private:
     std::string Key;
+};
+
+// Removes registry trees now and again at the end of the test.
+class TRegistrationCleanup {
+public:
+    explicit TRegistrationCleanup(std::vector<std::pair<HKEY, std::string>> Keys);
+    ~TRegistrationCleanup();
+
+private:
+    std::vector<std::pair<HKEY, std::string>> Keys;
+};
+
+// Removes a folder with its contents at the end of the test.
+class TFolderCleanup {
+public:
+    explicit TFolderCleanup(std::string Dir) : Dir(std::move(Dir)) {}
+    ~TFolderCleanup();
+
+private:
+    std::string Dir;
 };
 
 // Removes the file's shared count now and again at the end of the test.

@@ -7,8 +7,10 @@
 #include <map>
 
 #include "SetupRunner.h"
+#include "UninstallerRunner.h"
 #include "loader/LoaderInfo.h"
 #include "setupdata/EnglishMessages.h"
+#include "system/CmnFunc2Win32.h"
 
 using namespace vs;
 using namespace vs::test;
@@ -22,6 +24,7 @@ app_version = "1.0"
 default_dir_name = "{pf}\\LoaderTest"
 app_mutex = ["VellSetupLoaderTestMutex"]
 show_language_dialog = "no"
+options = ["no-uninstallable"]
 [[languages]]
 name = "english"
 [[files]]
@@ -139,10 +142,12 @@ protected:
     loader::TLoaderInfo Info{};
 };
 
-TEST_F(LoaderSetup, PassesStartUpAndRemovesItsFolder) {
-    TSetupRun run = RunSetupProgram(*Setup, "/Lang=english", Temp.Path());
+TEST_F(LoaderSetup, InstallsFromItsOwnFileAndRemovesItsFolder) {
+    TSetupRun run = RunSetupProgram(*Setup, "/VERYSILENT \"/DIR=" + (Work / "app dir") + "\"", Temp.Path());
     EXPECT_FALSE(run.Box) << run.Box->Text();
     EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0));
+    // The file's contents come from the data area inside the loader's file.
+    EXPECT_EQ(Work.ReadFile("app dir\\payload.txt"), kFiles.at("payload.txt"));
     ExpectNothingLeft(Temp);
 }
 
@@ -204,3 +209,57 @@ TEST_F(LoaderSetup, CutShortIsRefused) {
 }
 
 } // namespace
+
+namespace vs::test {
+namespace {
+
+const char* const kRemovableProject = R"([setup]
+app_name = "Loader Removal Test"
+app_version = "1.0"
+app_id = "VsLoaderRemovalTest"
+default_dir_name = "{pf}\\Loader Removal Test"
+options = ["no-window-visible"]
+[[languages]]
+name = "english"
+[[dirs]]
+name = "{app}\\data"
+[[files]]
+source = "payload.txt"
+dest_dir = "{app}"
+[[files]]
+source = "payload.txt"
+dest_dir = "{app}\\sub"
+)";
+
+// Installed from one file and removed with the uninstaller it placed, the machine is as before.
+TEST(LoaderRemoval, InstallsAndUninstallsCleanly) {
+    TTestDir work("loader-removal");
+    auto setup = BuildSingleFileSetup(work, kRemovableProject, "", kFiles);
+    ASSERT_TRUE(setup);
+    const std::string machine = work / "machine", temp = work / "temp", app = machine + "\\Loader Removal Test";
+    CreateDirectoryA(machine.c_str(), nullptr);
+    CreateDirectoryA(temp.c_str(), nullptr);
+    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VsLoaderRemovalTest_vs1";
+    auto snapshot = [&] {
+        std::vector<std::string> s = ListTree(machine);
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+            if (RegKeyExists(root, key)) s.push_back("uninstall key");
+        return s;
+    };
+    const std::vector<std::string> before = snapshot();
+    TSetupRun run = RunSetupProgram(*setup, "/VERYSILENT \"/DIR=" + app + "\"", temp);
+    ASSERT_EQ(run.ExitCode, std::optional<DWORD>(0)) << (run.Box ? run.Box->Text() : "");
+    EXPECT_EQ(ReadWholeFile(app + "\\sub\\payload.txt"), kFiles.at("payload.txt"));
+    EXPECT_TRUE(FileOrDirExists(app + "\\unins000.exe"));
+    EXPECT_NE(snapshot(), before);
+    EXPECT_TRUE(ListDir(temp).empty()) << ListDir(temp)[0];
+
+    const TUninstallRun r = RunUninstaller("\"" + app + "\\unins000.exe\" /VERYSILENT", temp);
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
+    EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(app); })) << ::testing::PrintToString(snapshot());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(WaitUntil([&] { return ListDir(temp).empty(); }));
+}
+
+} // namespace
+} // namespace vs::test

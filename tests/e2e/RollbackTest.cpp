@@ -10,6 +10,8 @@
 #include "MachineSnapshot.h"
 #include "SetupRunner.h"
 #include "setupdata/EnglishMessages.h"
+#include "system/Exceptions.h"
+#include "system/InstFunc.h"
 
 using namespace vs;
 using namespace vs::test;
@@ -45,11 +47,11 @@ options = ["shared-file"]
 filename = "{app}\\never.exe"
 )";
 
-std::string Project(const std::string& Extra = "", const std::string& Dirs = "") {
+std::string Project(const std::string& Extra = "", const std::string& Dirs = "", const std::string& Tail = "") {
     std::string P = kProject;
     P.replace(P.find("@EXTRA@"), 7, Extra);
     P.replace(P.find("@DIRS@"), 6, Dirs);
-    return P;
+    return P + Tail;
 }
 
 std::string BigFile() {
@@ -74,7 +76,8 @@ TSnapshotScope Scope(const std::string& App) {
             {std::string(Win) + "\\win.ini"},
             {{HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
              {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"},
-             {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}}};
+             {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+             {HKEY_CURRENT_USER, "Software\\Vell Setup Tests"}}};
 }
 
 struct TRollbackCase {
@@ -120,6 +123,13 @@ std::vector<TRollbackCase> Cases() {
         {"DestinationIsADirectory", Project(),
          [](const TBuiltSetup&, const std::string& App, const TTestDir&) { CreateDirectoryA((App + "\\big.bin").c_str(), nullptr); },
          "", "", {"Abort"}, 5, {"big.bin"}},
+        // The INI phase: the INI file's folder is taken by a file; the box is answered with Abort.
+        {"IniWriteFails", Project("", "", "[[ini]]\nfilename = \"{app}\\\\blocked\\\\x.ini\"\nsection = \"S\"\nkey = \"K\"\nvalue = \"V\"\n"),
+         [](const TBuiltSetup&, const std::string& App, const TTestDir&) { WriteWholeFile(App + "\\blocked", "a file"); },
+         "/VERYSILENT", "", {"Abort"}, 5, {"x.ini"}},
+        // The registry phase: a key name the registry refuses; the box is answered with Abort.
+        {"RegistryKeyFails", Project("", "", "[[registry]]\nroot = \"HKCU\"\nsubkey = \"Software\\\\Vell Setup Tests\\\\" + std::string(300, 'k') + "\"\nvalue_name = \"V\"\nvalue_type = \"string\"\nvalue_data = \"x\"\n"),
+         nullptr, "/VERYSILENT", "", {"Abort"}, 5, {"Vell Setup Tests"}},
         // The user cancels while the files are copied.
         {"CancelWhileCopying", Project(), nullptr, "/VERYSILENT", "\\second.txt", {}, 5, {}},
         // The same over an earlier installation, whose log is left as it was.
@@ -211,6 +221,26 @@ TEST(RollbackAtTheEnd, DamagedLogToAppendTo) {
     EXPECT_EQ(R.Run.Boxes[1].Text(), English(msgSetupAborted));
     EXPECT_EQ(SnapshotDifferences(Before, TakeSnapshot(Files)), "");
     EXPECT_TRUE(StringValues(HKEY_LOCAL_MACHINE, kKey).empty());
+}
+
+// The target disk fills up in the middle of the big file (drive S: is a 2 MiB tmpfs that the
+// test fixture maps): the box offers Retry, Ignore and Abort; Abort rolls everything back.
+TEST(RollbackDiskFull, LeavesTheSmallDriveAsItWas) {
+    if (GetFileAttributesA("S:\\") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no drive S: (the small drive fixture needs root to mount its tmpfs)";
+    TRollbackTarget T("diskfull");
+    ASSERT_TRUE(T.Setup);
+    const std::string App = "S:\\Rollback Test";
+    DelTree(App, true, true, true);
+    TSharedCountCleanup SharedCleanup(App + "\\lib\\shared.txt");
+    const TSnapshotScope Drive{{"S:\\"}, {}, Scope(App).Keys};
+    const TMachineSnapshot Before = TakeSnapshot(Drive);
+    TInstallResult R = RunInstall(*T.Setup, T.Work, "\"/DIR=" + App + "\"", {"Abort"});
+    EXPECT_EQ(R.Run.ExitCode, std::optional<DWORD>(5)) << R.BoxTexts();
+    ASSERT_EQ(R.Run.Boxes.size(), 1u) << R.BoxTexts();
+    EXPECT_NE(R.Run.Boxes[0].Text().find(App + "\\big.bin"), std::string::npos) << R.BoxTexts();
+    EXPECT_NE(R.Run.Boxes[0].Text().find(SysErrorMessage(ERROR_DISK_FULL)), std::string::npos) << R.BoxTexts();
+    EXPECT_EQ(SnapshotDifferences(Before, TakeSnapshot(Drive)), "");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "InstallTestSupport.h"
 #include "SetupRunner.h"
+#include "InstallTestSupport.h"
 #include "UninstallerRunner.h"
 #include "system/CmnFunc2Win32.h"
 
@@ -96,14 +97,6 @@ protected:
         if (DirExists(Dir + "\\data")) WriteWholeFile(Dir + "\\data\\made-later.txt", "by the application");
     }
 
-    // What Wine's own software list shows, one line per application.
-    std::string WineUninstallerList() {
-        const std::string out = Work / "list.txt";
-        TTestProcess p("cmd.exe /c \"uninstaller.exe --list > \"" + out + "\"\"");
-        EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
-        return ReadWholeFile(out);
-    }
-
     void ExpectRemoved(const std::vector<std::string>& Before) {
         EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(AppDir()); })) << ::testing::PrintToString(Snapshot());
         EXPECT_EQ(Snapshot(), Before);
@@ -162,38 +155,31 @@ TEST_F(UninstallInstalled, SharedFileGoesWithTheLastApplication) {
                "\"\n[[files]]\nsource = \"shared.dll\"\ndest_dir = \"{pf}\\\\VsSharedRemovalTest\"\n"
                "options = [\"shared-file\"]\n";
     };
-    auto forget = [&] {
-        HKEY k;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
-                          KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
-            RegDeleteValueA(k, shared.c_str());
-            RegCloseKey(k);
-        }
-        DeleteFileA(shared.c_str());
-        RemoveDirectoryA(sharedDir.c_str());
-    };
-    forget(); // what an earlier failed run may have left
+    // What an earlier failed run may have left.
+    DeleteFileA(shared.c_str());
+    RemoveDirectoryA(sharedDir.c_str());
+    TSharedCountCleanup count(shared);
     TTestDir first("shared-first"), second("shared-second");
     const auto a = BuildRunnerSetup(first, project("VsSharedFirst"), "setup-shared-a.exe", {{"shared.dll", "MZ"}});
     const auto b = BuildRunnerSetup(second, project("VsSharedSecond"), "setup-shared-b.exe", {{"shared.dll", "MZ"}});
     ASSERT_TRUE(a && b);
     Install(*a, "english", Machine() + "\\First");
     Install(*b, "english", Machine() + "\\Second");
-    ASSERT_EQ(SharedCount(shared), std::optional<DWORD>(2));
+    ASSERT_EQ(SharedCount(shared), 2);
 
     EXPECT_EQ(RunUninstaller("\"" + Machine() + "\\First\\unins000.exe\" /VERYSILENT", Temp()).ExitCode,
               std::optional<DWORD>(0));
     EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\First"); }));
     EXPECT_TRUE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), std::optional<DWORD>(1));
+    EXPECT_EQ(SharedCount(shared), 1);
 
     const TUninstallRun r = RunUninstaller("\"" + Machine() + "\\Second\\unins000.exe\"", Temp(), {"Yes", "Yes", "OK"});
     ASSERT_EQ(r.Boxes.size(), 3u);
     EXPECT_EQ(r.Boxes[1].Caption, "Remove Shared File?");
     EXPECT_FALSE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), std::nullopt);
+    EXPECT_EQ(SharedCount(shared), 0);
     EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\Second"); }));
-    forget();
+    RemoveDirectoryA(sharedDir.c_str());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "InstallTestSupport.h"
 #include "SetupRunner.h"
+#include "InstallTestSupport.h"
 #include "UninstallerRunner.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
@@ -304,7 +305,7 @@ TEST_F(UninstallTest, SharedFileGoesWithTheLastApplication) {
     RunUninstaller(Uninstaller("First") + " /VERYSILENT", Temp());
     ExpectUninstallerGone("First");
     EXPECT_TRUE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), std::optional<DWORD>(1));
+    EXPECT_EQ(SharedCount(shared), 1);
 
     const TUninstallRun r = RunUninstaller(Uninstaller("Second"), Temp(), {"Yes", "Yes", "OK"});
     ASSERT_EQ(r.Boxes.size(), 3u);
@@ -313,7 +314,7 @@ TEST_F(UninstallTest, SharedFileGoesWithTheLastApplication) {
     EXPECT_THAT(r.Boxes[1].Text(), HasSubstr(Machine()));
     EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
     EXPECT_FALSE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), std::nullopt);
+    EXPECT_EQ(SharedCount(shared), 0);
 }
 
 // A file in use cannot be deleted now: it is queued for deletion at the next restart, and the

@@ -18,7 +18,6 @@ namespace vs::test {
 namespace {
 
 constexpr DWORD kPollMs = 20;
-constexpr char kSharedDLLsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 // Adds to Ids every process started by one of them, and by those in turn.
 std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids) {

@@ -17,35 +17,9 @@ work=$2
 uninstall_tool=${3:-}
 uninstaller=${4:-}
 
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-fi
+. "$(dirname "$0")/../../scripts/wine-private.sh" "$work/prefix"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-step() { echo "== $*"; }
-
-step "fresh prefix"
-if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
-rm -rf "$work"
-mkdir -p "$work"
-wineboot -i >/dev/null 2>&1 || true
-wineserver -w
+vs_fresh_prefix "$work"
 
 drive_c="$WINEPREFIX/drive_c"
 dir="$drive_c/vs restart"

@@ -2,10 +2,12 @@
 // errors answered through the Abort/Retry/Ignore box, and the uninstall of what it wrote.
 #include <windows.h>
 
+#include "AccessListReading.h"
 #include "InstallPhaseTesting.h"
 #include "RegistryTesting.h"
 #include "install/InstallPhases.h"
 #include "system/Exceptions.h"
+#include "system/Permissions.h"
 #include "system/RegKeyWin32.h"
 #include "uninstlog/UndoActionsWin32.h"
 
@@ -149,6 +151,18 @@ TEST_F(RegistryEntries, RecordsWhatTheUninstallerRemovesAndUndoesIt) {
     EXPECT_FALSE(ReadRaw(Key + "\\Old", "Mine").Present);
     EXPECT_EQ(ReadRaw(Key + "\\Old", "Shared"), (TRawValue{true, REG_SZ, Z("\0", 1)}));
     EXPECT_TRUE(KeyExists(Key + "\\Old")); // it still holds a value
+}
+
+// Grants go to the key as it is before the value is written and again to a key the entry made,
+// which did not exist for the first grant.
+TEST_F(RegistryEntries, GrantsPermissionsOnANewKey) {
+    TRegistryEntry E = Entry(Key + "\\Granted", "v", TRegistryValueType::String, "x");
+    const uint32_t Mask = KEY_READ | KEY_SET_VALUE;
+    E.Permissions = std::string(1, char(gpsEveryone)) + std::string(3, '\0') +
+                    std::string(reinterpret_cast<const char*>(&Mask), 4);
+    Process({E});
+    EXPECT_TRUE(HasGrant(AllowedFor(SE_REGISTRY_KEY, "CURRENT_USER\\" + Key + "\\Granted", WinWorldSid), Mask,
+                         CONTAINER_INHERIT_ACE));
 }
 
 // A key below a volatile key must be volatile itself: the non-volatile create fails.
