@@ -12,10 +12,15 @@ TApplication& TApplication::Instance() {
 }
 
 int TApplication::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags) {
-    // Boxes belong to the window in front: the wizard when it shows, else the main window.
-    HWND owner = GetActiveWindow();
-    if (!owner) owner = MainWindow;
-    return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+    return MessageBoxA(BoxOwner(), text.c_str(), caption.c_str(), flags);
+}
+
+HWND TApplication::BoxOwner() const {
+    // The window in front when it is one the main window owns (the wizard), so that a box keeps
+    // it from being used meanwhile; else the main window.
+    HWND active = GetActiveWindow();
+    if (active && MainWindow && GetWindow(active, GW_OWNER) == MainWindow && IsWindowVisible(active)) return active;
+    return MainWindow;
 }
 
 void TApplication::ShowException(const std::exception& e) {
@@ -40,7 +45,9 @@ void TApplication::ProcessMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
+            // Left for the loop that waits for it.
             TerminateFlag = true;
+            PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
         Dispatch(msg);

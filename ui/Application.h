@@ -18,6 +18,8 @@ public:
     TForm* MainForm = nullptr;
 
     int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
+    // The owner of message boxes.
+    HWND BoxOwner() const;
     // The standard error display: the exception's text with a full stop added, in a box with
     // the stop icon titled with Title. The silent abort shows nothing.
     void ShowException(const std::exception& e);

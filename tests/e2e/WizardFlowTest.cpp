@@ -363,3 +363,60 @@ TEST_F(WizardFlow, PreparingPageWhenAFileAwaitsRestartReplacement) {
 }
 
 } // namespace
+
+namespace {
+
+// Enter is Next wherever the focus is on a page without its own use for Enter; Esc is Cancel.
+TEST_F(WizardFlow, EnterIsNextAndEscIsCancel) {
+    auto setup = Build("keys", Project());
+    ASSERT_TRUE(setup);
+    TTestProcess p = Start(*setup);
+    auto welcome = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(welcome);
+    auto key = [](HWND w, WPARAM vk) {
+        PostMessageA(w, WM_KEYDOWN, vk, 1);
+        PostMessageA(w, WM_KEYUP, vk, 0xC0000001);
+    };
+    const TControlInfo* next = welcome->FindControl("Button", English(msgButtonNext));
+    ASSERT_TRUE(next);
+    key(next->Handle, VK_RETURN);
+    auto dir = WaitForPage(p, English(msgWizardSelectDir));
+    ASSERT_TRUE(dir);
+    // In the directory edit too.
+    const TControlInfo* edit = dir->FindControl("Edit");
+    ASSERT_TRUE(edit);
+    key(edit->Handle, VK_RETURN);
+    auto ready = WaitForPage(p, English(msgWizardReady));
+    ASSERT_TRUE(ready);
+    // Enter in the ready memo clicks Install (the memo takes the key, then passes it on).
+    const TControlInfo* memo = ready->FindControl("Edit");
+    ASSERT_TRUE(memo);
+    PostMessageA(memo->Handle, WM_CHAR, '\r', 1);
+    auto finished = WaitForPage(p, Named(msgFinishedHeadingLabel).substr(0, 20));
+    ASSERT_TRUE(finished);
+    // Esc on the finished page does nothing (there is no Cancel); Enter finishes.
+    key(finished->FindControl("Button", English(msgButtonFinish))->Handle, VK_ESCAPE);
+    Sleep(300);
+    EXPECT_TRUE(p.Running());
+    EXPECT_TRUE(ProcessWindows(p.Id()).size() == 1 && !ProcessWindows(p.Id())[0].IsMessageBox());
+    key(finished->FindControl("Button", English(msgButtonFinish))->Handle, VK_RETURN);
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+}
+
+TEST_F(WizardFlow, EscAsksToExit) {
+    auto setup = Build("esc", Project());
+    ASSERT_TRUE(setup);
+    TTestProcess p = Start(*setup);
+    auto welcome = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(welcome);
+    const TControlInfo* next = welcome->FindControl("Button", English(msgButtonNext));
+    ASSERT_TRUE(next);
+    PostMessageA(next->Handle, WM_KEYDOWN, VK_ESCAPE, 1);
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text(), English(msgExitSetupMessage));
+    ASSERT_TRUE(PressButton(*box, "Yes"));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
+}
+
+} // namespace

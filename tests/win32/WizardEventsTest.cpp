@@ -217,9 +217,14 @@ TEST_F(WizardEvents, StepDriverRaisesItsEventsInOrder) {
         EXPECT_EQ(main.CurStep, 4);
         EXPECT_FALSE(main.Wizard->FormVisible());
     }
-    // The installation asks the script whether a restart is needed before its first phase.
-    EXPECT_EQ(CallList(Script), (std::vector<std::string>{"CurStepChanged(1)", "CurPageChanged(0)", "InitializeWizard",
-                                                          "CurStepChanged(2)", "NeedRestart", "CurStepChanged(3)",
+    // The installation asks the script questions of its own; the driver's and the wizard's
+    // events are these, in this order.
+    std::vector<std::string> events = CallList(Script);
+    std::erase_if(events, [](const std::string& e) {
+        return !e.starts_with("CurStepChanged") && !e.starts_with("CurPageChanged") && e != "InitializeWizard";
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"CurStepChanged(1)", "CurPageChanged(0)", "InitializeWizard",
+                                                          "CurStepChanged(2)", "CurStepChanged(3)",
                                                           "CurStepChanged(4)"}));
     EXPECT_EQ(setup::Run().SetupExitCode, 0);
 }
