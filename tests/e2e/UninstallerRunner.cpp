@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "SetupRunner.h"
@@ -19,8 +20,9 @@ namespace {
 
 constexpr DWORD kPollMs = 20;
 
-// Adds to Ids every process started by one of them, and by those in turn.
-std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids) {
+// Adds to Ids every process started by one of them that still runs, and by those in turn. A
+// parent that ended no longer counts: the system reuses its number for unrelated processes.
+std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids, const std::function<bool(DWORD)>& Running) {
     std::vector<std::pair<DWORD, DWORD>> all; // process, parent
     THandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snap) return {};
@@ -32,7 +34,8 @@ std::vector<DWORD> AddDescendants(std::set<DWORD>& Ids) {
     for (bool more = true; more;) {
         more = false;
         for (const auto& [id, parent] : all)
-            if (Ids.count(parent) && Ids.insert(id).second) {
+            if (Ids.count(parent) && !Ids.count(id) && Running(parent)) {
+                Ids.insert(id);
                 added.push_back(id);
                 more = true;
             }
@@ -124,21 +127,33 @@ TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& 
     TTestProcess first(CommandLine);
     std::set<DWORD> ids{first.Id()};
     std::vector<std::unique_ptr<THandle>> copies;
+    std::map<DWORD, HANDLE> handles; // of the processes found below the first one
     auto copyRunning = [&] {
         for (const auto& h : copies)
             if (WaitForSingleObject(h->Get(), 0) == WAIT_TIMEOUT) return true;
         return false;
     };
+    auto running = [&](DWORD id) {
+        if (id == first.Id()) return first.Running();
+        const auto it = handles.find(id);
+        return it != handles.end() && WaitForSingleObject(it->second, 0) == WAIT_TIMEOUT;
+    };
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     size_t answered = 0;
     for (;;) {
-        for (DWORD id : AddDescendants(ids))
+        for (DWORD id : AddDescendants(ids, running)) {
             copies.push_back(std::make_unique<THandle>(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)));
-        if (auto box = FindBox({ids.begin(), ids.end()})) {
+            handles[id] = copies.back()->Get();
+        }
+        // Only processes still running: an ended one's number may now be another test's.
+        std::vector<DWORD> live;
+        for (DWORD id : ids)
+            if (running(id)) live.push_back(id);
+        if (auto box = FindBox(live)) {
             run.Boxes.push_back(*box);
             std::vector<TWindowInfo> behind;
             std::set<HWND> seen;
-            for (DWORD id : ids)
+            for (DWORD id : live)
                 for (const TWindowInfo& w : ProcessWindows(id))
                     if (!w.IsMessageBox() && seen.insert(w.Handle).second) behind.push_back(w);
             run.ProgressBehindBoxes.push_back(ProgressPercent(behind));
