@@ -2,6 +2,7 @@
 // question, the silent and very silent runs, run entries, the restart question, settings files.
 #include <gtest/gtest.h>
 
+#include "InstallTestSupport.h"
 #include "WizardTestSupport.h"
 #include "setupdata/EnglishMessages.h"
 
@@ -48,6 +49,8 @@ protected:
         return TTestProcess("\"" + s.ExePath() + "\"" + (args.empty() ? "" : " " + args), s.Dir);
     }
     TTestDir Work{"wizard-flow"};
+    // The runs install: the next one would find this one's folder as the previous installation's.
+    TUninstallKeyCleanup UninstallKey{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Flow Test_vs1"};
 };
 
 TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
