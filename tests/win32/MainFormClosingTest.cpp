@@ -2,10 +2,9 @@
 // into a cancel request or allowed, and the exit code it leaves.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "Harness.h"
+#include "win32/BoxAnswerer.h"
+#include "setup/ConstEnvironmentWin32.h"
 #include "setup/MainForm.h"
 #include "setup/RunState.h"
 #include "setupdata/EnglishMessages.h"
@@ -13,42 +12,9 @@
 #include "ui/Application.h"
 
 using namespace vs;
+using vs::test::TBoxAnswerer;
 
 namespace {
-
-// Answers the next message box this process shows with Button, from a thread of its own (the
-// main thread is inside the box's loop), and keeps its text.
-class TBoxAnswerer {
-public:
-    explicit TBoxAnswerer(std::string button)
-        : Button(std::move(button)), Worker([this] {
-              for (int i = 0; i < 400 && !Stop; ++i) {
-                  for (const auto& w : test::ProcessWindows(GetCurrentProcessId()))
-                      if (w.IsMessageBox() && !w.Buttons.empty()) {
-                          Sleep(50);
-                          auto box = test::ReadWindow(w.Handle);
-                          Text = box.Text();
-                          test::PressButton(box, Button);
-                          return;
-                      }
-                  Sleep(25);
-              }
-          }) {}
-    ~TBoxAnswerer() { Answered(); }
-    TBoxAnswerer(const TBoxAnswerer&) = delete;
-    TBoxAnswerer& operator=(const TBoxAnswerer&) = delete;
-    // The text of the box answered, empty when none appeared; waits for the worker to finish.
-    std::string Answered() {
-        Stop = true;
-        if (Worker.joinable()) Worker.join();
-        return Text;
-    }
-
-private:
-    std::string Button, Text;
-    std::atomic<bool> Stop{false};
-    std::thread Worker;
-};
 
 struct TCloseCase {
     const char* Name;
@@ -71,11 +37,13 @@ protected:
         for (int i = 0; i < kSetupMessageCount; ++i)
             SetSetupMessage(static_cast<TSetupMessageID>(i), texts[static_cast<size_t>(i)]);
         setup::Run().Data.Header.AppName = "Closing";
+        setup::Run().ConstEnvironment = &Environment;
     }
     void TearDown() override {
         ui::TApplication::Instance().Reset();
         setup::ResetRun();
     }
+    setup::TConstEnvironmentWin32 Environment{&setup::SHGetFolderPathFunc};
 };
 
 TEST_P(MainFormClosing, FollowsTheStep) {

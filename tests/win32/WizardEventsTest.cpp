@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/FakeCodeRunner.h"
+#include "win32/BoxAnswerer.h"
+#include "setup/ConstEnvironmentWin32.h"
 #include "setup/MainForm.h"
 #include "setup/RunState.h"
+#include "system/InstFunc.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "ui/Application.h"
@@ -60,10 +63,11 @@ protected:
         auto& h = setup::Run().Data.Header;
         h.AppName = "Events";
         h.AppVersionName = "Events 1";
-        h.DefaultDirName = "C:\\Events";
+        h.DefaultDirName = AppDir;
         h.DefaultGroupName = "Events";
         h.Options.Include(hoCreateAppDir);
         setup::Run().CodeRunner = &Script;
+        setup::Run().ConstEnvironment = &Environment;
         Owner.CreateForm("owner", 100, 100);
         ui::TApplication::Instance().MainWindow = Owner.Handle();
     }
@@ -71,11 +75,20 @@ protected:
         Wizard.reset();
         ui::TApplication::Instance().MainWindow = nullptr;
         setup::ResetRun();
+        // The step driver's run installs (nothing but its folder and the uninstall data).
+        DelTree(AppDir, true, true, true);
     }
+    static std::string TempAppDir() {
+        char temp[MAX_PATH];
+        DWORD n = GetTempPathA(MAX_PATH, temp);
+        return std::string(temp, n) + "vs-wizard-events-" + std::to_string(GetCurrentProcessId());
+    }
+    const std::string AppDir = TempAppDir();
     TWizardForm& Create() {
         Wizard = std::make_unique<TWizardForm>(Host);
         return *Wizard;
     }
+    setup::TConstEnvironmentWin32 Environment{&setup::SHGetFolderPathFunc};
     TFakeCodeRunner Script;
     TFakeHost Host;
     TOwnerForm Owner;
@@ -91,13 +104,21 @@ TEST_F(WizardEvents, TheFirstCurPageChangedComesFromTheConstructor) {
 TEST_F(WizardEvents, NextPassesPagesTheOptionsSkipAndAsksTheScriptOnlyForTheOthers) {
     Create();
     Script.Calls.clear();
-    Wizard->NextButtonClick();
+    {
+        vs::test::TBoxAnswerer none("OK");
+        Wizard->NextButtonClick();
+        EXPECT_EQ(none.Answered(), "");
+    }
     // Pages 1 to 4 are skipped by their rules without asking; page 5 is asked and shown.
     EXPECT_EQ(CallList(Script), (std::vector<std::string>{"NextButtonClick(0)", "SkipCurPage(5)", "CurPageChanged(5)"}));
     EXPECT_EQ(setup::Run().WizardDirValue, "");
     Script.Calls.clear();
-    Wizard->NextButtonClick();
-    EXPECT_EQ(setup::Run().WizardDirValue, "C:\\Events") << "recorded when Next leaves page 5";
+    {
+        vs::test::TBoxAnswerer none("Yes");
+        Wizard->NextButtonClick();
+        EXPECT_EQ(none.Answered(), "") << "the directory page's check asks nothing";
+    }
+    EXPECT_EQ(setup::Run().WizardDirValue, AppDir) << "recorded when Next leaves page 5";
     EXPECT_EQ(CallList(Script), (std::vector<std::string>{"NextButtonClick(5)", "SkipCurPage(9)", "CurPageChanged(9)"}));
     Script.Calls.clear();
     // From Ready the walk reaches Preparing, which its check skips without asking the script,
@@ -119,7 +140,7 @@ TEST_F(WizardEvents, ScriptAnswersKeepOrSkipPages) {
     allowNext = true;
     Wizard->NextButtonClick();
     EXPECT_EQ(Wizard->CurPage, wpReady) << "the script skipped page 5";
-    EXPECT_EQ(setup::Run().WizardDirValue, "C:\\Events") << "a skipped page still records its value";
+    EXPECT_EQ(setup::Run().WizardDirValue, AppDir) << "a skipped page still records its value";
     Script.Calls.clear();
     Wizard->BackButtonClick();
     EXPECT_EQ(Wizard->CurPage, wpReady) << "BackButtonClick said no";
@@ -176,7 +197,7 @@ TEST_F(WizardEvents, ReadyMemoFromTheScriptOrEmpty) {
     Create();
     Wizard->BuildReadyMemo();
     auto& memo = Wizard->Find<ui::TMemo>("ReadyMemo");
-    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      C:\\Events");
+    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      " + AppDir);
     EXPECT_TRUE(memo.Visible());
 
     std::vector<std::string> names;
@@ -188,7 +209,7 @@ TEST_F(WizardEvents, ReadyMemoFromTheScriptOrEmpty) {
     EXPECT_EQ(names, (std::vector<std::string>{"Space", "NewLine", "MemoUserInfoInfo", "MemoDirInfo", "MemoTypeInfo",
                                                "MemoComponentsInfo", "MemoGroupInfo", "MemoTasksInfo"}));
     // The memo's whole text is the script's: the directory section and the Space's length.
-    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      C:\\Events|6");
+    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      " + AppDir + "|6");
 
     // Nothing to show: message 113 and no memo.
     Script.AddString("UpdateReadyMemo", [](const auto&) { return std::string(); });
