@@ -203,14 +203,19 @@ TFileEntry BuildFile(const TProjectFile& f, const TFileItem& item)
 }
 
 // The uninstaller program: installed under the name the runtime chooses, on every version the
-// setup itself runs on.
+// setup itself runs on. A reinstallation replaces an uninstaller of the same version (its
+// messages block may be of another language), never a newer one.
 TFileEntry BuildUninstallerFile(const TProject& p, int32_t location)
 {
     TFileEntry e;
     e.MinVersion = ToSetupVersion(p.Header.MinVersion);
     e.OnlyBelowVersion = ToSetupVersion(p.Header.OnlyBelowVersion);
     e.LocationEntry = location;
+    e.Options.Include(foReplaceSameVersion);
     e.FileType = TFileType::UninstExe;
+    // An uninstaller of the same version is replaced all the same: the new copy carries the messages
+    // of this installation's language. A newer one stays, as it reads newer logs.
+    e.Options.Include(foReplaceSameVersion);
     return e;
 }
 

@@ -440,6 +440,7 @@ void TCompiler::InitTypes()
 
 std::string TCompiler::TypeName(const TType* t) const
 {
+    if (!t) return "untyped"; // the elements of the empty set []
     if (!t->Name.empty()) return t->Name;
     switch (t->T) {
     case TT::Dyn: return "array of " + TypeName(t->Elem);
@@ -2002,7 +2003,8 @@ void TCompiler::StatementList(std::initializer_list<TTok> stops)
         if (!Accept(TTok::Semi)) {
             const TToken at = Tok();
             Report({at.Line, at.Col, std::string("syntax error, \";\" expected but ") + TokenText(at) + " found"});
-            if (Is(TTok::Else)) Next();
+            // A token no statement begins with (else, until, except outside their places): past it.
+            if (Pos == before || Is(TTok::Else)) Next();
         }
     }
 }
@@ -2114,9 +2116,12 @@ void TCompiler::AssignOrCall()
         if (at.Upper == "BREAK" || at.Upper == "CONTINUE") {
             Next();
             if (F->Loops.empty()) Error(at, std::string(at.Upper == "BREAK" ? "BREAK" : "CONTINUE") + " not allowed");
-            TLoop& loop = F->Loops.back();
-            EmitFinallies(loop.FinallyDepth);
-            (at.Upper == "BREAK" ? loop.Breaks : loop.Continues).push_back(Emit(TOp::JMP, 0));
+            // The finally blocks compiled again on the way out may hold loops of their own: the
+            // loop is looked up again afterwards.
+            const size_t loop = F->Loops.size() - 1;
+            EmitFinallies(F->Loops[loop].FinallyDepth);
+            const int32_t jump = Emit(TOp::JMP, 0);
+            (at.Upper == "BREAK" ? F->Loops[loop].Breaks : F->Loops[loop].Continues).push_back(jump);
             return;
         }
         Next();

@@ -173,6 +173,13 @@ void TNewCheckListBox::SetShowLines(bool on) {
     Invalidate();
 }
 
+void TNewCheckListBox::SetBorder(bool on) {
+    LONG ex = GetWindowLongA(Handle(), GWL_EXSTYLE);
+    SetWindowLongA(Handle(), GWL_EXSTYLE, on ? (ex | WS_EX_CLIENTEDGE) : (ex & ~WS_EX_CLIENTEDGE));
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RemeasureAll();
+}
+
 void TNewCheckListBox::RepaintItem(int index) {
     RECT r{};
     if (SendMessageA(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) == LB_ERR) return;

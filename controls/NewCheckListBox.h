@@ -52,6 +52,8 @@ public:
     void SetOffset(int offset);
     bool ShowLines() const { return ShowLinesOn; }
     void SetShowLines(bool on);
+    // The sunken client edge (on by default); the tasks and run lists go without.
+    void SetBorder(bool on);
     int MinItemHeight = 16;
     bool WantTabs = false;
     std::function<void()> OnClickCheck;

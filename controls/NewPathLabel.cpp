@@ -4,7 +4,10 @@
 
 namespace vs::ui {
 
-void TNewPathLabel::CreateParams(TCreateParams& p) { p.ClassName = RegisterOwnClass("VsPathLabel", 0); }
+void TNewPathLabel::CreateParams(TCreateParams& p) {
+    p.ClassName = "STATIC";
+    p.Style |= SS_OWNERDRAW;
+}
 
 void TNewPathLabel::SetText(const std::string& text) {
     TControl::SetText(text);
@@ -29,9 +32,9 @@ std::string TNewPathLabel::DisplayText() const {
     return shown;
 }
 
-void TNewPathLabel::Paint(HDC dc) {
-    RECT r{};
-    GetClientRect(Handle(), &r);
+bool TNewPathLabel::DrawItem(DRAWITEMSTRUCT& d) {
+    HDC dc = d.hDC;
+    RECT r = d.rcItem;
     const std::string text = DisplayText();
     if (!Transparent) FillRect(dc, &r, SolidBrush(EffectiveColor()));
     SetBkMode(dc, TRANSPARENT);
@@ -48,18 +51,12 @@ void TNewPathLabel::Paint(HDC dc) {
     }
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
     SelectObject(dc, old);
+    return true;
 }
 
 LRESULT TNewPathLabel::WndProc(UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(Handle(), &ps);
-        Paint(dc);
-        EndPaint(Handle(), &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: return 1; // the drawing fills the whole area
     case WM_SIZE: Invalidate(); break;
     default: break;
     }

@@ -1,5 +1,6 @@
 // TNewPathLabel: a label whose caption is a file path; when the path is wider than the label,
-// leading directories are replaced by "..." until it fits. The window text is the full path.
+// leading directories are replaced by "..." until it fits. It is an owner-drawn window of the
+// system class "STATIC" whose window text is the full path, so readers get the whole path.
 #pragma once
 #include "ui/Control.h"
 
@@ -14,12 +15,11 @@ public:
     bool WordWrap = false;
     bool Transparent = false;
 
+    bool DrawItem(DRAWITEMSTRUCT& d) override;
+
 protected:
     void CreateParams(TCreateParams& p) override;
     LRESULT WndProc(UINT msg, WPARAM w, LPARAM l) override;
-
-private:
-    void Paint(HDC dc);
 };
 
 } // namespace vs::ui

@@ -56,6 +56,11 @@ struct TInstalledLocation {
 
 // One destination's progress through its attempts.
 struct TFileJob {
+    TFileJob(const TFileEntry& Entry, const TFileLocationEntry* Location, std::string SourceFile, std::string DestName,
+             uint64_t ExternalSize)
+        : Entry(Entry), Location(Location), SourceFile(std::move(SourceFile)), DestName(std::move(DestName)),
+          ExternalSize(ExternalSize) {}
+
     const TFileEntry& Entry;
     const TFileLocationEntry* Location; // none for an external file
     std::string SourceFile;             // an external source, or empty

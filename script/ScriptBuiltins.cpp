@@ -384,14 +384,6 @@ const std::vector<TBuiltin>& Builtins()
          [](TExec&, A a, A r) { if (a[0].F < 0) throw EScriptEngineError("Invalid floating point operation"); r->F = std::sqrt(a[0].F); }},
         {"function Int(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = std::trunc(a[0].F); }},
         {"function Frac(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = a[0].F - std::trunc(a[0].F); }},
-        {"function StringReplace(S, OldPattern, NewPattern: String): String;", false,
-         [](TExec&, A a, A r) {
-             std::string s = Str(a[0]);
-             const std::string from = Str(a[1]), to = Str(a[2]);
-             if (!from.empty())
-                 for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-             *r = TValue::String(s);
-         }},
         {"function Format(Fmt: String; Args: array of const): String;", false,
          [](TExec&, A a, A r) {
              static const std::vector<TValue> none;

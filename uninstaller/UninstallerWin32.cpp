@@ -245,8 +245,9 @@ private:
             restart = Report(log, ok);
             window.reset();
         }
-        // The first run ends with our result; only then can its file go.
-        if (pipe) {
+        // The first run ends with our result; only then can its file go. The handle values come
+        // from the command line: only a pipe is written to, nothing is closed that we did not get.
+        if (pipe && GetFileType(pipe) == FILE_TYPE_PIPE) {
             DWORD n = 0, result = static_cast<DWORD>(code);
             WriteFile(pipe, &result, sizeof result, &n, nullptr);
             CloseHandle(pipe);
@@ -255,7 +256,6 @@ private:
             if (firstPhase) WaitForSingleObject(firstPhase, kFirstPhaseEndWaitMs);
             RemoveOriginal(log);
         }
-        if (firstPhase) CloseHandle(firstPhase);
         if (restart) RestartComputer();
         return code;
     }

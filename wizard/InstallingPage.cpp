@@ -1,5 +1,6 @@
 // Page 11: the progress display the installation fills: status text, file name and progress bar.
 // The wizard itself writes nothing here; the step driver and the installation do.
+#include "controls/NewPathLabel.h"
 #include "controls/NewProgressBar.h"
 #include "wizard/WizardForm.h"
 
@@ -19,7 +20,7 @@ public:
 
 const TLayoutItem kLayout[] = {
     {"StatusLabel", Make<TPlainLine>, nullptr, {0, 0, 417, 16}},
-    {"FilenameLabel", Make<TPlainLine>, nullptr, {0, 16, 417, 16}},
+    {"FilenameLabel", Make<TNewPathLabel>, nullptr, {0, 16, 417, 16}},
     {"ProgressGauge", Make<TNewProgressBar>, nullptr, {0, 42, 417, 21}},
 };
 

@@ -98,8 +98,14 @@ void TSelectProgramGroupPage::CreateControls() {
     List().OnSelect = [this] { GroupListClick(); };
     NoIcons().OnClick = [this] { NoIconsCheckClick(); };
 
-    if (r.IsNT) AddGroupsOf(true, List());
-    AddGroupsOf(false, List());
+    // The list is a convenience: a folder that cannot be found or read leaves it shorter.
+    for (bool common : {true, false}) {
+        if (common && !r.IsNT) continue;
+        try {
+            AddGroupsOf(common, List());
+        } catch (const std::exception&) {
+        }
+    }
     GroupEditChange();
     NoIconsCheckClick();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/ChildFrm.h"
+#include "controls/NewPathLabel.h"
 #include "controls/NewProgressBar.h"
 #include "controls/NewStaticText.h"
 #include "controls/RichEditViewer.h"
@@ -93,7 +94,7 @@ public:
     ui::TButton& NextButton() const { return Find<ui::TButton>("NextButton"); }
     ui::TButton& CancelButton() const { return Find<ui::TButton>("CancelButton"); }
     ui::TNewStaticText& StatusLabel() const { return Find<ui::TNewStaticText>("StatusLabel"); }
-    ui::TNewStaticText& FilenameLabel() const { return Find<ui::TNewStaticText>("FilenameLabel"); }
+    ui::TNewPathLabel& FilenameLabel() const { return Find<ui::TNewPathLabel>("FilenameLabel"); }
     ui::TNewProgressBar& ProgressGauge() const { return Find<ui::TNewProgressBar>("ProgressGauge"); }
     ui::TRichEditViewer& InfoAfterMemo() const { return Find<ui::TRichEditViewer>("InfoAfterMemo"); }
 

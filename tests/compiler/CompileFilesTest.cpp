@@ -308,6 +308,7 @@ dest_dir = "{app}"
     const TFileEntry& u = d.Entries.Files.back();
     EXPECT_EQ(u.FileType, TFileType::UninstExe);
     EXPECT_EQ(u.DestName, "");
+    EXPECT_EQ(u.Options, TFileOptions{foReplaceSameVersion});
     EXPECT_EQ(u.MinVersion, d.Header.MinVersion);
     ASSERT_EQ(u.LocationEntry, 1);
     EXPECT_EQ(test::ExtractFiles(d, PathToUtf8(o.OutDir), {1})[0], "MZ the uninstaller program");

@@ -114,8 +114,9 @@ name = "english"
     TTestDir cwd("planting-cwd"), markers("planting-markers");
     std::string probe = ProgramDir() + "plant_probe.dll";
     for (const char* name : kPlantedNames) {
-        if (PlantedBesideTheProgram(name))
+        if (PlantedBesideTheProgram(name)) {
             ASSERT_TRUE(CopyFileA(probe.c_str(), (setup->Dir + "\\" + name).c_str(), FALSE));
+        }
         ASSERT_TRUE(CopyFileA(probe.c_str(), (cwd / name).c_str(), FALSE));
     }
     TEnvironmentValue markerDir("VS_PLANT_MARKERS", markers.Path());

@@ -129,6 +129,7 @@ std::map<std::string, std::string> ProjectFiles() {
 const std::string kClassKey = std::string("CLSID\\") + VS_TEST_COMSERVER_CLSID;
 const std::string kTypeLibKey = std::string("TypeLib\\") + VS_TEST_TYPELIB_GUID;
 const char* const kFontsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
+const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Entries Test_vs1";
 
 std::string Folder(int Csidl) {
     char Path[MAX_PATH] = "";
@@ -143,14 +144,20 @@ std::string WinIni() { return AddBackslash(GetWinDir()) + "win.ini"; }
 // One installation target: the application directory, the registry branch, the start menu group
 // and the names that must differ between test cases, with everything removed at the end.
 struct TEntriesTarget {
-    explicit TEntriesTarget(const std::string& N, const std::string& Extra = "")
+    // Registers: whether the server and the type library carry their registration options.
+    explicit TEntriesTarget(const std::string& N, const std::string& Extra = "", bool Registers = true)
         : Name(N), Work("entries-" + N), Target("entries-app-" + N), App(Target.Path()),
           Key("Software\\VellSetupTests\\E2E-" + N), Group("Entries Test " + N),
           FontName("Vell Entries Test " + N + " (TrueType)"),
-          KeyCleanup("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Entries Test_vs1") {
+          KeyCleanup(kUninstallKey) {
+        // Windows' win.ini always has a [Fonts] section, a new Wine prefix's has none: the font's
+        // entry would leave one behind there.
+        WriteProfileStringA("Fonts", "vs-probe", "1");
+        WriteProfileStringA("Fonts", "vs-probe", nullptr);
         CleanUp();
-        const std::string P =
+        std::string P =
             Replace(Replace(Replace(kProject, "@EXTRA@", Extra), "@NAME@", N), "@KEY@", Replace(Key, "\\", "\\\\"));
+        if (!Registers) P = Replace(Replace(P, "options = [\"register-server\"]", ""), "options = [\"register-type-lib\"]", "");
         Setup = BuildSetup(Work, P, "vs-entries-" + N + ".exe", ProjectFiles(), kInstallProgram);
     }
     ~TEntriesTarget() { CleanUp(); }
@@ -166,12 +173,18 @@ struct TEntriesTarget {
         for (int Csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) DelTree(Folder(Csidl) + "\\" + Group, true, true, true);
     }
     std::string GroupDir() const { return Folder(CSIDL_COMMON_PROGRAMS) + "\\" + Group; }
-    // The machine's state for the comparisons: the snapshot and win.ini's text.
+    // The machine's state for the comparisons: the snapshot, and what win.ini holds of this test
+    // (other tests of a parallel run write win.ini too; any write changes its time).
     struct TState {
         TMachineSnapshot Snapshot;
         std::string WinIniText;
     };
-    TState State() const { return {TakeSnapshot(Scope()), ReadWholeFile(WinIni())}; }
+    TState State() const {
+        char Section[4096] = "";
+        const DWORD N = GetProfileSectionA(("Entries Test " + Name).c_str(), Section, sizeof Section);
+        return {TakeSnapshot(Scope()),
+                std::string(Section, N) + "|" + GetIniString("Fonts", FontName, "<none>", "")};
+    }
     void ExpectStateIs(const TState& Before) const {
         const TState Now = State();
         EXPECT_EQ(SnapshotDifferences(Before.Snapshot, Now.Snapshot), "");
@@ -186,14 +199,13 @@ struct TEntriesTarget {
         DeleteFileA(Ini.c_str());
     }
     TSnapshotScope Scope() const {
-        // win.ini is compared by its contents: any write changes its time.
+        // The test server's class and type library keys are left out: the registration tests of
+        // win32_tests may use them at the same time. The tests check them by themselves.
         return {{App, Folder(CSIDL_PROGRAMS) + "\\" + Group, GroupDir()},
                 {},
                 {{HKEY_CURRENT_USER, Key},
-                 {HKEY_CLASSES_ROOT, kClassKey},
-                 {HKEY_CLASSES_ROOT, kTypeLibKey},
                  {HKEY_LOCAL_MACHINE, kFontsKey},
-                 {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"}}};
+                 {HKEY_LOCAL_MACHINE, kUninstallKey}}};
     }
     std::string Name;
     TTestDir Work, Target;
@@ -220,10 +232,19 @@ struct TPersonality {
     bool NT;
 };
 
-class EntriesInstall : public ::testing::TestWithParam<TPersonality> {};
+void InstallAndUndo(const TPersonality& P);
+void RegisterAtTheNextStart();
 
-TEST_P(EntriesInstall, PutsEveryEntryInPlaceAndTheLogUndoesIt) {
-    const TPersonality& P = GetParam();
+// One test, so that its parts run one after the other: they use the same test server.
+TEST(EntriesInstall, PutsEveryEntryInPlaceUndoesItAndRegistersAtTheNextStart) {
+    for (const TPersonality& P : {TPersonality{"Win98", "win98", false}, TPersonality{"WinXP", "winxp", true}}) {
+        SCOPED_TRACE(P.Name);
+        InstallAndUndo(P);
+    }
+    RegisterAtTheNextStart();
+}
+
+void InstallAndUndo(const TPersonality& P) {
     TEntriesTarget T(P.Name);
     ASSERT_TRUE(T.Setup);
     const std::string& App = T.App;
@@ -307,6 +328,8 @@ TEST_P(EntriesInstall, PutsEveryEntryInPlaceAndTheLogUndoesIt) {
     TUndoActionsWin32 Actions;
     Log->ProcessRecords(Actions);
     Log.reset();
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kTypeLibKey));
     EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, T.Key + "\\Shared", "Search"), (TRawValue{true, REG_SZ, std::string(1, '\0')}));
     WriteRaw(HKEY_CURRENT_USER, T.Key + "\\Shared", "Search", {true, REG_EXPAND_SZ, std::string("C:\\Old\0", 7)});
     T.ExpectEmptiedIniFile();
@@ -321,14 +344,11 @@ TEST_P(EntriesInstall, PutsEveryEntryInPlaceAndTheLogUndoesIt) {
     T.ExpectStateIs(Before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Personalities, EntriesInstall,
-                         ::testing::Values(TPersonality{"Win98", "win98", false}, TPersonality{"WinXP", "winxp", true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
 
 // With a restart needed (a task that asks for one), the server and the type library are left to
 // the registration helper: the list beside it and the RunOnce value that starts it. Started as
 // Windows starts it at the next logon, the helper registers them.
-TEST(EntriesDeferredRegistration, TheHelperRegistersAtTheNextStart) {
+void RegisterAtTheNextStart() {
     TEntriesTarget T("Deferred", "[[tasks]]\nname = \"reboot\"\ndescription = \"Restart\"\noptions = [\"restart\"]\n");
     ASSERT_TRUE(T.Setup);
     const char* const RunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
@@ -380,7 +400,9 @@ TEST(EntriesRollback, AbortOnARegistryOrIniErrorUndoesEverything) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         const std::string Name = std::string("Rollback") + C.Name;
-        TEntriesTarget T(Name, C.Extra);
+        // Without registrations: the rollback would unregister the test server, which another
+        // test of a parallel run may be using.
+        TEntriesTarget T(Name, C.Extra, false);
         ASSERT_TRUE(T.Setup);
         HKEY Volatile = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (T.Key + "\\Volatile").c_str(), 0, nullptr, REG_OPTION_VOLATILE,

@@ -133,14 +133,16 @@ TEST_F(UninstallInstalled, SpeaksTheInstallationsLanguage) {
     ExpectRemoved(before);
 }
 
-// Installing twice appends to one log; one removal takes both.
+// Installing twice appends to one log; one removal takes both, in the language of the last
+// installation, whose uninstaller replaced the first one's.
 TEST_F(UninstallInstalled, ReinstalledApplicationGoesInOneRemoval) {
     const std::vector<std::string> before = Snapshot();
     Install("english");
-    Install("english");
+    Install("german");
     EXPECT_FALSE(FileExists(AppDir() + "\\unins001.dat"));
-    const TUninstallRun r = RunUninstaller("\"" + AppDir() + "\\unins000.exe\" /SILENT", Temp());
-    EXPECT_TRUE(r.Boxes.empty()) << r.Boxes[0].Text();
+    const TUninstallRun r = RunUninstaller("\"" + AppDir() + "\\unins000.exe\"", Temp(), {"Yes", "OK"});
+    ASSERT_EQ(r.Boxes.size(), 2u);
+    EXPECT_EQ(r.Boxes[0].Text(), "Wollen Sie Removal Test wirklich entfernen?");
     EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
     ExpectRemoved(before);
 }
@@ -165,19 +167,19 @@ TEST_F(UninstallInstalled, SharedFileGoesWithTheLastApplication) {
     ASSERT_TRUE(a && b);
     Install(*a, "english", Machine() + "\\First");
     Install(*b, "english", Machine() + "\\Second");
-    ASSERT_EQ(SharedCount(shared), 2);
+    ASSERT_EQ(SharedCount(shared), std::optional<int32_t>(2));
 
     EXPECT_EQ(RunUninstaller("\"" + Machine() + "\\First\\unins000.exe\" /VERYSILENT", Temp()).ExitCode,
               std::optional<DWORD>(0));
     EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\First"); }));
     EXPECT_TRUE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), 1);
+    EXPECT_EQ(SharedCount(shared), std::optional<int32_t>(1));
 
     const TUninstallRun r = RunUninstaller("\"" + Machine() + "\\Second\\unins000.exe\"", Temp(), {"Yes", "Yes", "OK"});
     ASSERT_EQ(r.Boxes.size(), 3u);
     EXPECT_EQ(r.Boxes[1].Caption, "Remove Shared File?");
     EXPECT_FALSE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), 0);
+    EXPECT_EQ(SharedCount(shared), std::nullopt);
     EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(Machine() + "\\Second"); }));
     RemoveDirectoryA(sharedDir.c_str());
 }

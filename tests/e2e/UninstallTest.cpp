@@ -190,7 +190,11 @@ TEST_F(UninstallTest, RemovesEverythingAfterConfirmation) {
     EXPECT_EQ(r.Boxes[1].Text(), std::string(kAppName) + " was successfully removed from your computer.");
     // Behind the closing message: the progress window, finished.
     ASSERT_EQ(r.WindowsBehindBoxes.size(), 2u);
-    ASSERT_EQ(r.WindowsBehindBoxes[1].size(), 1u);
+    ASSERT_EQ(r.WindowsBehindBoxes[1].size(), 1u) << [&] {
+        std::string all;
+        for (const TWindowInfo& w : r.WindowsBehindBoxes[1]) all += w.ClassName + " '" + w.Caption + "'; ";
+        return all;
+    }();
     const TWindowInfo& progress = r.WindowsBehindBoxes[1][0];
     EXPECT_EQ(progress.Caption, std::string(kAppName) + " Uninstall");
     EXPECT_THAT(progress.Texts, ::testing::Contains(std::string("Please wait while ") + kAppName +
@@ -305,7 +309,7 @@ TEST_F(UninstallTest, SharedFileGoesWithTheLastApplication) {
     RunUninstaller(Uninstaller("First") + " /VERYSILENT", Temp());
     ExpectUninstallerGone("First");
     EXPECT_TRUE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), 1);
+    EXPECT_EQ(SharedCount(shared), std::optional<int32_t>(1));
 
     const TUninstallRun r = RunUninstaller(Uninstaller("Second"), Temp(), {"Yes", "Yes", "OK"});
     ASSERT_EQ(r.Boxes.size(), 3u);
@@ -314,7 +318,7 @@ TEST_F(UninstallTest, SharedFileGoesWithTheLastApplication) {
     EXPECT_THAT(r.Boxes[1].Text(), HasSubstr(Machine()));
     EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
     EXPECT_FALSE(FileExists(shared));
-    EXPECT_EQ(SharedCount(shared), 0);
+    EXPECT_EQ(SharedCount(shared), std::nullopt);
 }
 
 // A file in use cannot be deleted now: it is queued for deletion at the next restart, and the

@@ -137,9 +137,10 @@ TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& 
         if (auto box = FindBox({ids.begin(), ids.end()})) {
             run.Boxes.push_back(*box);
             std::vector<TWindowInfo> behind;
+            std::set<HWND> seen;
             for (DWORD id : ids)
                 for (const TWindowInfo& w : ProcessWindows(id))
-                    if (!w.IsMessageBox()) behind.push_back(w);
+                    if (!w.IsMessageBox() && seen.insert(w.Handle).second) behind.push_back(w);
             run.ProgressBehindBoxes.push_back(ProgressPercent(behind));
             run.WindowsBehindBoxes.push_back(behind);
             const std::string button = answered < Answers.size() ? Answers[answered] : box->Buttons.empty() ? "" : box->Buttons[0].Text;

@@ -7,7 +7,9 @@ set -euo pipefail
 case "${1:-}" in
 mount)
   wine_run=$2 prefix=$3 mountpoint=$4
-  "$wine_run" --prefix "$prefix" cmd.exe /c exit 0 # the prefix exists from here on
+  # The prefix exists from here on. No output of ours is handed on: a Wine server started here
+  # would hold it open for as long as it runs.
+  "$wine_run" --prefix "$prefix" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
   mkdir -p "$mountpoint"
   mountpoint -q "$mountpoint" || mount -t tmpfs -o size=2m vs-small-drive "$mountpoint" ||
     { echo "no small drive: cannot mount a tmpfs here"; exit 0; }

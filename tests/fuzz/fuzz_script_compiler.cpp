@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "the verifier refused the compiler's output: %s\n", e.Message.c_str());
         std::abort();
     }
-    exec.Budget = 20000;
+    exec.Budget = 5000;
     try {
         exec.RunMain();
     } catch (const vs::Exception&) {

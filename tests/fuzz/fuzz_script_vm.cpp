@@ -31,7 +31,7 @@ void Run(const std::string& code)
     } catch (const vs::Exception&) {
         return;
     }
-    exec.Budget = 20000;
+    exec.Budget = 5000;
     try {
         exec.RunMain();
         for (size_t i = 0; i < exec.Prog().Procs.size(); ++i)

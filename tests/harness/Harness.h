@@ -65,11 +65,13 @@ struct TWindowInfo {
     bool IsMessageBox() const { return ClassName == "#32770"; }
 };
 
-// The visible top-level windows of a process and of the processes it started, read fresh.
+// The visible top-level windows of a process, read fresh; with ProcessTreeWindows also those of
+// the processes it started and theirs (a loader's setup program).
 std::vector<TWindowInfo> ProcessWindows(DWORD processId);
+std::vector<TWindowInfo> ProcessTreeWindows(DWORD processId);
 TWindowInfo ReadWindow(HWND window);
 
-// Waits until the process shows a window for which Match is true (default: any dialog of class
+// Waits until the process, or one it started, shows a window for which Match is true (default: any dialog of class
 // "#32770"); nothing when the time ran out or the process ended first.
 std::optional<TWindowInfo> WaitForWindow(const TTestProcess& process, Ms timeout = 30s,
                                          const std::function<bool(const TWindowInfo&)>& match = {});

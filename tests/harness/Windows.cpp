@@ -105,6 +105,13 @@ TWindowInfo ReadWindow(HWND window) {
 
 std::vector<TWindowInfo> ProcessWindows(DWORD processId) {
     std::vector<TWindowInfo> out;
+    TEnumState state{{processId}, &out};
+    EnumWindows(AddTopLevel, reinterpret_cast<LPARAM>(&state));
+    return out;
+}
+
+std::vector<TWindowInfo> ProcessTreeWindows(DWORD processId) {
+    std::vector<TWindowInfo> out;
     TEnumState state{ProcessTree(processId), &out};
     EnumWindows(AddTopLevel, reinterpret_cast<LPARAM>(&state));
     return out;
@@ -114,7 +121,7 @@ std::optional<TWindowInfo> WaitForWindow(const TTestProcess& process, Ms timeout
                                          const std::function<bool(const TWindowInfo&)>& match) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        for (auto& w : ProcessWindows(process.Id()))
+        for (auto& w : ProcessTreeWindows(process.Id()))
             if (match ? match(w) : w.IsMessageBox()) {
                 // A dialog is listed as soon as it exists; give it a moment to fill its controls.
                 Sleep(100);

@@ -268,6 +268,25 @@ TEST_F(TScriptFixture, TheCompilerGoesOnAfterAnErrorAndReportsEach)
     EXPECT_NE(diag.Text().find("test.pas:4:3: error: identifier not found \"j\""), std::string::npos) << diag.Text();
 }
 
+// Tokens no statement begins with, where a statement is expected: the parser reports them and
+// goes on instead of stopping there for good.
+TEST_F(TScriptFixture, StrayTokensEndInErrorsNotInAnEndlessLoop)
+{
+    const char* const programs[] = {
+        "begin\n  try\n    WriteLn('a');\n  finally\n    until\n  end;\nend.\n",
+        "begin\n  else\nend.\n",
+        "begin\n  repeat except until True;\nend.\n",
+        "begin\n  case 1 of 1: finally end;\nend.\n",
+        "procedure P;\nbegin\n  until until\nend;\nbegin\nend.\n",
+        "begin\n  ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1\nend.\n",
+    };
+    for (const char* src : programs) {
+        TDiagnostics diag;
+        Compile(src, diag);
+        EXPECT_TRUE(diag.HasErrors()) << src;
+    }
+}
+
 TEST_F(TScriptFixture, EventFunctionsMustMatchTheirDeclaration)
 {
     const std::vector<std::string> events = {"function InitializeSetup: Boolean;", "procedure CurStepChanged(CurStep: Integer);"};

@@ -32,12 +32,13 @@ class MainFormClosing : public ::testing::TestWithParam<TCloseCase> {
 protected:
     void SetUp() override {
         setup::ResetRun();
+        // The wizard's pages expand the setup's constants as they are created.
+        setup::Run().ConstEnvironment = &Environment;
         ui::TApplication::Instance().Reset();
         const auto& texts = EnglishMessageTexts();
         for (int i = 0; i < kSetupMessageCount; ++i)
             SetSetupMessage(static_cast<TSetupMessageID>(i), texts[static_cast<size_t>(i)]);
         setup::Run().Data.Header.AppName = "Closing";
-        setup::Run().ConstEnvironment = &Environment;
     }
     void TearDown() override {
         ui::TApplication::Instance().Reset();
@@ -62,7 +63,9 @@ TEST_P(MainFormClosing, FollowsTheStep) {
         text = answerer.Answered();
     }
     EXPECT_EQ(!text.empty(), c.Asks) << text;
-    if (c.Asks) EXPECT_EQ(text, SetupMessage(msgExitSetupMessage));
+    if (c.Asks) {
+        EXPECT_EQ(text, SetupMessage(msgExitSetupMessage));
+    }
     EXPECT_EQ(ui::TApplication::Instance().Terminated(), c.Closes);
     EXPECT_EQ(main.CancelRequest, c.CancelRequested);
     EXPECT_EQ(setup::Run().SetupExitCode, c.ExitCode);

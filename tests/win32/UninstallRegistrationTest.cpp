@@ -81,7 +81,9 @@ TEST_F(UninstallRegistration, ChoosesTheNumberFromTheDirectory) {
         EXPECT_EQ(Context.UninstallMsgFilename, Base + ".msg");
         EXPECT_EQ(Context.AppendToExistingLog, T.Append);
         EXPECT_EQ(Context.DataFileCreated, T.Created);
-        if (T.Created) EXPECT_NE(GetFileAttributesA(Context.UninstallDataFilename.c_str()), INVALID_FILE_ATTRIBUTES);
+        if (T.Created) {
+            EXPECT_NE(GetFileAttributesA(Context.UninstallDataFilename.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
     }
 }
 

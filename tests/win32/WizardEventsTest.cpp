@@ -58,6 +58,8 @@ class WizardEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         setup::ResetRun();
+        // The wizard's pages expand the setup's constants as they are created.
+        setup::Run().ConstEnvironment = &Environment;
         ui::TApplication::Instance().Reset();
         LoadEnglishMessages();
         auto& h = setup::Run().Data.Header;
@@ -67,7 +69,6 @@ protected:
         h.DefaultGroupName = "Events";
         h.Options.Include(hoCreateAppDir);
         setup::Run().CodeRunner = &Script;
-        setup::Run().ConstEnvironment = &Environment;
         Owner.CreateForm("owner", 100, 100);
         ui::TApplication::Instance().MainWindow = Owner.Handle();
     }
@@ -175,9 +176,13 @@ TEST_F(WizardEvents, ButtonsFollowThePage) {
         SCOPED_TRACE("page " + std::to_string(c.Page));
         EXPECT_EQ(Wizard->BackButton().Visible(), c.BackVisible);
         EXPECT_EQ(Wizard->NextButton().Visible(), c.NextVisible);
-        if (c.NextVisible) EXPECT_EQ(Wizard->NextButton().Enabled(), c.NextEnabled);
+        if (c.NextVisible) {
+            EXPECT_EQ(Wizard->NextButton().Enabled(), c.NextEnabled);
+        }
         EXPECT_EQ(Wizard->CancelButton().Visible(), c.CancelVisible);
-        if (c.CancelVisible) EXPECT_EQ(Wizard->CancelButton().Enabled(), c.CancelEnabled);
+        if (c.CancelVisible) {
+            EXPECT_EQ(Wizard->CancelButton().Enabled(), c.CancelEnabled);
+        }
         EXPECT_EQ(Wizard->NextButton().Text(), SetupMessage(c.NextCaption));
     }
 }

@@ -87,6 +87,24 @@ begin
     end;
   end;
   WriteLn(log);
+  // Leaving through a finally block that has loops of its own.
+  log := '';
+  n := 0;
+  for i := 1 to 3 do begin
+    try
+      if i = 2 then Continue;
+      if i = 3 then Break;
+      log := log + 'b' + IntToStr(i);
+    finally
+      while n < 2 do begin
+        n := n + 1;
+        log := log + 'w';
+      end;
+      n := 0;
+      log := log + 'f';
+    end;
+  end;
+  WriteLn(log);
   // An exception unwinds through several calls and loops.
   n := 0;
   try
