@@ -102,10 +102,10 @@ TEST(DllPlanting, AWholeInteractiveRunLoadsNoPlantedLibrary) {
 [setup]
 app_name = "Planting Test"
 app_version = "1"
-default_dir_name = "{pf}\\PlantingTest"
+default_dir_name = "{tmp}\\PlantingTest"
 show_language_dialog = "no"
 info_after_file = "after.rtf"
-options = ["window-visible"]
+options = ["window-visible", "no-uninstallable"]
 [[languages]]
 name = "english"
 )",

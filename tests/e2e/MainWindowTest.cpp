@@ -13,7 +13,7 @@ namespace {
 std::string English(TSetupMessageID id) { return EnglishMessageTexts()[id]; }
 
 std::string Project(const std::string& setupLines, const std::string& languageLines = "") {
-    return "[setup]\napp_name = \"Background Test\"\napp_version = \"2\"\ndefault_dir_name = \"{pf}\\\\Bg\"\n"
+    return "[setup]\napp_name = \"Background Test\"\napp_version = \"2\"\ndefault_dir_name = \"{tmp}\\\\Bg\"\n"
            "show_language_dialog = \"no\"\n" +
            setupLines + "\n[[languages]]\nname = \"english\"\n" + languageLines;
 }
@@ -29,7 +29,7 @@ bool Same(const uint8_t* px, int r, int g, int b) { return px[0] == r && px[1] =
 TEST(MainWindow, GradientFromBackColorToBackColor2WithTheTitle) {
     TTestDir work("background");
     auto setup = BuildSetup(work,
-                            Project("back_color = \"#FF0000\"\nback_color2 = \"#0000FF\"\noptions = [\"window-visible\"]"),
+                            Project("back_color = \"#FF0000\"\nback_color2 = \"#0000FF\"\noptions = [\"window-visible\", \"no-uninstallable\"]"),
                             "vs-background.exe");
     ASSERT_TRUE(setup);
     TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);

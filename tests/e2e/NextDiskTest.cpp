@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "InstallTestSupport.h"
 #include "WizardTestSupport.h"
 #include "setupdata/EnglishMessages.h"
 #include "system/CmnFunc2.h"
@@ -58,6 +59,8 @@ dest_dir = "{app}"
         ASSERT_TRUE(MoveFileA((Work / "out\\DISK2").c_str(), (Work / "moved").c_str()));
         SliceName = ListDir(Work / "moved").at(0);
     }
+    // No earlier run's directory comes back as the previous installation's.
+    TUninstallKeyCleanup KeyCleanup{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Disk Test_vs1"};
     TTestDir Work{"next-disk"};
     std::optional<TBuiltSetup> Setup;
     std::string App, Payload, SliceName;

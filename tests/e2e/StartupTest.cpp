@@ -20,7 +20,9 @@ const char* const kBaseProject = R"(
 [setup]
 app_name = "Start-up Test"
 app_version = "1.0"
-default_dir_name = "{pf}\\StartupTest"
+# The runs that pass start-up install into their own temporary folder and register nothing.
+default_dir_name = "{tmp}\\StartupTest"
+options = ["no-uninstallable"]
 @VERSIONS@
 app_mutex = ["VellSetupTestMutex"]
 show_language_dialog = "no"

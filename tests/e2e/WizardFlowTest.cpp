@@ -2,6 +2,7 @@
 // question, the silent and very silent runs, run entries, the restart question, settings files.
 #include <gtest/gtest.h>
 
+#include "InstallTestSupport.h"
 #include "WizardTestSupport.h"
 #include "setupdata/EnglishMessages.h"
 
@@ -19,6 +20,9 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 
 std::string WithoutAmpersands(const std::string& s) { return Replace(s, "&", ""); }
 
+// The setups install into their own temporary folder ({tmp}, removed when they end) and are not
+// uninstallable, so a run leaves the machine as it was.
+
 // The text of a message with the application's name put in.
 std::string Named(TSetupMessageID id, const std::string& app = "Flow Test") { return Replace(English(id), "[name]", app); }
 
@@ -27,9 +31,9 @@ std::string Project(const std::string& options = "", const std::string& tail = "
 [setup]
 app_name = "Flow Test"
 app_version = "1.5"
-default_dir_name = "{pf}\\FlowTest"
+default_dir_name = "{tmp}\\FlowTest"
 show_language_dialog = "no"
-)" + (options.empty() ? "" : "options = [" + options + "]\n") +
+)" + std::string("options = [\"no-uninstallable\", \"no-use-previous-app-dir\"") + (options.empty() ? "" : ", " + options) + "]\n" +
            "[[languages]]\nname = \"english\"\n" + tail;
 }
 
@@ -48,6 +52,8 @@ protected:
         return TTestProcess("\"" + s.ExePath() + "\"" + (args.empty() ? "" : " " + args), s.Dir);
     }
     TTestDir Work{"wizard-flow"};
+    // The runs install: the next one would find this one's folder as the previous installation's.
+    TUninstallKeyCleanup UninstallKey{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Flow Test_vs1"};
 };
 
 TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
@@ -271,14 +277,15 @@ TEST_F(SilentRuns, SaveInfIsWrittenWhenTheInstallationStarts) {
     auto setup = Build("saveinf", ProbeProject(event));
     ASSERT_TRUE(setup);
     std::string inf = Work / "saved.ini";
-    TTestProcess p = Start(*setup, "/SILENT \"/SaveInf=" + inf + "\" /DIR=C:\\SavedDir");
+    std::string dir = Work / "SavedDir";
+    TTestProcess p = Start(*setup, "/SILENT \"/SaveInf=" + inf + "\" \"/DIR=" + dir + "\"");
     auto installing = WaitForPage(p, "Probing the machine...");
     ASSERT_TRUE(installing);
     // The run is still installing, and the settings are there.
     std::string text = ReadWholeFile(inf);
     EXPECT_NE(text.find("[Setup]"), std::string::npos) << text;
     EXPECT_NE(text.find("Lang=english"), std::string::npos) << text;
-    EXPECT_NE(text.find("Dir=C:\\SavedDir"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dir=" + dir), std::string::npos) << text;
     EXPECT_NE(text.find("NoIcons=0"), std::string::npos) << text;
     EXPECT_NE(text.find("Components="), std::string::npos) << text;
     event.Set();

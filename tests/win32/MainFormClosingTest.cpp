@@ -2,54 +2,19 @@
 // into a cancel request or allowed, and the exit code it leaves.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "Harness.h"
-#include "setup/MainForm.h"
+#include "win32/BoxAnswerer.h"
 #include "setup/ConstEnvironmentWin32.h"
+#include "setup/MainForm.h"
 #include "setup/RunState.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "ui/Application.h"
 
 using namespace vs;
+using vs::test::TBoxAnswerer;
 
 namespace {
-
-// Answers the next message box this process shows with Button, from a thread of its own (the
-// main thread is inside the box's loop), and keeps its text.
-class TBoxAnswerer {
-public:
-    explicit TBoxAnswerer(std::string button)
-        : Button(std::move(button)), Worker([this] {
-              for (int i = 0; i < 400 && !Stop; ++i) {
-                  for (const auto& w : test::ProcessWindows(GetCurrentProcessId()))
-                      if (w.IsMessageBox() && !w.Buttons.empty()) {
-                          Sleep(50);
-                          auto box = test::ReadWindow(w.Handle);
-                          Text = box.Text();
-                          test::PressButton(box, Button);
-                          return;
-                      }
-                  Sleep(25);
-              }
-          }) {}
-    ~TBoxAnswerer() { Answered(); }
-    TBoxAnswerer(const TBoxAnswerer&) = delete;
-    TBoxAnswerer& operator=(const TBoxAnswerer&) = delete;
-    // The text of the box answered, empty when none appeared; waits for the worker to finish.
-    std::string Answered() {
-        Stop = true;
-        if (Worker.joinable()) Worker.join();
-        return Text;
-    }
-
-private:
-    std::string Button, Text;
-    std::atomic<bool> Stop{false};
-    std::thread Worker;
-};
 
 struct TCloseCase {
     const char* Name;
@@ -68,7 +33,7 @@ protected:
     void SetUp() override {
         setup::ResetRun();
         // The wizard's pages expand the setup's constants as they are created.
-        setup::Run().ConstEnvironment = &Env;
+        setup::Run().ConstEnvironment = &Environment;
         ui::TApplication::Instance().Reset();
         const auto& texts = EnglishMessageTexts();
         for (int i = 0; i < kSetupMessageCount; ++i)
@@ -79,7 +44,7 @@ protected:
         ui::TApplication::Instance().Reset();
         setup::ResetRun();
     }
-    setup::TConstEnvironmentWin32 Env{&setup::SHGetFolderPathFunc};
+    setup::TConstEnvironmentWin32 Environment{&setup::SHGetFolderPathFunc};
 };
 
 TEST_P(MainFormClosing, FollowsTheStep) {

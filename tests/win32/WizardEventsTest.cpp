@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/FakeCodeRunner.h"
-#include "setup/MainForm.h"
+#include "win32/BoxAnswerer.h"
 #include "setup/ConstEnvironmentWin32.h"
+#include "setup/MainForm.h"
 #include "setup/RunState.h"
+#include "system/InstFunc.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "ui/Application.h"
@@ -57,15 +59,13 @@ protected:
     void SetUp() override {
         setup::ResetRun();
         // The wizard's pages expand the setup's constants as they are created.
-        setup::Run().ConstEnvironment = &Env;
+        setup::Run().ConstEnvironment = &Environment;
         ui::TApplication::Instance().Reset();
         LoadEnglishMessages();
         auto& h = setup::Run().Data.Header;
         h.AppName = "Events";
         h.AppVersionName = "Events 1";
-        h.DefaultDirName = "C:\\Events";
-        // A folder left by an earlier run is no question here.
-        h.DirExistsWarning = TSetupDirExistsWarning::No;
+        h.DefaultDirName = AppDir;
         h.DefaultGroupName = "Events";
         h.Options.Include(hoCreateAppDir);
         setup::Run().CodeRunner = &Script;
@@ -76,14 +76,20 @@ protected:
         Wizard.reset();
         ui::TApplication::Instance().MainWindow = nullptr;
         setup::ResetRun();
-        // The step driver's test installs, and the installation creates the application's folder.
-        RemoveDirectoryA("C:\\Events");
+        // The step driver's run installs (nothing but its folder and the uninstall data).
+        DelTree(AppDir, true, true, true);
     }
+    static std::string TempAppDir() {
+        char temp[MAX_PATH];
+        DWORD n = GetTempPathA(MAX_PATH, temp);
+        return std::string(temp, n) + "vs-wizard-events-" + std::to_string(GetCurrentProcessId());
+    }
+    const std::string AppDir = TempAppDir();
     TWizardForm& Create() {
         Wizard = std::make_unique<TWizardForm>(Host);
         return *Wizard;
     }
-    setup::TConstEnvironmentWin32 Env{&setup::SHGetFolderPathFunc};
+    setup::TConstEnvironmentWin32 Environment{&setup::SHGetFolderPathFunc};
     TFakeCodeRunner Script;
     TFakeHost Host;
     TOwnerForm Owner;
@@ -99,13 +105,21 @@ TEST_F(WizardEvents, TheFirstCurPageChangedComesFromTheConstructor) {
 TEST_F(WizardEvents, NextPassesPagesTheOptionsSkipAndAsksTheScriptOnlyForTheOthers) {
     Create();
     Script.Calls.clear();
-    Wizard->NextButtonClick();
+    {
+        vs::test::TBoxAnswerer none("OK");
+        Wizard->NextButtonClick();
+        EXPECT_EQ(none.Answered(), "");
+    }
     // Pages 1 to 4 are skipped by their rules without asking; page 5 is asked and shown.
     EXPECT_EQ(CallList(Script), (std::vector<std::string>{"NextButtonClick(0)", "SkipCurPage(5)", "CurPageChanged(5)"}));
     EXPECT_EQ(setup::Run().WizardDirValue, "");
     Script.Calls.clear();
-    Wizard->NextButtonClick();
-    EXPECT_EQ(setup::Run().WizardDirValue, "C:\\Events") << "recorded when Next leaves page 5";
+    {
+        vs::test::TBoxAnswerer none("Yes");
+        Wizard->NextButtonClick();
+        EXPECT_EQ(none.Answered(), "") << "the directory page's check asks nothing";
+    }
+    EXPECT_EQ(setup::Run().WizardDirValue, AppDir) << "recorded when Next leaves page 5";
     EXPECT_EQ(CallList(Script), (std::vector<std::string>{"NextButtonClick(5)", "SkipCurPage(9)", "CurPageChanged(9)"}));
     Script.Calls.clear();
     // From Ready the walk reaches Preparing, which its check skips without asking the script,
@@ -127,7 +141,7 @@ TEST_F(WizardEvents, ScriptAnswersKeepOrSkipPages) {
     allowNext = true;
     Wizard->NextButtonClick();
     EXPECT_EQ(Wizard->CurPage, wpReady) << "the script skipped page 5";
-    EXPECT_EQ(setup::Run().WizardDirValue, "C:\\Events") << "a skipped page still records its value";
+    EXPECT_EQ(setup::Run().WizardDirValue, AppDir) << "a skipped page still records its value";
     Script.Calls.clear();
     Wizard->BackButtonClick();
     EXPECT_EQ(Wizard->CurPage, wpReady) << "BackButtonClick said no";
@@ -188,7 +202,7 @@ TEST_F(WizardEvents, ReadyMemoFromTheScriptOrEmpty) {
     Create();
     Wizard->BuildReadyMemo();
     auto& memo = Wizard->Find<ui::TMemo>("ReadyMemo");
-    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      C:\\Events");
+    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      " + AppDir);
     EXPECT_TRUE(memo.Visible());
 
     std::vector<std::string> names;
@@ -200,7 +214,7 @@ TEST_F(WizardEvents, ReadyMemoFromTheScriptOrEmpty) {
     EXPECT_EQ(names, (std::vector<std::string>{"Space", "NewLine", "MemoUserInfoInfo", "MemoDirInfo", "MemoTypeInfo",
                                                "MemoComponentsInfo", "MemoGroupInfo", "MemoTasksInfo"}));
     // The memo's whole text is the script's: the directory section and the Space's length.
-    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      C:\\Events|6");
+    EXPECT_EQ(memo.Text(), SetupMessage(msgReadyMemoDir) + "\r\n      " + AppDir + "|6");
 
     // Nothing to show: message 113 and no memo.
     Script.AddString("UpdateReadyMemo", [](const auto&) { return std::string(); });
