@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/InspectJson.h"
+#include "compiler/ExamineJson.h"
 #include "system/File.h"
 
 namespace vs {

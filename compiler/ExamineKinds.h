@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "compiler/InspectJson.h"
+#include "compiler/ExamineJson.h"
 #include "setupdata/Struct.h"
 #include "system/File.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compiler/InspectJson.h"
+#include "compiler/ExamineJson.h"
 #include "setupdata/Struct.h"
 
 namespace vs {

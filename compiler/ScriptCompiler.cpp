@@ -3000,27 +3000,27 @@ void TCompiler::ProcDecl(bool isFunction)
     if (Accept(TTok::External)) {
         const TToken st = Tok();
         if (!Is(TTok::Str)) Error(st, "syntax error, string expected but " + TokenText(st) + " found");
-        std::string spec = st.Text;
+        std::string target = st.Text;
         Next();
         Expect(TTok::Semi);
         // 'function@library calling-convention'
         std::string conv = "stdcall";
-        const size_t sp = spec.find(' ');
+        const size_t sp = target.find(' ');
         if (sp != std::string::npos) {
-            conv = UpperOf(spec.substr(sp + 1));
-            spec = spec.substr(0, sp);
+            conv = UpperOf(target.substr(sp + 1));
+            target = target.substr(0, sp);
             if (conv != "STDCALL" && conv != "CDECL") Error(st, "unknown calling convention \"" + conv + "\"");
             conv = conv == "STDCALL" ? "stdcall" : "cdecl";
         }
-        const size_t at = spec.find('@');
-        if (at == std::string::npos || at == 0 || at + 1 >= spec.size()) Error(st, "an external function is written 'function@library'");
+        const size_t at = target.find('@');
+        if (at == std::string::npos || at == 0 || at + 1 >= target.size()) Error(st, "an external function is written 'function@library'");
         if (p->Index == static_cast<int32_t>(Funcs.size()) - 1 && !Funcs.back()) {
             Funcs.pop_back(); // an external function has no body of its own
             p->Index = -1;
         }
         p->Host = true;
         p->Defined = true;
-        p->ImportName = "dll:" + spec.substr(at + 1) + std::string(1, '\0') + spec.substr(0, at) + std::string(1, '\0') + conv;
+        p->ImportName = "dll:" + target.substr(at + 1) + std::string(1, '\0') + target.substr(0, at) + std::string(1, '\0') + conv;
         return;
     }
     p->Defined = true;

@@ -12,7 +12,7 @@
 #include "compiler/Compile.h"
 #include "compiler/Examine.h"
 #include "compiler/ExamineHex.h"
-#include "compiler/InspectJson.h"
+#include "compiler/ExamineJson.h"
 #include "extract/SliceNames.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
@@ -580,7 +580,7 @@ TEST(InspectUninstallLog, HeaderAndRecordsAreShown)
 
 // A text that is no UTF-8 would make the output invalid JSON (or stop the JSON library): its bytes
 // become U+FFFD.
-TEST(InspectJson, BytesThatAreNoUtf8BecomeReplacementCharacters)
+TEST(ExamineJson, BytesThatAreNoUtf8BecomeReplacementCharacters)
 {
     EXPECT_EQ(WriteJson(TJson("a\xE9" "b\xC3"), 0), "\"a\uFFFDb\uFFFD\"");
     EXPECT_EQ(WriteJson(TJson("\u65e5\u00e9\U0001F600"), 0), "\"\u65e5\u00e9\U0001F600\"");

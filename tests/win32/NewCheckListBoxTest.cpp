@@ -24,8 +24,8 @@ protected:
 // Items written as tokens: kind (c check box, r radio button, g group; upper case: disabled),
 // level, and "+" for checked. States read back as one character per item: x checked,
 // . unchecked, g grayed.
-void AddItems(TNewCheckListBox& list, const std::string& spec) {
-    std::istringstream in(spec);
+void AddItems(TNewCheckListBox& list, const std::string& items) {
+    std::istringstream in(items);
     std::string t;
     while (in >> t) {
         const char kind = static_cast<char>(tolower(t[0]));
