@@ -252,8 +252,16 @@ int TWinControl::ClientHeight() const {
 void TWinControl::ScaleChildren(int m, int d) {
     for (TControl* c : ChildList) {
         TBounds b = c->Bounds();
-        c->SetBounds({MulDiv(b.Left, m, d), MulDiv(b.Top, m, d), MulDiv(b.Width, m, d), MulDiv(b.Height, m, d)});
-        if (auto* inner = dynamic_cast<TWinControl*>(c)) inner->ScaleChildren(m, d);
+        const TBounds scaled{MulDiv(b.Left, m, d), MulDiv(b.Top, m, d), MulDiv(b.Width, m, d), MulDiv(b.Height, m, d)};
+        if (auto* inner = dynamic_cast<TWinControl*>(c)) {
+            // Its children are scaled next: the container's new size must not move them by their
+            // anchors as well.
+            TAnchorsSuspended suspended(*inner);
+            c->SetBounds(scaled);
+            inner->ScaleChildren(m, d);
+        } else {
+            c->SetBounds(scaled);
+        }
     }
     LastW = ClientWidth();
     LastH = ClientHeight();
