@@ -207,6 +207,11 @@ TEST_P(UninstallResidue, RemovalLeavesTheMachineAsBefore) {
         RegDeleteKeyIncludingSubkeys(c.RootsOfOwnKeys[i], c.OwnKeys[i]);
         scope.Keys.emplace_back(c.RootsOfOwnKeys[i], c.OwnKeys[i]);
     }
+    // Windows always has the shared-file key; a new Wine prefix has none until a shared file comes.
+    HKEY shared;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, nullptr, 0,
+                        KEY_READ, nullptr, &shared, nullptr) == ERROR_SUCCESS)
+        RegCloseKey(shared);
     const TMachineSnapshot before = TakeSnapshot(scope);
 
     const TSetupRun install = RunSetupProgram(*setup, "/VERYSILENT \"/DIR=" + app + "\"", temp);
