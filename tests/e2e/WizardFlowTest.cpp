@@ -149,7 +149,13 @@ TEST_F(SilentRuns, SilentShowsOnlyTheInstallingPage) {
     auto windows = ProcessWindows(p.Id());
     ASSERT_EQ(windows.size(), 1u) << windows[1].ClassName;
     SavePicture(*installing, "wizard-installing");
-    EXPECT_NE(ReadWholeFile(Work / "probe.log").find(event.Name), std::string::npos);
+    // The status is shown just before the program starts: give it a moment to write its line.
+    bool logged = false;
+    for (int i = 0; i < 400 && !logged; ++i) {
+        logged = ReadWholeFile(Work / "probe.log").find(event.Name) != std::string::npos;
+        if (!logged) Sleep(50);
+    }
+    EXPECT_TRUE(logged);
     event.Set();
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
 }
