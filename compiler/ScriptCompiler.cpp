@@ -247,6 +247,7 @@ private:
     TItem Expr();
     TItem SimpleExpr();
     TItem Term();
+    TItem ShortCircuit(TItem l, const TToken& at, bool IsOr, TItem (TCompiler::*Operand)());
     TItem Factor();
     TItem Designator(bool allowProcValue = false);
     TItem CallProc(TProcInfo* p, const TToken& at, bool wantResult);
@@ -872,29 +873,38 @@ TItem TCompiler::Expr()
     }
 }
 
+// Boolean "or" (IsOr) and "and" evaluate their right operand only when the left one does not
+// decide: a constant left side picks a side at compile time, else a jump skips the right side.
+TItem TCompiler::ShortCircuit(TItem l, const TToken& at, bool IsOr, TItem (TCompiler::*Operand)())
+{
+    Next();
+    auto checked = [&] {
+        TItem r = (this->*Operand)();
+        if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
+        return r;
+    };
+    if (l.IsConst) {
+        TItem r = checked();
+        return (l.C.I != 0) == IsOr ? l : r;
+    }
+    const int32_t d = Temp(TKind::I32);
+    LoadInto(l, d);
+    const int32_t j = Emit(IsOr ? TOp::JT : TOp::JF, d, 0);
+    LoadInto(checked(), d);
+    Patch(j, Here());
+    TItem result{};
+    result.Type = TBoolean;
+    result.Reg = d;
+    return result;
+}
+
 TItem TCompiler::SimpleExpr()
 {
     TItem l = Term();
     for (;;) {
         const TToken at = Tok();
         if (at.Kind == TTok::Or && l.Type->T == TT::Bool) {
-            Next();
-            if (l.IsConst) {
-                TItem r = Term();
-                if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
-                l = l.C.I ? l : r;
-                continue;
-            }
-            const int32_t d = Temp(TKind::I32);
-            LoadInto(l, d);
-            const int32_t j = Emit(TOp::JT, d, 0);
-            TItem r = Term();
-            if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
-            LoadInto(r, d);
-            Patch(j, Here());
-            l = TItem{};
-            l.Type = TBoolean;
-            l.Reg = d;
+            l = ShortCircuit(l, at, true, &TCompiler::Term);
             continue;
         }
         if (at.Kind == TTok::Plus || at.Kind == TTok::Minus || at.Kind == TTok::Or || at.Kind == TTok::Xor) {
@@ -912,23 +922,7 @@ TItem TCompiler::Term()
     for (;;) {
         const TToken at = Tok();
         if (at.Kind == TTok::And && l.Type->T == TT::Bool) {
-            Next();
-            if (l.IsConst) {
-                TItem r = Factor();
-                if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
-                l = l.C.I ? r : l;
-                continue;
-            }
-            const int32_t d = Temp(TKind::I32);
-            LoadInto(l, d);
-            const int32_t j = Emit(TOp::JF, d, 0);
-            TItem r = Factor();
-            if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
-            LoadInto(r, d);
-            Patch(j, Here());
-            l = TItem{};
-            l.Type = TBoolean;
-            l.Reg = d;
+            l = ShortCircuit(l, at, false, &TCompiler::Factor);
             continue;
         }
         switch (at.Kind) {
