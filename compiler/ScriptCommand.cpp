@@ -7,7 +7,7 @@
 
 #include "compiler/Diagnostics.h"
 #include "compiler/ScriptCompiler.h"
-#include "script/ScriptBuiltins.h"
+#include "script/SetupScriptLibrary.h"
 #include "script/ScriptEngine.h"
 
 namespace vs {
@@ -29,8 +29,11 @@ int RunScriptCommand(int argc, char** argv)
     }
     std::ostringstream text;
     text << in.rdbuf();
+    // The setup's own library, so that logic written for a setup can be tried here; what needs
+    // Windows or a running setup says so when called.
     script::THost host;
-    script::AddBuiltins(host);
+    script::AddSetupLibrary(host);
+    script::BindPortableLibrary(host);
     pascal::TScriptCompileOptions options;
     options.Host = &host;
     TDiagnostics diag;

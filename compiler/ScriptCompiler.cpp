@@ -137,7 +137,7 @@ private:
     void Report(const TCompileError& e) {
         if (Quiet) return;
         if (!Reported.insert({e.Line, e.Col}).second) return;
-        Diag.Error({File, e.Line, e.Col}, e.Message);
+        Diag.Error({InPrelude ? std::string("<host declarations>") : File, e.Line, e.Col}, e.Message);
         if (Diag.ErrorCount() >= MaxErrors) throw TooMany{};
     }
     struct TooMany {};
@@ -153,6 +153,7 @@ private:
         ~TDepth() { --C.Depth; }
     };
     int Depth = 0;
+    bool InPrelude = false;
 
     // ---- tokens
     const TToken& Tok() const { return Toks[Pos]; }
@@ -330,6 +331,7 @@ private:
     bool MemberStep(TItem& obj, bool statement);
     void MemberStatement(TItem obj, const TToken& at);
     void BindClasses();
+    void Prelude();
     std::map<std::string, std::string> EventDecls;
     script::TProgram Prog;
     script::TDebugInfo Debug;
@@ -2524,8 +2526,10 @@ TProcInfo* TCompiler::HostProc(const std::string& decl, bool intrinsic)
             result = p;
         }
     } catch (const TCompileError& e) {
-        // A host declaration this compiler cannot read: the function stays unavailable.
-        (void)e;
+        // A host declaration this compiler cannot read is the host's fault, never the script's.
+        InPrelude = true;
+        Report({0, 0, "cannot read \"" + decl + "\": " + e.Message});
+        InPrelude = false;
     }
     std::swap(toks, Toks);
     Pos = saved;
@@ -2537,6 +2541,7 @@ void TCompiler::BindHost()
     for (const script::TBuiltin& b : script::Builtins())
         if (b.Intrinsic) HostProc(b.Declaration, true);
     BindClasses();
+    if (Opt.Host) Prelude();
     if (Opt.Host)
         for (const std::string& d : Opt.Host->Declarations()) HostProc(d, false);
     if (Opt.Host)
@@ -2605,6 +2610,29 @@ void TCompiler::BindHost()
         const script::TDecl d = script::ParseDecl(e);
         EventDecls[UpperOf(d.Name)] = e;
     }
+}
+
+void TCompiler::Prelude()
+{
+    // The host's types and constants: declared like a script's own, then moved out of the
+    // script's scope so that a script may declare the same names again.
+    for (const std::string& text : Opt.Host->Prelude()) {
+        std::vector<TLexError> lex;
+        std::vector<TToken> toks = Tokenize(text, lex);
+        std::swap(toks, Toks);
+        const size_t saved = Pos;
+        Pos = 0;
+        InPrelude = true;
+        for (const TLexError& e : lex) Report({e.Line, e.Col, e.Message});
+        F = nullptr;
+        Declarations(true);
+        if (!Is(TTok::Eof)) Report({Tok().Line, Tok().Col, "unexpected " + TokenText(Tok())});
+        InPrelude = false;
+        std::swap(toks, Toks);
+        Pos = saved;
+    }
+    for (auto& [name, sym] : Globals) Builtin[name] = std::move(sym);
+    Globals.clear();
 }
 
 void TCompiler::BindClasses()

@@ -47,8 +47,17 @@ class THost {
 public:
     THost();
     // Registers a function; its name (upper case) comes from the declaration. Type names the
-    // engine does not know must be registered first (AddType, AddClass).
+    // engine does not know must be registered first (AddType, AddClass). A second registration of
+    // the same name replaces the first, declaration and all.
     void AddFunction(const std::string& declaration, THostFunction fn);
+    // Gives a registered function (or property accessor, "CLASS.NAME_GET"/"_SET") a new
+    // implementation; its declaration stays. Raises EScriptLoadError for a name not registered.
+    void Bind(const std::string& upperName, THostFunction fn);
+    // Pascal declarations (const and type sections) the compiler reads before a script, for the
+    // types and constants the host's declarations and scripts use. The runtime needs only the
+    // kinds of the type names (AddType).
+    void AddPrelude(const std::string& pascalDeclarations) { PreludeList.push_back(pascalDeclarations); }
+    const std::vector<std::string>& Prelude() const { return PreludeList; }
     // A named type of the host's declarations: an enumeration or set (I32 / Str), a record...
     void AddType(const std::string& name, TKind kind);
     // A host class and its parent ("" for none, else registered before). Its methods are
@@ -106,6 +115,7 @@ private:
     std::vector<TClassInfo> ClassInfos;
     std::vector<TPropertyDecl> PropertyList;
     std::vector<TVariable> VariableList;
+    std::vector<std::string> PreludeList;
 };
 
 // Checks every table and instruction of a program against itself and the host; raises

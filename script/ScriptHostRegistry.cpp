@@ -168,12 +168,12 @@ void THost::AddProperty(const std::string& className, const std::string& declara
     const std::string base = className + "." + head;
     const bool writable = static_cast<bool>(setter);
     const std::string list = params.empty() ? "" : "(" + params + ")";
+    const size_t declCount = DeclList.size();
     AddFunction("function " + base + "_Get" + list + ": " + type + ";", std::move(getter));
     if (writable) AddFunction("procedure " + base + "_Set(" + (params.empty() ? "" : params + "; ") + "Value: " + type + ");", std::move(setter));
     PropertyList.push_back({className, declaration, writable});
     // The accessors are the engine's business, not declarations scripts call by name.
-    DeclList.pop_back();
-    if (writable) DeclList.pop_back();
+    DeclList.resize(declCount);
 }
 
 TKind THost::KindOf(const std::string& typeName) const
@@ -202,8 +202,25 @@ void THost::AddFunction(const std::string& declaration, THostFunction fn)
 {
     const TDecl d = ParseDecl(declaration);
     const std::string name = Upper(d.Class.empty() ? d.Name : d.Class + "." + d.Name);
+    const auto old = Functions.find(name);
+    if (old != Functions.end()) {
+        for (std::string& text : DeclList)
+            if (text == old->second.Declaration) {
+                text = declaration;
+                break;
+            }
+        old->second = TFunction{declaration, SignatureOf(d), std::move(fn)};
+        return;
+    }
     Functions[name] = TFunction{declaration, SignatureOf(d), std::move(fn)};
     DeclList.push_back(declaration);
+}
+
+void THost::Bind(const std::string& upperName, THostFunction fn)
+{
+    const auto it = Functions.find(upperName);
+    if (it == Functions.end()) throw EScriptLoadError("Cannot bind " + upperName + ": it is not registered");
+    it->second.Fn = std::move(fn);
 }
 
 const THost::TFunction* THost::Find(const std::string& upperName) const

@@ -6,6 +6,7 @@
 
 #include "extract/FileExtractor.h"
 #include "script/ScriptRunner.h"
+#include "script/win32/SetupLibraryWin32.h"
 #include "setup/ConstExpansion.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
@@ -54,6 +55,7 @@ bool StartScript(TRunState& r, void (*settleRunMode)(TRunState&))
     runner->ShowScriptErrorBox = [](const std::string& text) {
         ui::MsgBox(text, ui::TApplication::Instance().Title, mbCriticalError, MB_OK);
     };
+    BindSetupLibraryWin32(*runner);
     // The debugger's hooks come with the debugger connection.
     runner->LoadScript(code, std::string());
     Runner() = std::move(runner);

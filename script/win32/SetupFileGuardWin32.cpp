@@ -1,0 +1,14 @@
+#include "script/win32/SetupFileGuard.h"
+
+#include "setup/RunState.h"
+#include "system/PathFunc.h"
+
+namespace vs::setup {
+
+bool IsSetupFile(const std::string& fileName)
+{
+    const std::string& setupFile = Run().CommandLine.SetupFileName;
+    return !setupFile.empty() && PathCompare(fileName, setupFile) == 0;
+}
+
+} // namespace vs::setup
