@@ -133,7 +133,8 @@ procedure TempFileCases;
 var N, Tmp, S: String; MS, LS: Cardinal;
 begin
   Put('temp.extract', B(ExtractTemporaryFile('VERSIONED.dll')) + B(ExtractTemporaryFile('nosuch.dll')) +
-    B(ExtractTemporaryFile('external.txt')) + B(ExtractTemporaryFile('damaged.bin')));
+    B(ExtractTemporaryFile('external.txt')) + B(ExtractTemporaryFile('damaged.bin')) +
+    B(ExtractTemporaryFile('versioned.dll')));
   Tmp := '';
   N := FindFirst(GetTempDir + '*');
   while N <> '' do begin
@@ -324,7 +325,7 @@ name = "english"
 [[files]]
 source = "versioned.dll"
 dest_dir = "{app}"
-attribs = ["hidden"]
+attribs = ["hidden", "read-only"]
 options = ["dont-copy"]
 [[files]]
 source = "C:\\nowhere\\external.txt"
@@ -424,14 +425,17 @@ source = '''
         << pattern;
 
     // The temporary file: extracted under any case of its name, with its time stamp and
-    // attributes; a name the setup does not store, an external file and damaged data give False.
-    EXPECT_EQ(IniValue(report, "r", "temp.extract"), "1000");
+    // attributes; a name the setup does not store, an external file and damaged data give False;
+    // extracting again overwrites the read-only file.
+    EXPECT_EQ(IniValue(report, "r", "temp.extract"), "10001");
     EXPECT_EQ(IniValue(report, "r", "temp.copy"), "1");
     EXPECT_EQ(ReadWholeFile(work / "out\\versioned.dll"), versioned);
     EXPECT_EQ(LastWriteTime(work / "out\\versioned.dll"), stamp);
     const DWORD attributes = GetFileAttributesA((work / "out\\versioned.dll").c_str());
     EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << attributes;
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY) << attributes;
+    SetFileAttributesA((work / "out\\versioned.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(IniValue(report, "r", "version"), "1" + std::to_string((5u << 16) | 50u) + "." + std::to_string((4807u << 16) | 2300u));
     EXPECT_EQ(IniValue(report, "r", "version.string"), "15.50.4807.2300");
     EXPECT_EQ(IniValue(report, "r", "version.none"), "01.20kept");
