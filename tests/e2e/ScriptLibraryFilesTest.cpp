@@ -186,6 +186,11 @@ begin
   Put('cmdtail', GetCmdTail);
   Put('system', GetWinDir + '|' + GetSystemDir + '|' + GetTempDir + '|' + B(UsingWinNT));
   Put('short', GetShortName(Dir + '\find\long file name.txt') + '|' + GetShortName(Dir + '\nope\x y'));
+  Beep;
+  Put('misc', B(IsAdminLoggedOn) + B(IsPowerUserLoggedOn) + '|' + IntToStr(Random(1)) + '|' +
+    ExtractRelativePath('C:\a\b\x', 'C:\a\c\y') + '|' + Format2('%s-%s', 'a', 'b') + '|' +
+    IntToStr(Length(GetDateTimeString)) + '|' + AddBackslash('C:\x') + '|' + Trim(' t ') + '|' +
+    GetIniString('windows', 'VsLibFilesNone', 'dflt', ''));
 end;
 
 function InitializeSetup: Boolean;
@@ -467,6 +472,8 @@ source = '''
         {"cmdtail", "/LibTest \"two words\""},
         {"system", winDir + "|" + systemDir + "|" + temp.Path() + "\\|1"},
         {"short", shortName + "|" + dir + "\\nope\\x y"},
+        {"misc", std::string(IsAdminLoggedOn() ? "1" : "0") + (IsPowerUserLoggedOn() ? "1" : "0") +
+                     "|0|..\\c\\y|a-b|17|C:\\x\\|t|dflt"},
     };
     for (const auto& [name, expected] : files) EXPECT_EQ(IniValue(report, "r", name), expected) << name;
     EXPECT_TRUE(FileExistsA(setup->ExePath()));
@@ -477,6 +484,52 @@ source = '''
 
     DeleteTestKeys();
     EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(scope)), "");
+}
+
+// Under a double-byte code page (the e2e_tests_cp932 run) the path functions a script calls keep a
+// character whose trail byte is a backslash whole.
+TEST(ScriptLibraryFiles, PathFunctionsKeepDoubleByteCharactersWholeDbcs)
+{
+    if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
+    TTestDir work("script-lib-files-dbcs");
+    const std::string script = Replaced(R"(
+function InitializeSetup: Boolean;
+var F, T: String;
+begin
+  T := #$95 + #$5C;
+  F := '@DIR@\report.ini';
+  SetIniString('r', 'add', AddBackslash('C:\' + T), F);
+  SetIniString('r', 'remove', RemoveBackslash('C:\' + T) + '|' + RemoveBackslashUnlessRoot('C:\' + T), F);
+  SetIniString('r', 'parts', ExtractFilePath('C:\' + T) + '|' + ExtractFileName('C:\' + T) + '|' + ExtractFileDir('C:\a\' + T), F);
+  SetIniString('r', 'relative', ExtractRelativePath('C:\a\b', 'C:\a\' + T), F);
+  SetIniString('r', 'quotes', AddQuotes('C:\' + T + ' x') + '|', F);
+  Result := False;
+end;
+)", "@DIR@", work.Path());
+    auto setup = BuildSetup(work, R"(
+[setup]
+app_name = "Library Files"
+app_version = "1.0"
+default_dir_name = "{pf}\\Library Files"
+show_language_dialog = "no"
+[[languages]]
+name = "english"
+[code]
+source = '''
+)" + script + "\n'''\n", "vs-lib-files-dbcs.exe");
+    ASSERT_TRUE(setup);
+    TTestDir temp("script-lib-files-dbcs-tmp");
+    TSetupRun run = RunSetupProgram(*setup, "", temp.Path());
+    EXPECT_FALSE(run.Box) << run.Box->Text();
+    const std::string report = work / "report.ini", t = "\x95\x5c";
+    const std::map<std::string, std::string> expected = {
+        {"add", "C:\\" + t + "\\"},
+        {"remove", "C:\\" + t + "|C:\\" + t},
+        {"parts", "C:\\|" + t + "|C:\\a"},
+        {"relative", t},
+        {"quotes", "\"C:\\" + t + " x\"|"},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(IniValue(report, "r", name), value) << name;
 }
 
 } // namespace
