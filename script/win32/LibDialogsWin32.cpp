@@ -1,0 +1,106 @@
+// The script's message box and its folder and file dialogs: the application's box captioned with
+// the setup's title, the shell's folder browser and the system's open-file dialog, owned by the
+// wizard while it exists.
+#include <windows.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <string>
+
+#include "script/win32/LibSystem.h"
+#include "setup/MainForm.h"
+#include "setupdata/Msgs.h"
+#include "system/PathFunc.h"
+#include "ui/Application.h"
+#include "ui/MsgBox.h"
+#include "wizard/BrowseFunc.h"
+
+namespace vs::setup {
+
+using namespace lib;
+
+namespace {
+
+HWND DialogOwner()
+{
+    if (TMainForm* main = MainForm(); main && main->Wizard) return main->Wizard->Handle();
+    return ui::TApplication::Instance().MainWindow;
+}
+
+// "Text files|*.txt|All files|*.*" in the form the dialog reads: every bar a null, two nulls at
+// the end. Only bars that start a character count (a trail byte may have the bar's value).
+std::string DialogFilter(const std::string& filter)
+{
+    std::string result = filter;
+    const TLeadBytes& lead = SystemLeadBytes();
+    for (size_t i = 0; i < result.size(); i += PathCharLength(result, i + 1, lead))
+        if (result[i] == '|') result[i] = '\0';
+    result.append(2, '\0');
+    return result;
+}
+
+bool OpenFileDialog(const std::string& prompt, std::string& fileName, const std::string& initialDir,
+                    const std::string& filter, const std::string& defaultExt)
+{
+    char name[MAX_PATH] = {};
+    fileName.copy(name, std::min<size_t>(fileName.size(), MAX_PATH - 1));
+    const std::string filters = DialogFilter(filter);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = DialogOwner();
+    ofn.lpstrFilter = filter.empty() ? nullptr : filters.c_str();
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+    ofn.lpstrTitle = prompt.c_str();
+    ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameA(&ofn)) return false;
+    fileName = name;
+    return true;
+}
+
+TLibraryTable MessageBoxes()
+{
+    return {
+        {"MSGBOX",
+         [](TExec&, TValue* a, TValue* r) {
+             // Only the button and default-button flags come from the script; the icon is the kind's.
+             const UINT buttons = static_cast<UINT>(Int(a, 2)) & 0xFFFF;
+             // A kind outside the four gets no icon rather than another kind's.
+             const uint32_t kind = static_cast<uint32_t>(Int(a, 1));
+             const auto typ = static_cast<TMsgBoxType>(kind <= mbCriticalError ? kind : mbCriticalError + 1);
+             SetInt(*r, ui::MsgBox(Str(a, 0), SetupMessage(msgSetupAppTitle), typ, buttons));
+         }},
+    };
+}
+
+TLibraryTable Dialogs()
+{
+    return {
+        {"BROWSEFORFOLDER",
+         [](TExec&, TValue* a, TValue* r) {
+             std::string dir = Str(a, 1);
+             const bool chosen = wizard::BrowseForFolder(Str(a, 0), dir, DialogOwner());
+             if (chosen) SetVarStr(a, 1, dir);
+             SetBool(*r, chosen);
+         }},
+        {"GETOPENFILENAME",
+         [](TExec&, TValue* a, TValue* r) {
+             std::string file = Str(a, 1);
+             const bool chosen = OpenFileDialog(Str(a, 0), file, Str(a, 2), Str(a, 3), Str(a, 4));
+             if (chosen) SetVarStr(a, 1, file);
+             SetBool(*r, chosen);
+         }},
+    };
+}
+
+} // namespace
+
+void BindDialogFunctions(script::THost& host)
+{
+    BindLibraryTable(host, TLibraryGroup::MsgBox, MessageBoxes());
+    BindLibraryTable(host, TLibraryGroup::Dialogs, Dialogs());
+}
+
+} // namespace vs::setup
