@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "script/LibDialogFilter.h"
 #include "script/win32/LibSystem.h"
 #include "setup/MainForm.h"
 #include "setupdata/Msgs.h"
@@ -27,24 +28,12 @@ HWND DialogOwner()
     return ui::TApplication::Instance().MainWindow;
 }
 
-// "Text files|*.txt|All files|*.*" in the form the dialog reads: every bar a null, two nulls at
-// the end. Only bars that start a character count (a trail byte may have the bar's value).
-std::string DialogFilter(const std::string& filter)
-{
-    std::string result = filter;
-    const TLeadBytes& lead = SystemLeadBytes();
-    for (size_t i = 0; i < result.size(); i += PathCharLength(result, i + 1, lead))
-        if (result[i] == '|') result[i] = '\0';
-    result.append(2, '\0');
-    return result;
-}
-
 bool OpenFileDialog(const std::string& prompt, std::string& fileName, const std::string& initialDir,
                     const std::string& filter, const std::string& defaultExt)
 {
     char name[MAX_PATH] = {};
     fileName.copy(name, std::min<size_t>(fileName.size(), MAX_PATH - 1));
-    const std::string filters = DialogFilter(filter);
+    const std::string filters = script::DialogFilterText(filter, SystemLeadBytes());
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = DialogOwner();

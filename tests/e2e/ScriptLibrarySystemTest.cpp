@@ -194,6 +194,7 @@ begin
   Report('version-invalid', IntToStr(InstallOnThisVersion('3.95,4.0', '0,0')));
   Report('version-sp-on-9x', IntToStr(InstallOnThisVersion('4.0sp1,4.0', '0,0')));
   Report('appdata', GetShellFolder(False, sfAppData));
+  Report('common-desktop', GetShellFolder(True, sfDesktop));
   Report('no-folder', GetShellFolder(False, TShellFolderID(42)));
   try
     SetupMessage(TSetupMessageID(200));
@@ -211,6 +212,7 @@ begin
   Report('exec-self', YesNo(InstExec(ExpandConstant('{srcexe}'), '', '', True, False, SW_SHOWNORMAL, code)) + ' ' + IntToStr(code));
   code := -1;
   Report('exec-self-upper', YesNo(InstExec(UpperCase(ExpandConstant('{srcexe}')), '', '', False, False, SW_SHOWNORMAL, code)) + ' ' + IntToStr(code));
+  Report('shellexec', YesNo(InstShellExec('@PROBE@', '"@DIR@\shell.log"', '', SW_SHOWNORMAL, code)));
   code := -1;
   Report('shellexec-self', YesNo(InstShellExec(ExpandConstant('{srcexe}'), '', '', SW_SHOWNORMAL, code)) + ' ' + IntToStr(code));
 
@@ -231,6 +233,12 @@ begin
   Report('unregister-server', YesNo(UnregisterServer('@DIR@\missing.dll', False)));
   Report('unregister-typelib', YesNo(UnregisterTypeLibrary('@DIR@\missing.tlb')));
   UnregisterFont('Vell No Such Font', '@DIR@\missing.ttf');
+  try
+    RegisterServer('@DIR@\missing.dll', False);
+    Report('register-server', 'no error');
+  except
+    Report('register-server', 'error');
+  end;
   try
     RegisterTypeLibrary('@DIR@\missing.tlb');
     Report('register-typelib', 'no error');
@@ -324,6 +332,8 @@ TEST(ScriptLibrarySystem, CallsFromInitializeSetupDoWhatTheyReport)
     ASSERT_NE(oemCode, "233") << "the OEM code page maps the character to itself";
     char appData[MAX_PATH] = {};
     SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+    char commonDesktop[MAX_PATH] = {};
+    SHGetFolderPathA(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, commonDesktop);
 
     ExpectReport(report, {
         {"language", "english"},
@@ -338,12 +348,14 @@ TEST(ScriptLibrarySystem, CallsFromInitializeSetupDoWhatTheyReport)
         {"version-invalid", "4"},
         {"version-sp-on-9x", "4"},
         {"appdata", appData},
+        {"common-desktop", commonDesktop},
         {"no-folder", ""},
         {"bad-message", "Invalid message ID 200"},
         {"exec", "yes 7"},
         {"exec-missing", "no 2"},
         {"exec-self", "no 5"},
         {"exec-self-upper", "no 5"},
+        {"shellexec", "yes"},
         {"shellexec-self", "no 5"},
         {"decrement", "no"},
         {"decrement-uncounted", "no"},
@@ -354,6 +366,7 @@ TEST(ScriptLibrarySystem, CallsFromInitializeSetupDoWhatTheyReport)
         {"user", UserName()},
         {"unregister-server", "no"},
         {"unregister-typelib", "no"},
+        {"register-server", "error"},
         {"register-typelib", "error"},
         {"link", "yes"},
         {"load", "yes 0"},
@@ -376,8 +389,10 @@ TEST(ScriptLibrarySystem, CallsFromInitializeSetupDoWhatTheyReport)
         {"notify-broadcast", "yes"},
     });
 
-    // The probe ran with its arguments; the setup itself was never started again.
+    // The probe ran with its arguments, started directly and through the shell.
     EXPECT_NE(ReadWholeFile(work / "probe.log").find("probe.log"), std::string::npos);
+    for (int i = 0; i < 1200 && ReadWholeFile(work / "shell.log").empty(); ++i) Sleep(25);
+    EXPECT_NE(ReadWholeFile(work / "shell.log").find("shell.log"), std::string::npos);
     // What the calls changed.
     EXPECT_EQ(SharedCount(dir + "\\shared.dll"), std::optional<int32_t>(2));
     EXPECT_FALSE(SharedCount(dir + "\\uncounted.dll"));
