@@ -595,7 +595,15 @@ end;
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->Style & BS_DEFPUSHBUTTON, BS_DEFPUSHBUTTON);
     for (size_t i : {3u, 4u}) EXPECT_TRUE(run.Boxes[i].HasText("Pick a folder")) << run.Boxes[i].Text();
-    for (size_t i : {5u, 6u}) EXPECT_EQ(run.Boxes[i].Caption, "Pick a file");
+    for (size_t i : {5u, 6u}) {
+        const TWindowInfo& dialog = run.Boxes[i];
+        EXPECT_EQ(dialog.Caption, "Pick a file");
+        for (const TControlInfo& c : dialog.Controls)
+            EXPECT_EQ(Lower(c.Text).find("read-only"), std::string::npos) << "the read-only check box is shown";
+    }
+    // The first filter's description, without the patterns that follow the bars.
+    EXPECT_TRUE(run.Boxes[5].FindControl("ComboBox", "Text files")) << run.Boxes[5].Text();
+    EXPECT_FALSE(run.Boxes[5].FindControl("ComboBox", "|"));
 
     ExpectReport(report, {
         {"question", std::to_string(IDNO)},
