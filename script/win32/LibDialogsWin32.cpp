@@ -49,47 +49,47 @@ bool OpenFileDialog(const std::string& prompt, std::string& fileName, const std:
     return true;
 }
 
-TLibraryTable MessageBoxes()
+script::TLibraryTable MessageBoxes()
 {
     return {
         {"MSGBOX",
          [](TExec&, TValue* a, TValue* r) {
              // Only the button and default-button flags come from the script; the icon is the kind's.
-             const UINT buttons = static_cast<UINT>(Int(a, 2)) & 0xFFFF;
+             const UINT buttons = static_cast<UINT>(a[2].I) & 0xFFFF;
              // A kind outside the four gets no icon rather than another kind's.
-             const uint32_t kind = static_cast<uint32_t>(Int(a, 1));
+             const uint32_t kind = static_cast<uint32_t>(a[1].I);
              const auto typ = static_cast<TMsgBoxType>(kind <= mbCriticalError ? kind : mbCriticalError + 1);
-             SetInt(*r, ui::MsgBox(Str(a, 0), SetupMessage(msgSetupAppTitle), typ, buttons));
+             SetInteger(r, ui::MsgBox(ArgText(a[0]), SetupMessage(msgSetupAppTitle), typ, buttons));
          }},
     };
 }
 
-TLibraryTable Dialogs()
+script::TLibraryTable Dialogs()
 {
     return {
         {"BROWSEFORFOLDER",
          [](TExec&, TValue* a, TValue* r) {
-             std::string dir = Str(a, 1);
-             const bool chosen = wizard::BrowseForFolder(Str(a, 0), dir, DialogOwner());
-             if (chosen) SetVarStr(a, 1, dir);
-             SetBool(*r, chosen);
+             std::string dir = ArgText(TExec::Deref(a[1]));
+             const bool chosen = wizard::BrowseForFolder(ArgText(a[0]), dir, DialogOwner());
+             if (chosen) TExec::Deref(a[1]) = TValue::String(dir);
+             SetBoolean(r, chosen);
          }},
         {"GETOPENFILENAME",
          [](TExec&, TValue* a, TValue* r) {
-             std::string file = Str(a, 1);
-             const bool chosen = OpenFileDialog(Str(a, 0), file, Str(a, 2), Str(a, 3), Str(a, 4));
-             if (chosen) SetVarStr(a, 1, file);
-             SetBool(*r, chosen);
+             std::string file = ArgText(TExec::Deref(a[1]));
+             const bool chosen = OpenFileDialog(ArgText(a[0]), file, ArgText(a[2]), ArgText(a[3]), ArgText(a[4]));
+             if (chosen) TExec::Deref(a[1]) = TValue::String(file);
+             SetBoolean(r, chosen);
          }},
     };
 }
 
 } // namespace
 
-void BindDialogFunctions(script::THost& host)
+void AddDialogFunctions(script::TLibraryTable& t)
 {
-    BindLibraryTable(host, TLibraryGroup::MsgBox, MessageBoxes());
-    BindLibraryTable(host, TLibraryGroup::Dialogs, Dialogs());
+    t.merge(MessageBoxes());
+    t.merge(Dialogs());
 }
 
 } // namespace vs::setup

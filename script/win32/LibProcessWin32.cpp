@@ -20,64 +20,70 @@ constexpr int32_t kSetupFileRefused = ERROR_ACCESS_DENIED;
 
 void ProcessMessages() { ui::TApplication::Instance().ProcessMessages(); }
 
-TLibraryTable InstallOps()
+script::TLibraryTable InstallOps()
 {
     return {
-        {"CHECKFORMUTEXES", [](TExec&, TValue* a, TValue* r) { SetBool(*r, CheckForMutexes(Str(a, 0))); }},
-        {"DELAYDELETEFILE", [](TExec&, TValue* a, TValue*) { DelayDeleteFile(Str(a, 0), Int(a, 1)); }},
+        {"CHECKFORMUTEXES", [](TExec&, TValue* a, TValue* r) { SetBoolean(r, CheckForMutexes(ArgText(a[0]))); }},
+        {"DELAYDELETEFILE", [](TExec&, TValue* a, TValue*) { DelayDeleteFile(ArgText(a[0]), a[1].I); }},
         {"DELTREE",
-         [](TExec&, TValue* a, TValue* r) { SetBool(*r, DelTree(Str(a, 0), Bool(a, 1), Bool(a, 2), Bool(a, 3))); }},
+         [](TExec&, TValue* a, TValue* r) {
+             SetBoolean(r, DelTree(ArgText(a[0]), ArgBool(a[1]), ArgBool(a[2]), ArgBool(a[3])));
+         }},
         {"GENERATEUNIQUENAME",
-         [](TExec&, TValue* a, TValue* r) { SetStr(*r, GenerateUniqueName(Str(a, 0), Str(a, 1))); }},
-        {"GETCOMPUTERNAMESTRING", [](TExec&, TValue*, TValue* r) { SetStr(*r, GetComputerNameString()); }},
-        {"GETUSERNAMESTRING", [](TExec&, TValue*, TValue* r) { SetStr(*r, GetUserNameString()); }},
-        {"INCREMENTSHAREDCOUNT", [](TExec&, TValue* a, TValue*) { IncrementSharedCount(Str(a, 0), Bool(a, 1)); }},
-        {"DECREMENTSHAREDCOUNT", [](TExec&, TValue* a, TValue* r) { SetBool(*r, DecrementSharedCount(Str(a, 0))); }},
+         [](TExec&, TValue* a, TValue* r) { SetText(r, GenerateUniqueName(ArgText(a[0]), ArgText(a[1]))); }},
+        {"GETCOMPUTERNAMESTRING", [](TExec&, TValue*, TValue* r) { SetText(r, GetComputerNameString()); }},
+        {"GETUSERNAMESTRING", [](TExec&, TValue*, TValue* r) { SetText(r, GetUserNameString()); }},
+        {"INCREMENTSHAREDCOUNT",
+         [](TExec&, TValue* a, TValue*) { IncrementSharedCount(ArgText(a[0]), ArgBool(a[1])); }},
+        {"DECREMENTSHAREDCOUNT",
+         [](TExec&, TValue* a, TValue* r) { SetBoolean(r, DecrementSharedCount(ArgText(a[0]))); }},
         {"INSTEXEC",
          [](TExec&, TValue* a, TValue* r) {
-             const std::string file = Str(a, 0);
+             const std::string file = ArgText(a[0]);
              int code = kSetupFileRefused;
-             const bool started = !IsSetupFile(file) && InstExec(file, Str(a, 1), Str(a, 2), Bool(a, 3), Bool(a, 4),
-                                                                 Int(a, 5), ProcessMessages, code);
-             SetVarInt(a, 6, code);
-             SetBool(*r, started);
+             const bool started = !IsSetupFile(file) && InstExec(file, ArgText(a[1]), ArgText(a[2]), ArgBool(a[3]),
+                                                                 ArgBool(a[4]), a[5].I, ProcessMessages, code);
+             TExec::Deref(a[6]).I = code;
+             SetBoolean(r, started);
          }},
         {"INSTSHELLEXEC",
          [](TExec&, TValue* a, TValue* r) {
-             const std::string file = Str(a, 0);
+             const std::string file = ArgText(a[0]);
              int code = kSetupFileRefused;
-             const bool opened = !IsSetupFile(file) && InstShellExec(file, Str(a, 1), Str(a, 2), Int(a, 3), code);
-             SetVarInt(a, 4, code);
-             SetBool(*r, opened);
+             const bool opened = !IsSetupFile(file) && InstShellExec(file, ArgText(a[1]), ArgText(a[2]), a[3].I, code);
+             TExec::Deref(a[4]).I = code;
+             SetBoolean(r, opened);
          }},
-        {"MODIFYPIFFILE", [](TExec&, TValue* a, TValue* r) { SetBool(*r, ModifyPifFile(Str(a, 0), Bool(a, 1))); }},
-        {"REGISTERSERVER", [](TExec&, TValue* a, TValue*) { RegisterServer(Str(a, 0), Bool(a, 1)); }},
+        {"MODIFYPIFFILE",
+         [](TExec&, TValue* a, TValue* r) { SetBoolean(r, ModifyPifFile(ArgText(a[0]), ArgBool(a[1]))); }},
+        {"REGISTERSERVER", [](TExec&, TValue* a, TValue*) { RegisterServer(ArgText(a[0]), ArgBool(a[1])); }},
         {"UNREGISTERSERVER",
-         [](TExec&, TValue* a, TValue* r) { SetBool(*r, UnregisterServer(Str(a, 0), Bool(a, 1))); }},
-        {"UNREGISTERFONT", [](TExec&, TValue* a, TValue*) { UnregisterFont(Str(a, 0), Str(a, 1)); }},
-        {"RESTARTREPLACE", [](TExec&, TValue* a, TValue*) { RestartReplace(Str(a, 0), Str(a, 1)); }},
+         [](TExec&, TValue* a, TValue* r) { SetBoolean(r, UnregisterServer(ArgText(a[0]), ArgBool(a[1]))); }},
+        {"UNREGISTERFONT", [](TExec&, TValue* a, TValue*) { UnregisterFont(ArgText(a[0]), ArgText(a[1])); }},
+        {"RESTARTREPLACE", [](TExec&, TValue* a, TValue*) { RestartReplace(ArgText(a[0]), ArgText(a[1])); }},
     };
 }
 
-TLibraryTable ShellLinks()
+script::TLibraryTable ShellLinks()
 {
     return {
         {"CREATESHELLLINK",
          [](TExec&, TValue* a, TValue* r) {
-             SetBool(*r, CreateShellLink(Str(a, 0), Str(a, 1), Str(a, 2), Str(a, 3), Str(a, 4), Str(a, 5), Int(a, 6),
-                                         Int(a, 7)));
+             SetBoolean(r, CreateShellLink(ArgText(a[0]), ArgText(a[1]), ArgText(a[2]), ArgText(a[3]), ArgText(a[4]),
+                                           ArgText(a[5]), a[6].I, a[7].I));
          }},
-        {"REGISTERTYPELIBRARY", [](TExec&, TValue* a, TValue*) { RegisterTypeLibrary(Str(a, 0)); }},
-        {"UNREGISTERTYPELIBRARY", [](TExec&, TValue* a, TValue* r) { SetBool(*r, UnregisterTypeLibrary(Str(a, 0))); }},
+        {"REGISTERTYPELIBRARY", [](TExec&, TValue* a, TValue*) { RegisterTypeLibrary(ArgText(a[0])); }},
+        {"UNREGISTERTYPELIBRARY",
+         [](TExec&, TValue* a, TValue* r) { SetBoolean(r, UnregisterTypeLibrary(ArgText(a[0]))); }},
     };
 }
 
 } // namespace
 
-void BindInstallFunctions(script::THost& host)
+void AddInstallFunctions(script::TLibraryTable& t)
 {
-    BindLibraryTable(host, TLibraryGroup::InstallOps, InstallOps());
-    BindLibraryTable(host, TLibraryGroup::ShellLinks, ShellLinks());
+    t.merge(InstallOps());
+    t.merge(ShellLinks());
 }
 
 } // namespace vs::setup

@@ -32,52 +32,54 @@ int32_t ShouldProcessEntryNow(const std::string& components, const std::string& 
     return ShouldProcessEntry(&selectedComponents, &selectedTasks, components, tasks, "", "") ? srYes : srNo;
 }
 
-TLibraryTable SetupState()
+script::TLibraryTable SetupState()
 {
     return {
         {"ACTIVELANGUAGE",
          [](TExec&, TValue*, TValue* r) {
-             SetStr(*r, ActiveLanguageIndex() < 0 ? std::string() : ActiveLanguageEntry().Name);
+             SetText(r, ActiveLanguageIndex() < 0 ? std::string() : ActiveLanguageEntry().Name);
          }},
         {"SHOULDPROCESSENTRY",
-         [](TExec&, TValue* a, TValue* r) { SetInt(*r, ShouldProcessEntryNow(Str(a, 0), Str(a, 1))); }},
-        {"EXPANDCONSTANT", [](TExec&, TValue* a, TValue* r) { SetStr(*r, ExpandConstant(Str(a, 0))); }},
+         [](TExec&, TValue* a, TValue* r) { SetInteger(r, ShouldProcessEntryNow(ArgText(a[0]), ArgText(a[1]))); }},
+        {"EXPANDCONSTANT", [](TExec&, TValue* a, TValue* r) { SetText(r, ExpandConstant(ArgText(a[0]))); }},
         {"EXPANDCONSTANTEX",
          [](TExec&, TValue* a, TValue* r) {
-             SetStr(*r, ExpandConstantEx(Str(a, 0), {{Str(a, 1), Str(a, 2)}}));
+             SetText(r, ExpandConstantEx(ArgText(a[0]), {{ArgText(a[1]), ArgText(a[2])}}));
          }},
-        {"EXITSETUPMSGBOX", [](TExec&, TValue*, TValue* r) { SetBool(*r, ExitSetupMsgBox()); }},
+        {"EXITSETUPMSGBOX", [](TExec&, TValue*, TValue* r) { SetBoolean(r, ExitSetupMsgBox()); }},
         {"GETSHELLFOLDER",
          [](TExec&, TValue* a, TValue* r) {
-             const int32_t id = Int(a, 1);
-             SetStr(*r, id < 0 || id >= kShellFolderCount
+             const int32_t id = a[1].I;
+             SetText(r, id < 0 || id >= kShellFolderCount
                             ? std::string()
-                            : GetShellFolder(Bool(a, 0), static_cast<TShellFolderID>(id), true));
+                            : GetShellFolder(ArgBool(a[0]), static_cast<TShellFolderID>(id), true));
          }},
         {"INSTALLONTHISVERSION",
-         [](TExec&, TValue* a, TValue* r) { SetInt(*r, script::ScriptInstallOnThisVersion(Str(a, 0), Str(a, 1))); }},
+         [](TExec&, TValue* a, TValue* r) {
+             SetInteger(r, script::ScriptInstallOnThisVersion(ArgText(a[0]), ArgText(a[1])));
+         }},
     };
 }
 
-TLibraryTable Messages()
+script::TLibraryTable Messages()
 {
     return {
         {"SETUPMESSAGE",
          [](TExec&, TValue* a, TValue* r) {
              // A number that would wrap into the table is as invalid as one beyond it.
-             const int32_t id = Int(a, 0);
+             const int32_t id = a[0].I;
              if (id < 0 || id >= kSetupMessageCount) throw Exception("Invalid message ID " + std::to_string(id));
-             SetStr(*r, SetupMessage(static_cast<TSetupMessageID>(id)));
+             SetText(r, SetupMessage(static_cast<TSetupMessageID>(id)));
          }},
     };
 }
 
 } // namespace
 
-void BindSetupStateFunctions(script::THost& host)
+void AddSetupStateFunctions(script::TLibraryTable& t)
 {
-    BindLibraryTable(host, TLibraryGroup::SetupState, SetupState());
-    BindLibraryTable(host, TLibraryGroup::Messages, Messages());
+    t.merge(SetupState());
+    t.merge(Messages());
 }
 
 } // namespace vs::setup

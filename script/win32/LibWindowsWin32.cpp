@@ -24,72 +24,73 @@ using TTwoArgProc = int32_t(WINAPI*)(int32_t, int32_t);
 
 void ConvertInPlace(TValue* a, BOOL(WINAPI* convert)(LPCSTR, LPSTR, DWORD))
 {
-    std::string& s = script::MutableText(Arg(a, 0));
+    std::string& s = script::MutableText(TExec::Deref(a[0]));
     if (!s.empty()) convert(s.data(), s.data(), static_cast<DWORD>(s.size()));
 }
 
-TLibraryTable WindowsDlls()
+script::TLibraryTable WindowsDlls()
 {
     return {
-        {"SLEEP", [](TExec&, TValue* a, TValue*) { ::Sleep(static_cast<DWORD>(Int(a, 0))); }},
+        {"SLEEP", [](TExec&, TValue* a, TValue*) { ::Sleep(static_cast<DWORD>(a[0].I)); }},
         {"FINDWINDOWBYCLASSNAME",
-         [](TExec&, TValue* a, TValue* r) { SetInt(*r, Handle(FindWindowA(Str(a, 0).c_str(), nullptr))); }},
+         [](TExec&, TValue* a, TValue* r) { SetInteger(r, Handle(FindWindowA(ArgText(a[0]).c_str(), nullptr))); }},
         {"FINDWINDOWBYWINDOWNAME",
-         [](TExec&, TValue* a, TValue* r) { SetInt(*r, Handle(FindWindowA(nullptr, Str(a, 0).c_str()))); }},
+         [](TExec&, TValue* a, TValue* r) { SetInteger(r, Handle(FindWindowA(nullptr, ArgText(a[0]).c_str()))); }},
         {"SENDMESSAGE",
          [](TExec&, TValue* a, TValue* r) {
-             SetInt(*r, static_cast<int32_t>(SendMessageA(Window(Int(a, 0)), static_cast<UINT>(Int(a, 1)),
-                                                          WParam(Int(a, 2)), LParam(Int(a, 3)))));
+             SetInteger(r, static_cast<int32_t>(SendMessageA(Window(a[0].I), static_cast<UINT>(a[1].I), WParam(a[2].I),
+                                                             LParam(a[3].I))));
          }},
         {"POSTMESSAGE",
          [](TExec&, TValue* a, TValue* r) {
-             SetBool(*r, PostMessageA(Window(Int(a, 0)), static_cast<UINT>(Int(a, 1)), WParam(Int(a, 2)),
-                                      LParam(Int(a, 3))) != FALSE);
+             SetBoolean(r, PostMessageA(Window(a[0].I), static_cast<UINT>(a[1].I), WParam(a[2].I), LParam(a[3].I)) !=
+                               FALSE);
          }},
         {"SENDNOTIFYMESSAGE",
          [](TExec&, TValue* a, TValue* r) {
-             SetBool(*r, SendNotifyMessageA(Window(Int(a, 0)), static_cast<UINT>(Int(a, 1)), WParam(Int(a, 2)),
-                                            LParam(Int(a, 3))) != FALSE);
+             SetBoolean(r, SendNotifyMessageA(Window(a[0].I), static_cast<UINT>(a[1].I), WParam(a[2].I),
+                                              LParam(a[3].I)) != FALSE);
          }},
         {"REGISTERWINDOWMESSAGE",
          [](TExec&, TValue* a, TValue* r) {
-             SetInt(*r, static_cast<int32_t>(RegisterWindowMessageA(Str(a, 0).c_str())));
+             SetInteger(r, static_cast<int32_t>(RegisterWindowMessageA(ArgText(a[0]).c_str())));
          }},
         {"SENDBROADCASTMESSAGE",
          [](TExec&, TValue* a, TValue* r) {
-             SetInt(*r, static_cast<int32_t>(SendMessageA(HWND_BROADCAST, static_cast<UINT>(Int(a, 0)),
-                                                          WParam(Int(a, 1)), LParam(Int(a, 2)))));
+             SetInteger(r, static_cast<int32_t>(SendMessageA(HWND_BROADCAST, static_cast<UINT>(a[0].I), WParam(a[1].I),
+                                                             LParam(a[2].I))));
          }},
         {"POSTBROADCASTMESSAGE",
          [](TExec&, TValue* a, TValue* r) {
-             SetBool(*r, PostMessageA(HWND_BROADCAST, static_cast<UINT>(Int(a, 0)), WParam(Int(a, 1)),
-                                      LParam(Int(a, 2))) != FALSE);
+             SetBoolean(r, PostMessageA(HWND_BROADCAST, static_cast<UINT>(a[0].I), WParam(a[1].I), LParam(a[2].I)) !=
+                               FALSE);
          }},
         {"SENDBROADCASTNOTIFYMESSAGE",
          [](TExec&, TValue* a, TValue* r) {
-             SetBool(*r, SendNotifyMessageA(HWND_BROADCAST, static_cast<UINT>(Int(a, 0)), WParam(Int(a, 1)),
-                                            LParam(Int(a, 2))) != FALSE);
+             SetBoolean(r, SendNotifyMessageA(HWND_BROADCAST, static_cast<UINT>(a[0].I), WParam(a[1].I),
+                                              LParam(a[2].I)) != FALSE);
          }},
         {"LOADDLL",
          [](TExec&, TValue* a, TValue* r) {
-             HMODULE lib = SafeLoadLibrary(Str(a, 0), SEM_NOOPENFILEERRORBOX);
-             SetVarInt(a, 1, lib ? 0 : static_cast<int32_t>(GetLastError()));
-             SetInt(*r, Handle(lib));
+             HMODULE lib = SafeLoadLibrary(ArgText(a[0]), SEM_NOOPENFILEERRORBOX);
+             TExec::Deref(a[1]).I = lib ? 0 : static_cast<int32_t>(GetLastError());
+             SetInteger(r, Handle(lib));
          }},
         {"CALLDLLPROC",
          [](TExec&, TValue* a, TValue* r) {
-             const FARPROC proc = GetProcAddress(reinterpret_cast<HMODULE>(static_cast<intptr_t>(Int(a, 0))),
-                                                 Str(a, 1).c_str());
-             if (proc) SetVarInt(a, 4, reinterpret_cast<TTwoArgProc>(reinterpret_cast<void*>(proc))(Int(a, 2), Int(a, 3)));
-             SetBool(*r, proc != nullptr);
+             const FARPROC proc =
+                 GetProcAddress(reinterpret_cast<HMODULE>(static_cast<intptr_t>(a[0].I)), ArgText(a[1]).c_str());
+             if (proc)
+                 TExec::Deref(a[4]).I = reinterpret_cast<TTwoArgProc>(reinterpret_cast<void*>(proc))(a[2].I, a[3].I);
+             SetBoolean(r, proc != nullptr);
          }},
         {"FREEDLL",
          [](TExec&, TValue* a, TValue* r) {
-             SetBool(*r, FreeLibrary(reinterpret_cast<HMODULE>(static_cast<intptr_t>(Int(a, 0)))) != FALSE);
+             SetBoolean(r, FreeLibrary(reinterpret_cast<HMODULE>(static_cast<intptr_t>(a[0].I))) != FALSE);
          }},
         // The handle stays open on purpose: the mutex tells other programs that this setup runs
         // until the program ends.
-        {"CREATEMUTEX", [](TExec&, TValue* a, TValue*) { CreateMutexA(nullptr, FALSE, Str(a, 0).c_str()); }},
+        {"CREATEMUTEX", [](TExec&, TValue* a, TValue*) { CreateMutexA(nullptr, FALSE, ArgText(a[0]).c_str()); }},
         {"OEMTOCHARBUFF", [](TExec&, TValue* a, TValue*) { ConvertInPlace(a, OemToCharBuffA); }},
         {"CHARTOOEMBUFF", [](TExec&, TValue* a, TValue*) { ConvertInPlace(a, CharToOemBuffA); }},
     };
@@ -97,6 +98,6 @@ TLibraryTable WindowsDlls()
 
 } // namespace
 
-void BindWindowFunctions(script::THost& host) { BindLibraryTable(host, TLibraryGroup::WindowsDlls, WindowsDlls()); }
+void AddWindowFunctions(script::TLibraryTable& t) { t.merge(WindowsDlls()); }
 
 } // namespace vs::setup
