@@ -12,6 +12,7 @@
 #include "setup/MainForm.h"
 #include "setupdata/Msgs.h"
 #include "system/PathFunc.h"
+#include "system/SystemLibrary.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 #include "wizard/BrowseFunc.h"
@@ -28,14 +29,32 @@ HWND DialogOwner()
     return ui::TApplication::Instance().MainWindow;
 }
 
+using TGetOpenFileName = BOOL(WINAPI*)(LPOPENFILENAMEA);
+
+// The common dialogs are not among the libraries Windows always takes from the system directory,
+// so they are loaded from there by full path the first time a script asks for the dialog.
+TGetOpenFileName GetOpenFileNameFunction()
+{
+    static const TGetOpenFileName function = [] {
+        HMODULE library = LoadSystemLibrary("comdlg32.dll");
+        return library ? reinterpret_cast<TGetOpenFileName>(
+                             reinterpret_cast<void*>(GetProcAddress(library, "GetOpenFileNameA")))
+                       : nullptr;
+    }();
+    return function;
+}
+
 bool OpenFileDialog(const std::string& prompt, std::string& fileName, const std::string& initialDir,
                     const std::string& filter, const std::string& defaultExt)
 {
+    const TGetOpenFileName getOpenFileName = GetOpenFileNameFunction();
+    if (!getOpenFileName) return false;
     char name[MAX_PATH] = {};
     fileName.copy(name, std::min<size_t>(fileName.size(), MAX_PATH - 1));
     const std::string filters = script::DialogFilterText(filter, SystemLeadBytes());
     OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
+    // The size Windows 95 and NT 4 know too.
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     ofn.hwndOwner = DialogOwner();
     ofn.lpstrFilter = filter.empty() ? nullptr : filters.c_str();
     ofn.lpstrFile = name;
@@ -44,7 +63,7 @@ bool OpenFileDialog(const std::string& prompt, std::string& fileName, const std:
     ofn.lpstrTitle = prompt.c_str();
     ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn)) return false;
+    if (!getOpenFileName(&ofn)) return false;
     fileName = name;
     return true;
 }
