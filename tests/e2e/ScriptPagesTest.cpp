@@ -25,6 +25,8 @@ std::string WithoutAmpersands(std::string s) {
 
 const char* const kScript = R"(
 function ShowBox(Wnd: Integer; Text, Caption: String; Flags: Integer): Integer; external 'MessageBoxA@user32.dll stdcall';
+function FindWindowA(ClassName: String; Title: Integer): Integer; external 'FindWindowA@user32.dll stdcall';
+function IsIconic(Wnd: Integer): Boolean; external 'IsIconic@user32.dll stdcall';
 
 // A message box keeps the wizard live while the test looks at a page that does not wait.
 procedure Pause(const What: String);
@@ -74,11 +76,21 @@ begin
 
     S := '@TOOLS@';
     Log('dir=' + B(InputDir('MyApp', S)) + ',' + S);
+    S := '@TOOLS@\Missing';
+    Log('missing-dir=' + B(InputDir('', S)) + ',' + S);
     S := 'C:\typed\name.txt';
     Log('file=' + B(InputFile('A file:', 'Text files|*.txt|All files|*.*', 'txt', S)) + ',' + S);
 
+    SetArrayLength(A, 0);
+    try
+      InputQueryArray(A, V);
+    except
+      Log('empty=' + GetExceptionMessage + ',' + Joined(V));
+    end;
+
     OutputProgress('Step three of ten', 'C:\Some\Folder\file.txt', 3, 10);
     Pause('progress');
+    Log('custom=' + B(ScriptDlgPageProcessCustom));
     Log('msg=' + B(OutputMsg('A note while working', False)));
     Pause('note');
     Log('msgwait=' + B(OutputMsg('Click Next to go on', True)));
@@ -87,6 +99,9 @@ begin
     ScriptDlgPageShowBackButton(False);
     ScriptDlgPageClose(False);
     Pause('closed');
+    Log('minimized=' + B(IsIconic(FindWindowA('TWizardForm', 0))));
+    BringToFrontAndRestore;
+    Log('restored=' + B(IsIconic(FindWindowA('TWizardForm', 0))));
   end else if CurPageID = wpSelectDir then begin
     S := '';
     Log('again=' + B(InputQuery('Second question:', S)) + ',' + S);
@@ -116,6 +131,7 @@ public:
         return w.has_value();
     }
     TWindowInfo Now() const { return ReadWindow(Wizard); }
+    HWND Handle() const { return Wizard; }
     // The nth visible control whose class contains Part (case-insensitive).
     HWND Control(const std::string& part, int nth = 0) const {
         for (const auto& c : Now().Controls) {
@@ -270,6 +286,13 @@ source = ''')" + script + "'''\n",
     page.Type(tools + "\\");
     ASSERT_TRUE(page.Press(msgButtonNext));
 
+    // A folder that does not exist: the list stays on its parent, the edit shows the value.
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(page.Control("edit")) == tools + "\\Missing"; }))
+        << WindowText(page.Control("edit"));
+    folders = page.Control("listbox");
+    EXPECT_EQ(ListItem(folders, static_cast<int>(SendMessageA(folders, LB_GETCURSEL, 0, 0))), "Tools");
+    ASSERT_TRUE(page.Press(msgButtonNext));
+
     // A file: Browse opens the system's dialog titled with the Browse caption; cancelling it
     // leaves the typed name.
     ASSERT_TRUE(page.At("A file:"));
@@ -281,6 +304,19 @@ source = ''')" + script + "'''\n",
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(PressButton(*dialog, "Cancel"));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog->Handle); }));
+    EXPECT_EQ(WindowText(page.Control("edit")), "C:\\typed\\name.txt");
+    // Confirming a file puts its name into the edit.
+    const std::string picked = work / "picked.txt";
+    work.WriteFile("picked.txt", "x");
+    ASSERT_TRUE(PressButton(page.Now(), English(msgButtonBrowse)));
+    dialog = WaitForClass(p, "#32770", [&](const TWindowInfo& w) {
+        return w.Caption == WithoutAmpersands(English(msgButtonBrowse)) && w.FindControl("Edit");
+    });
+    ASSERT_TRUE(dialog);
+    SendMessageA(dialog->FindControl("Edit")->Handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(picked.c_str()));
+    ASSERT_TRUE(PressButton(*dialog, "Open"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog->Handle); }));
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(page.Control("edit")) == picked; })) << WindowText(page.Control("edit"));
     ASSERT_TRUE(page.Press(msgButtonNext));
 
     // Pages that do not wait: the progress copy of the installing page, then a note; neither has
@@ -296,6 +332,11 @@ source = ''')" + script + "'''\n",
         EXPECT_FALSE(page.HasButton(msgButtonBack));
         page.Snap("script-page-progress");
     });
+    // The script's own wait on what the page holds: the progress stays, Next and Back come back.
+    ASSERT_TRUE(WaitUntil([&] { return page.HasButton(msgButtonNext); }));
+    EXPECT_TRUE(page.Now().HasText("Step three of ten"));
+    EXPECT_FALSE(page.HasButton(msgButtonBack)) << "Back as the script asked";
+    ASSERT_TRUE(page.Press(msgButtonNext));
     page.AtPause("note", [&] {
         EXPECT_TRUE(page.Now().HasText("A note while working"));
         EXPECT_FALSE(page.Now().HasText("Step three of ten"));
@@ -323,7 +364,11 @@ source = ''')" + script + "'''\n",
         EXPECT_FALSE(w.HasText("Read this:"));
         EXPECT_FALSE(page.Control("rich"));
         EXPECT_FALSE(page.Control("edit"));
+        // The script brings the wizard back afterwards.
+        ShowWindow(page.Handle(), SW_MINIMIZE);
+        EXPECT_TRUE(WaitUntil([&] { return IsIconic(page.Handle()) != FALSE; }));
     });
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(page.Handle()); }));
 
     // The wizard's own Next is back: the directory page, whose Next opens the page again, with
     // the top label kept and Back shown again.
@@ -333,8 +378,10 @@ source = ''')" + script + "'''\n",
     ASSERT_TRUE(page.At("Second question:"));
     EXPECT_TRUE(page.Now().HasText("The top label of every input page"));
     EXPECT_TRUE(page.HasButton(msgButtonBack));
+    // Enter in the edit presses the page's default button, Next.
     page.Type("second");
-    ASSERT_TRUE(page.Press(msgButtonNext));
+    PostMessageA(page.Control("edit"), WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(page.Control("edit"), WM_KEYUP, VK_RETURN, 0xC0000001);
 
     // A top label that wraps moves the list down by its growth and shortens it by as much.
     HWND only = page.AtList("Only");
@@ -376,10 +423,15 @@ source = ''')" + script + "'''\n",
                                   "radio=1,3:[0][1][0]\r\n"
                                   "check=1,3:[1][0][1]\r\n"
                                   "dir=1," + tools + "\r\n"
-                                  "file=1,C:\\typed\\name.txt\r\n"
+                                  "missing-dir=1," + tools + "\\Missing\r\n"
+                                  "file=1," + work / "picked.txt" + "\r\n"
+                                  "empty=List index out of bounds (0),0:\r\n"
+                                  "custom=1\r\n"
                                   "msg=1\r\n"
                                   "msgwait=1\r\n"
                                   "memo=0\r\n"
+                                  "minimized=1\r\n"
+                                  "restored=0\r\n"
                                   "again=1,second\r\n"
                                   "wrapped=1,1:[0]\r\n"
                                   "cancel=0,typed before cancel,1\r\n");
