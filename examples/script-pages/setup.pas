@@ -52,7 +52,7 @@ begin
     Lines[0] := 'Name=' + UserName;
     Lines[1] := 'RememberPositions=' + Options[0];
     Lines[2] := 'WeeklyUpdates=' + Options[1];
-    SaveStringsToFile(WizardDirValue + '\settings.txt', Lines, False);
+    SaveStringsToFile(AddBackslash(WizardDirValue) + 'settings.txt', Lines, False);
   end;
 end;
 

@@ -107,8 +107,8 @@ bool SetPreviousData(int32_t keyHandle, const std::string& valueName, const std:
 }
 
 bool Dispatch(const std::string& name, TExec&, TValue* a, TValue* result) {
-    auto text = [result](const std::string& s) { *result = TValue::String(s); };
-    auto answer = [result](bool b) { SetResult(result, b); };
+    auto text = [result](const std::string& s) { script::SetText(result, s); };
+    auto answer = [result](bool b) { script::SetBoolean(result, b); };
     if (name == "BRINGTOFRONTANDRESTORE") BringToFrontAndRestore();
     else if (name == "WIZARDDIRVALUE") text(Wizard() ? RemoveBackslashUnlessRoot(Wizard()->DirEditText()) : "");
     else if (name == "WIZARDGROUPVALUE") text(Wizard() ? RemoveBackslashUnlessRoot(Wizard()->GroupEditText()) : "");
@@ -120,21 +120,21 @@ bool Dispatch(const std::string& name, TExec&, TValue* a, TValue* result) {
     else if (name == "CASTSTRINGTOINTEGER") *result = TValue::Int(CastStringToInteger(TExec::Deref(a[0])));
     else if (name == "CASTINTEGERTOSTRING") text(CastIntegerToString(a[0].I));
     else if (name == "TERMINATED") answer(ui::TApplication::Instance().Terminated());
-    else if (name == "GETPREVIOUSDATA") text(GetPreviousData(ArgString(a[0]), ArgString(a[1])));
-    else if (name == "SETPREVIOUSDATA") answer(SetPreviousData(a[0].I, ArgString(a[1]), ArgString(a[2])));
+    else if (name == "GETPREVIOUSDATA") text(GetPreviousData(script::ArgText(a[0]), script::ArgText(a[1])));
+    else if (name == "SETPREVIOUSDATA") answer(SetPreviousData(a[0].I, script::ArgText(a[1]), script::ArgText(a[2])));
     else if (name == "LOADSTRINGFROMFILE") {
         TValue& s = TExec::Deref(a[1]);
         std::string bytes;
-        bool ok = LoadStringFromFile(ArgString(a[0]), bytes);
+        bool ok = LoadStringFromFile(script::ArgText(a[0]), bytes);
         if (ok) s = TValue::String(bytes);
         answer(ok);
     } else if (name == "LOADSTRINGSFROMFILE") {
         std::vector<std::string> lines;
-        bool ok = LoadStringsFromFile(ArgString(a[0]), lines);
-        if (ok) StoreStrings(TExec::Deref(a[1]), lines);
+        bool ok = LoadStringsFromFile(script::ArgText(a[0]), lines);
+        if (ok) TExec::Deref(a[1]) = script::StringArray(lines);
         answer(ok);
-    } else if (name == "SAVESTRINGTOFILE") answer(SaveStringToFile(ArgString(a[0]), ArgString(a[1]), ArgBool(a[2])));
-    else if (name == "SAVESTRINGSTOFILE") answer(SaveStringsToFile(ArgString(a[0]), ArrayStrings(a[1]), ArgBool(a[2])));
+    } else if (name == "SAVESTRINGTOFILE") answer(SaveStringToFile(script::ArgText(a[0]), script::ArgText(a[1]), ArgBool(a[2])));
+    else if (name == "SAVESTRINGSTOFILE") answer(SaveStringsToFile(script::ArgText(a[0]), ArrayStrings(a[1]), ArgBool(a[2])));
     else return false;
     return true;
 }

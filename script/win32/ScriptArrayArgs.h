@@ -1,14 +1,13 @@
-// Arguments of library functions as the script passes them: strings, Booleans and dynamic arrays
-// of strings (or characters), read into and written back from plain C++ values.
+// Dynamic array arguments as the script passes them (TArrayOfString, TArrayOfChar), read into
+// lists of strings; the other argument helpers are the portable library's.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "script/ScriptValue.h"
+#include "script/SetupLibraryPortable.h"
 
 namespace vs::setup {
 
-inline std::string ArgString(const script::TValue& v) { return std::string(v.Text()); }
 inline bool ArgBool(const script::TValue& v) { return v.I != 0; }
 
 // The number of elements of a dynamic array argument.
@@ -23,20 +22,10 @@ inline std::vector<std::string> ArrayStrings(const script::TValue& array, size_t
     if (array.Kind != script::TKind::Box || !array.B) return out;
     const std::vector<script::TValue>& items = array.B->Items;
     for (size_t i = 0; i < count && i < items.size(); ++i)
-        out[i] = items[i].Kind == script::TKind::Str ? ArgString(items[i]) : std::string(1, static_cast<char>(items[i].I));
+        out[i] = items[i].Kind == script::TKind::Str ? script::ArgText(items[i])
+                                                      : std::string(1, static_cast<char>(items[i].I));
     return out;
 }
 inline std::vector<std::string> ArrayStrings(const script::TValue& array) { return ArrayStrings(array, ArrayCount(array)); }
-
-// Makes the script's (var) array a new array of these strings.
-inline void StoreStrings(script::TValue& array, const std::vector<std::string>& values) {
-    script::TValue fresh(script::TKind::Box);
-    fresh.B = new script::TBox{1, true, array.Kind == script::TKind::Box && array.B ? array.B->Desc : -1, {}};
-    fresh.B->Items.reserve(values.size());
-    for (const std::string& s : values) fresh.B->Items.push_back(script::TValue::String(s));
-    array = std::move(fresh);
-}
-
-inline void SetResult(script::TValue* result, bool b) { *result = script::TValue::Int(b ? 1 : 0); }
 
 } // namespace vs::setup

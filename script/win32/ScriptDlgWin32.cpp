@@ -253,35 +253,35 @@ bool ProcessCustom() {
 template <class F> bool WithValues(TValue& valuesRef, size_t count, F&& call) {
     TValue& valuesArray = TExec::Deref(valuesRef);
     TStrings values = ArrayStrings(valuesArray, count);
-    StoreStrings(valuesArray, values);
+    valuesArray = script::StringArray(values);
     bool next = call(values);
-    StoreStrings(valuesArray, values);
+    valuesArray = script::StringArray(values);
     return next;
 }
 
 // A one-row form: a one-element list from the var string, element 0 copied back.
 template <class F> bool OneRow(TValue& valueRef, F&& call) {
     TValue& value = TExec::Deref(valueRef);
-    TStrings values{ArgString(value)};
+    TStrings values{script::ArgText(value)};
     bool next = call(values);
     value = TValue::String(values[0]);
     return next;
 }
 
 bool Dispatch(const std::string& name, TExec&, TValue* a, TValue* result) {
-    auto answer = [result](bool b) { SetResult(result, b); };
+    auto answer = [result](bool b) { script::SetBoolean(result, b); };
     TScriptDlgPage& page = Page();
     if (name == "SCRIPTDLGPAGEOPEN") page.Open();
     else if (name == "SCRIPTDLGPAGESETCAPTION") {
         page.Open();
-        TScriptDlgPage::Wizard().Find<TNewStaticText>("PageNameLabel").SetText(ArgString(a[0]));
+        TScriptDlgPage::Wizard().Find<TNewStaticText>("PageNameLabel").SetText(script::ArgText(a[0]));
     } else if (name == "SCRIPTDLGPAGESETSUBCAPTION1") {
         page.Open();
-        TScriptDlgPage::Wizard().Find<TNewStaticText>("PageDescriptionLabel").SetText(ArgString(a[0]));
-    } else if (name == "SCRIPTDLGPAGESETSUBCAPTION2") page.SubCaption2 = ArgString(a[0]);
+        TScriptDlgPage::Wizard().Find<TNewStaticText>("PageDescriptionLabel").SetText(script::ArgText(a[0]));
+    } else if (name == "SCRIPTDLGPAGESETSUBCAPTION2") page.SubCaption2 = script::ArgText(a[0]);
     else if (name == "SCRIPTDLGPAGESHOWBACKBUTTON") page.ShowBack = ArgBool(a[0]);
     else if (name == "INPUTQUERY")
-        answer(OneRow(a[1], [&](TStrings& v) { return InputQueryArrayEx({ArgString(a[0])}, {""}, v); }));
+        answer(OneRow(a[1], [&](TStrings& v) { return InputQueryArrayEx({script::ArgText(a[0])}, {""}, v); }));
     else if (name == "INPUTQUERYARRAY" || name == "INPUTQUERYARRAYEX") {
         const bool ex = name == "INPUTQUERYARRAYEX";
         const size_t n = ArrayCount(a[0]);
@@ -289,26 +289,26 @@ bool Dispatch(const std::string& name, TExec&, TValue* a, TValue* result) {
             return InputQueryArrayEx(ArrayStrings(a[0], n), ex ? ArrayStrings(a[1], n) : TStrings(n), v);
         }));
     } else if (name == "INPUTOPTION")
-        answer(OneRow(a[1], [&](TStrings& v) { return InputOptionArray({ArgString(a[0])}, v, false, false); }));
+        answer(OneRow(a[1], [&](TStrings& v) { return InputOptionArray({script::ArgText(a[0])}, v, false, false); }));
     else if (name == "INPUTOPTIONARRAY") {
         const size_t n = ArrayCount(a[0]);
         answer(WithValues(a[1], n, [&](TStrings& v) { return InputOptionArray(ArrayStrings(a[0], n), v, ArgBool(a[2]), ArgBool(a[3])); }));
     } else if (name == "INPUTDIR") {
         TValue& value = TExec::Deref(a[1]);
-        std::string s = ArgString(value);
-        bool next = InputDir(ArgString(a[0]), s);
+        std::string s = script::ArgText(value);
+        bool next = InputDir(script::ArgText(a[0]), s);
         value = TValue::String(s);
         answer(next);
     } else if (name == "INPUTFILE")
-        answer(OneRow(a[3], [&](TStrings& v) { return InputFileArray({ArgString(a[0])}, {ArgString(a[1])}, {ArgString(a[2])}, v); }));
+        answer(OneRow(a[3], [&](TStrings& v) { return InputFileArray({script::ArgText(a[0])}, {script::ArgText(a[1])}, {script::ArgText(a[2])}, v); }));
     else if (name == "INPUTFILEARRAY") {
         const size_t n = ArrayCount(a[0]);
         answer(WithValues(a[3], n, [&](TStrings& v) {
             return InputFileArray(ArrayStrings(a[0], n), ArrayStrings(a[1], n), ArrayStrings(a[2], n), v);
         }));
-    } else if (name == "OUTPUTMSG") answer(OutputMsg(ArgString(a[0]), ArgBool(a[1])));
-    else if (name == "OUTPUTMSGMEMO") answer(OutputMsgMemo(ArgString(a[0]), ArgString(a[1])));
-    else if (name == "OUTPUTPROGRESS") OutputProgress(ArgString(a[0]), ArgString(a[1]), a[2].I, a[3].I);
+    } else if (name == "OUTPUTMSG") answer(OutputMsg(script::ArgText(a[0]), ArgBool(a[1])));
+    else if (name == "OUTPUTMSGMEMO") answer(OutputMsgMemo(script::ArgText(a[0]), script::ArgText(a[1])));
+    else if (name == "OUTPUTPROGRESS") OutputProgress(script::ArgText(a[0]), script::ArgText(a[1]), a[2].I, a[3].I);
     else if (name == "SCRIPTDLGPAGECLEARCUSTOM") page.ClearCustom();
     else if (name == "SCRIPTDLGPAGEPROCESSCUSTOM") answer(ProcessCustom());
     else if (name == "SCRIPTDLGPAGECLOSE") page.Close(ArgBool(a[0]));
