@@ -3,9 +3,9 @@
 // in the uninstall key, and the text-file functions.
 #include <windows.h>
 
-#include "install/UninstallNames.h"
 #include "script/ScriptEngine.h"
 #include "script/SetupScriptLibrary.h"
+#include "script/WizardSelectionText.h"
 #include "script/win32/ScriptArrayArgs.h"
 #include "script/win32/SetupLibraryWin32.h"
 #include "script/win32/TextFilesWin32.h"
@@ -14,6 +14,7 @@
 #include "setup/RunState.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
+#include "system/Exceptions.h"
 #include "system/RegKeyWin32.h"
 #include "ui/Application.h"
 #include "wizard/PreviousInstall.h"
@@ -24,25 +25,9 @@ namespace {
 using script::TExec;
 using script::TValue;
 
-// The longest comma text given to the script.
-constexpr size_t kMaxCommaText = 4096;
-
 wizard::TWizardForm* Wizard() {
     TMainForm* main = MainForm();
     return main ? main->Wizard.get() : nullptr;
-}
-
-// The items as comma text; an item that would not fit is left off with all that follow.
-std::string LimitedCommaText(const std::vector<std::string>& items) {
-    std::vector<std::string> taken;
-    std::string text;
-    for (const std::string& item : items) {
-        taken.push_back(item);
-        std::string longer = install::CommaText(taken);
-        if (longer.size() > kMaxCommaText) break;
-        text = std::move(longer);
-    }
-    return text;
 }
 
 std::string SetupTypeValue(bool description) {
@@ -58,7 +43,7 @@ std::string SelectedValue(bool tasks, bool descriptions) {
     std::vector<std::string> items;
     if (tasks) w->GetSelectedTasks(items, descriptions, false);
     else w->GetSelectedComponents(items, descriptions, false);
-    return LimitedCommaText(items);
+    return script::SelectionCommaText(items);
 }
 
 void BringToFrontAndRestore() {
@@ -79,7 +64,14 @@ int32_t CastStringToInteger(TValue& s) {
 
 std::string CastIntegerToString(int32_t address) {
     if (!address) return "";
-    return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<uint32_t>(address))));
+    const auto* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<uint32_t>(address)));
+    // An address that holds no readable text is the script's error, not a crash of the setup.
+    if (IsBadStringPtrA(text, UINT_PTR(-1))) {
+        char hex[9];
+        wsprintfA(hex, "%08X", static_cast<unsigned>(address));
+        throw Exception(std::string("Access violation at address ") + hex);
+    }
+    return std::string(text);
 }
 
 constexpr const char* kPreviousDataPrefix = "Vell Setup CodeFile: ";

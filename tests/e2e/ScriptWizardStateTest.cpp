@@ -69,6 +69,11 @@ begin
   Log('first=' + GetPreviousData('Color', 'none') + ',' + B(WizardSilent) + ',' + B(Terminated));
   S := 'text for a library';
   Log('cast=' + CastIntegerToString(CastStringToInteger(S)) + ',[' + CastIntegerToString(0) + ']');
+  try
+    Log('bad-address=' + CastIntegerToString(16));
+  except
+    Log('bad-address=' + GetExceptionMessage);
+  end;
   TextFiles;
   Result := True;
 end;
@@ -188,6 +193,7 @@ TEST(ScriptWizardState, ChoicesPreviousDataAndTextFilesSeenByTheScript) {
         EXPECT_EQ(log, "before-wizard=[][][][]0\r\n"
                        "first=none,0,0\r\n"
                        "cast=text for a library,[]\r\n"
+                       "bad-address=Access violation at address 00000010\r\n"
                        "append-new=1\r\n"
                        "load=1,8,abcdef\r\n"
                        "replaced=new\r\n"
