@@ -1,5 +1,7 @@
 #include "ui/Form.h"
 
+#include <algorithm>
+
 #include "setupdata/Msgs.h"
 #include "ui/Application.h"
 
@@ -117,6 +119,17 @@ int TForm::ShowModal() {
 void TForm::Register(std::unique_ptr<TControl> c) {
     if (!c->Name.empty()) ByName[c->Name] = c.get();
     Owned.push_back(std::move(c));
+}
+
+void TForm::DestroyControl(TControl& c) {
+    if (auto* container = dynamic_cast<TWinControl*>(&c)) {
+        std::vector<TControl*> children = container->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyControl(**it);
+    }
+    auto it = std::find_if(Owned.begin(), Owned.end(), [&](const auto& o) { return o.get() == &c; });
+    if (it == Owned.end()) return;
+    if (!c.Name.empty() && FindControl(c.Name) == &c) ByName.erase(c.Name);
+    Owned.erase(it);
 }
 
 TControl* TForm::FindControl(const std::string& name) const {

@@ -28,12 +28,6 @@ constexpr const char* kApp = "Pages Test";
 std::string Named(TSetupMessageID id) { return Replace(English(id), "[name]", kApp); }
 std::string Title(TSetupMessageID id) { return English(id); }
 
-std::string WindowText(HWND w) {
-    char buffer[1024] = {};
-    SendMessageA(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-}
-
 // Waits until Condition holds (re-checked every 20 ms); false after the time-out.
 bool WaitUntil(const std::function<bool()>& condition, Ms timeout = 10s) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -262,45 +256,11 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     EXPECT_NE(ReadWholeFile(saved).find("Dir=" + dir + "\r\n"), std::string::npos) << ReadWholeFile(saved);
 }
 
-// Read as Unicode: Wine passes another process's list box strings to ANSI callers unconverted.
-std::string ListItem(HWND list, int i) {
-    wchar_t wide[512] = {};
-    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
-    char buffer[1024] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
-    return buffer;
-}
-
-int ListIndexOf(HWND list, const std::string& item) {
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i)
-        if (ListItem(list, i) == item) return i;
-    return -1;
-}
-
 std::string ListItems(HWND list) {
     std::string all;
     int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) all += "[" + ListItem(list, i) + "]";
     return all;
-}
-
-// Clicks a list item with the mouse.
-void ClickItem(HWND list, int i) {
-    RECT r{};
-    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
-}
-
-void DoubleClickItem(HWND list, int i) {
-    ClickItem(list, i);
-    RECT r{};
-    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
 }
 
 // Each typed directory, the box it gets (none: accepted) and the edit's text afterwards.

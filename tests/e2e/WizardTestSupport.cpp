@@ -65,6 +65,44 @@ void SavePicture(const TWindowInfo& window, const std::string& name) {
     SavePng(crop, dir + name + ".png");
 }
 
+std::string WindowText(HWND w) {
+    char buffer[1024] = {};
+    SendMessageA(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+std::string ListItem(HWND list, int i) {
+    wchar_t wide[512] = {};
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+    char buffer[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
+    return buffer;
+}
+
+int ListIndexOf(HWND list, const std::string& item) {
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        if (ListItem(list, i) == item) return i;
+    return -1;
+}
+
+void ClickItem(HWND list, int i) {
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+void DoubleClickItem(HWND list, int i) {
+    ClickItem(list, i);
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
 std::string RunProbe() { return ProgramDir() + "run_probe.exe"; }
 
 TProbeEvent::TProbeEvent(const std::string& name)

@@ -23,6 +23,16 @@ void SaveArtifact(const std::string& name);
 // Saves the screen as above and the window alone as ArtifactDir()\pictures\Name.png (the
 // pictures scripts/wizard-pictures puts into the documentation).
 void SavePicture(const TWindowInfo& window, const std::string& name);
+// A window's text (WM_GETTEXT), also of another process's window.
+std::string WindowText(HWND w);
+// A list box item's text, read as Unicode: Wine passes another process's list box strings to
+// ANSI callers unconverted.
+std::string ListItem(HWND list, int i);
+// The index of the item with exactly that text, or -1.
+int ListIndexOf(HWND list, const std::string& item);
+// Clicks, or double-clicks, a list item with the mouse.
+void ClickItem(HWND list, int i);
+void DoubleClickItem(HWND list, int i);
 // Text of the project's run entry that starts the run probe: it appends its command line to
 // Log and, with an event name, waits for that event.
 std::string RunProbe();
