@@ -114,7 +114,7 @@ struct TPropInfo {
     std::string Name;
     TType* Type = nullptr;
     std::vector<TParam> Index;
-    TProcInfo* Getter = nullptr;
+    TProcInfo* Getter = nullptr; // none: write-only
     TProcInfo* Setter = nullptr; // none: read-only
 };
 
@@ -2124,6 +2124,22 @@ void TCompiler::AssignOrCall()
         CallIntrinsic(at.Upper, at, true);
         return;
     }
+    if (s && s->K == TSym::SType && s->Type->T == TT::Class && Peek().Kind == TTok::LParen) {
+        // A class cast that a member statement follows: TButton(Sender).Caption := ...;
+        Next();
+        Next();
+        TItem v = Expr();
+        Expect(TTok::RParen);
+        if (v.Type->T != TT::Class) Error(at, "class type expected");
+        const int32_t a = Load(v);
+        TItem r;
+        r.Type = s->Type;
+        r.Reg = Temp(TKind::Obj);
+        r.Writer = Emit(TOp::ASCLS, r.Reg, a, ClassIndex(s->Type));
+        if (!Is(TTok::Dot)) Error(Tok(), "syntax error, \".\" expected but " + TokenText(Tok()) + " found");
+        MemberStatement(r, at);
+        return;
+    }
     if (!s) Error(at, "identifier not found \"" + at.Text + "\"");
     const bool toResult = s->K == TSym::SProc && F->Info && F->Info->Upper == at.Upper && Peek().Kind == TTok::Assign;
     if (s->K == TSym::SProc && !toResult) {
@@ -2598,7 +2614,7 @@ void TCompiler::BindHost()
                     else p->Sig.Result = info.Type;
                     return p;
                 };
-                info.Getter = accessor("_Get", false);
+                if (prop.Readable) info.Getter = accessor("_Get", false);
                 if (prop.Writable) info.Setter = accessor("_Set", true);
                 Props[UpperOf(prop.Class)][UpperOf(info.Name)] = info;
             } catch (const TCompileError&) {
@@ -2760,6 +2776,7 @@ bool TCompiler::MemberStep(TItem& obj, bool statement)
             CallHost(prop->Setter, &obj, std::move(idx), mt);
             return true;
         }
+        if (!prop->Getter) Error(mt, "the property \"" + name + "\" is write-only");
         obj = CallHost(prop->Getter, &obj, std::move(idx), mt);
         return false;
     }

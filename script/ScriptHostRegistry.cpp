@@ -166,12 +166,13 @@ void THost::AddProperty(const std::string& className, const std::string& declara
     }
     if (!HasClass(Upper(className))) BadDecl(declaration, "the class " + className + " is not registered");
     const std::string base = className + "." + head;
-    const bool writable = static_cast<bool>(setter);
+    const bool writable = static_cast<bool>(setter), readable = static_cast<bool>(getter);
+    if (!readable && !writable) BadDecl(declaration, "the property can be neither read nor written");
     const std::string list = params.empty() ? "" : "(" + params + ")";
     const size_t declCount = DeclList.size();
-    AddFunction("function " + base + "_Get" + list + ": " + type + ";", std::move(getter));
+    if (readable) AddFunction("function " + base + "_Get" + list + ": " + type + ";", std::move(getter));
     if (writable) AddFunction("procedure " + base + "_Set(" + (params.empty() ? "" : params + "; ") + "Value: " + type + ");", std::move(setter));
-    PropertyList.push_back({className, declaration, writable});
+    PropertyList.push_back({className, declaration, writable, readable});
     // The accessors are the engine's business, not declarations scripts call by name.
     DeclList.resize(declCount);
 }

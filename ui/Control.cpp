@@ -43,6 +43,7 @@ const char* RegisterOwnClass(const char* name, UINT classStyle, HBRUSH backgroun
 }
 
 TControl::~TControl() {
+    if (DestroyObserver) DestroyObserver(this);
     if (ParentControl) ParentControl->ChildRemoved(this);
     if (Wnd) {
         HWND w = Wnd;
@@ -99,6 +100,19 @@ void TControl::RecreateHandle() {
     SetEnabled(enabled);
     SetWindowPos(Wnd, previous ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (focused) SetFocus();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (!parent || parent == ParentControl) return;
+    if (ParentControl) ParentControl->ChildRemoved(this);
+    ParentControl = parent;
+    parent->ChildAdded(this);
+    if (!Wnd) return;
+    // A new id from the new top-level window, where owner-drawn lists are found by it.
+    Id = parent->NextId();
+    ::SetParent(Wnd, parent->Handle());
+    SetWindowLongPtrA(Wnd, GWLP_ID, Id);
+    if (ParentFont) SendMessageA(Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
 }
 
 TBounds TControl::Bounds() const {
@@ -328,6 +342,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
         auto dc = reinterpret_cast<HDC>(w);
         SetBkColor(dc, color);
         if (c && !c->Enabled()) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        else if (c && c->FontColor != CLR_INVALID) SetTextColor(dc, c->FontColor);
         else SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<LRESULT>(SolidBrush(color));
     }

@@ -1,0 +1,224 @@
+// The script-visible classes bound to real windows, in this process: every declared member has a
+// handler, objects outlive their controls safely, string lists and the strings of controls,
+// fonts, combo box styles and a modal form closed by a button's modal result.
+#include <gtest/gtest.h>
+
+#include "script/SetupScriptCompile.h"
+#include "script/ScriptRunner.h"
+#include "script/SetupScriptLibrary.h"
+#include "script/win32/SetupLibraryWin32.h"
+
+using namespace vs;
+
+namespace {
+
+TEST(ScriptClassesWin32, EveryDeclaredMemberHasAHandler)
+{
+    setup::TScriptRunner runner;
+    setup::BindScriptClasses(runner);
+    // With a nil object a bound handler refuses the object (or, for Free and the constructors,
+    // does its work); only an unbound one says it is not available.
+    for (const script::TClassMember& m : script::SetupClassMembers())
+        for (const std::string& name : script::MemberHandlerNames(m)) {
+            std::vector<script::TValue> args(10, script::TValue(script::TKind::Obj));
+            script::TValue result(script::TKind::Obj);
+            const script::THost::TFunction* f = runner.Host().Find(name);
+            ASSERT_NE(f, nullptr) << name;
+            try {
+                f->Fn(runner.Engine(), args.data(), &result);
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message.find("is not available"), std::string::npos) << name << ": " << e.Message;
+            }
+        }
+}
+
+struct ScriptClassesRun : ::testing::Test {
+    setup::TScriptRunner Runner;
+
+    void Load(const std::string& src) {
+        setup::BindScriptClasses(Runner);
+        TDiagnostics diag;
+        const auto c = test::CompileSetupScript(Runner.Host(), src, diag);
+        ASSERT_FALSE(diag.HasErrors()) << diag.Text();
+        Runner.LoadScript(c.Code, c.Debug);
+    }
+    std::string Call(const std::string& name) { return Runner.CallStringFunction(name, {}, true, "not called"); }
+};
+
+TEST_F(ScriptClassesRun, ObjectsOutliveTheirControlsAndStringsBehaveAsLists)
+{
+    Load(R"(
+function PostMessageA(W, M, WP, LP: Integer): Integer; external 'PostMessageA@user32.dll stdcall';
+var F: TForm;
+
+function Form: TForm;
+begin
+  if F = nil then F := TForm.Create(nil);
+  Result := F;
+end;
+
+function ChildOfFreedPanel: String;
+var P: TPanel; B, Loose: TButton;
+begin
+  P := TPanel.Create(Form);
+  P.Parent := Form;
+  B := TButton.Create(Form);
+  B.Parent := P;
+  Loose := TButton.Create(nil);
+  Loose.Parent := P;
+  B.Caption := 'inside';
+  Result := B.Caption + ' ' + IntToStr(P.ControlCount);
+  P.Free;
+  try
+    B.Caption := 'x';
+    Result := Result + ' alive';
+  except
+    Result := Result + ' ' + GetExceptionMessage;
+  end;
+  try
+    Loose.Caption := 'x';
+  except
+    Result := Result + ' / ' + GetExceptionMessage;
+  end;
+  Loose.Free;
+end;
+
+function PanelInItself: String;
+var A, B: TPanel;
+begin
+  A := TPanel.Create(Form);
+  B := TPanel.Create(Form);
+  A.Parent := Form;
+  B.Parent := A;
+  try
+    A.Parent := B;
+    Result := 'placed';
+  except
+    Result := GetExceptionMessage;
+  end;
+  if B.Parent is TPanel then Result := Result + ' ok';
+  B.Parent := nil;
+  if B.Parent = nil then Result := Result + ' unparented';
+end;
+
+function MemoLines: String;
+var M: TMemo;
+begin
+  M := TMemo.Create(Form);
+  M.Parent := Form;
+  M.Lines.Add('a');
+  M.Lines.Add('b');
+  M.Lines.Insert(1, 'x');
+  M.Lines.Strings[0] := 'A';
+  M.Lines.Delete(2);
+  M.Lines.Add('');
+  Result := M.Text + '|' + IntToStr(M.Lines.Count) + '|' + M.Lines.Text;
+end;
+
+function ListObjects: String;
+var L: TListBox; M: TMemo;
+begin
+  M := TMemo.Create(Form);
+  M.Text := 'memo';
+  L := TListBox.Create(Form);
+  L.Parent := Form;
+  L.Items.AddObject('one', M);
+  L.Items.Add('two');
+  L.ItemIndex := 1;
+  Result := IntToStr(L.Items.Count) + TMemo(L.Items.Objects[0]).Text + IntToStr(L.ItemIndex) + L.Items.Strings[1];
+  if L.Items.Objects[1] = nil then Result := Result + ' nil';
+  Result := Result + ' ' + IntToStr(L.Items.IndexOf('TWO'));
+end;
+
+function CommaTexts: String;
+var S: TStringList;
+begin
+  S := TStringList.Create;
+  S.CommaText := 'a, "b c",,"d""e"';
+  Result := IntToStr(S.Count) + '[' + S.Strings[1] + '][' + S.Strings[2] + ']' + S.CommaText;
+  S.Text := 'x' + #13#10 + 'y' + #10 + 'z';
+  Result := Result + ' ' + IntToStr(S.Count) + S.Strings[2];
+  S.Free;
+end;
+
+function ListErrors: String;
+var S: TStringList;
+begin
+  S := TStringList.Create;
+  S.Add('b');
+  try S.Strings[5] := 'x'; except Result := GetExceptionMessage; end;
+  S.Sorted := True;
+  S.Duplicates := dupError;
+  S.Add('a');
+  try S.Add('A'); except Result := Result + '; ' + GetExceptionMessage; end;
+  try S.Insert(0, 'c'); except Result := Result + '; ' + GetExceptionMessage; end;
+  S.CaseSensitive := True;
+  S.Add('A');
+  Result := Result + '; ' + S.CommaText;
+end;
+
+function Fonts: String;
+var B: TButton;
+begin
+  B := TButton.Create(Form);
+  B.Parent := Form;
+  B.Font.Name := 'Arial';
+  B.Font.Size := 12;
+  B.Font.Style := [fsBold, fsUnderline];
+  Result := B.Font.Name + ' ' + IntToStr(B.Font.Size);
+  if fsBold in B.Font.Style then Result := Result + ' bold';
+  if not (fsItalic in B.Font.Style) then Result := Result + ' upright';
+  try
+    B.Font.Free;
+  except
+    Result := Result + '; ' + GetExceptionMessage;
+  end;
+end;
+
+function ComboStyles: String;
+var C: TComboBox;
+begin
+  C := TComboBox.Create(Form);
+  C.Parent := Form;
+  C.Items.Add('x');
+  C.Items.Add('y');
+  C.ItemIndex := 1;
+  C.Style := csDropDown;
+  Result := IntToStr(C.Items.Count) + C.Text + IntToStr(Ord(C.Style));
+  C.Text := 'typed';
+  Result := Result + ' ' + C.Text;
+end;
+
+function ModalForm: String;
+var M: TForm; B: TButton;
+begin
+  M := TForm.Create(nil);
+  M.Caption := 'Script form';
+  B := TButton.Create(M);
+  B.Parent := M;
+  B.Caption := 'OK';
+  B.ModalResult := mrOk;
+  PostMessageA(B.Handle, 245, 0, 0); // BM_CLICK
+  Result := IntToStr(M.ShowModal) + ' ' + IntToStr(M.ModalResult);
+  M.Free;
+end;
+)");
+    const struct {
+        const char* Function;
+        const char* Expected;
+    } cases[] = {
+        {"ChildOfFreedPanel", "inside 2 The control TButton has been destroyed / The control TButton has been destroyed"},
+        {"PanelInItself", "A control cannot be placed inside itself ok unparented"},
+        {"MemoLines", "A\r\nx\r\n\r\n|3|A\r\nx\r\n\r\n"},
+        {"ListObjects", "2memo1two nil 1"},
+        {"CommaTexts", "4[b c][]a,\"b c\",\"\",\"d\"\"e\" 3z"},
+        {"ListErrors",
+         "List index out of bounds (5); String list does not allow duplicates; Operation not allowed on sorted string list; a,A,b"},
+        {"Fonts", "Arial 12 bold upright; The TFont belongs to its control and cannot be freed"},
+        {"ComboStyles", "2y0 typed"},
+        {"ModalForm", "1 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Call(c.Function), c.Expected) << c.Function;
+}
+
+} // namespace
