@@ -226,6 +226,10 @@ LRESULT CALLBACK TControl::SubclassProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) 
         c->Wnd = nullptr;
         return CallWindowProcA(old, wnd, msg, w, l);
     }
+    if (msg == WM_SETCURSOR && reinterpret_cast<HWND>(w) == wnd && LOWORD(l) == HTCLIENT && (c->Cursor || c->NoCursor)) {
+        SetCursor(c->Cursor);
+        return TRUE;
+    }
     // An exception must not unwind through the system's code that called us: it is shown here.
     try {
         return c->WndProc(msg, w, l);

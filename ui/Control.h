@@ -93,6 +93,9 @@ public:
     COLORREF EffectiveColor() const;
     // Its text colour; CLR_INVALID: the system's window text colour.
     COLORREF FontColor = CLR_INVALID;
+    // The mouse pointer over it; nullptr: its window class's. NoCursor hides the pointer.
+    HCURSOR Cursor = nullptr;
+    bool NoCursor = false;
     void Invalidate();
 
     void SetStyleBit(DWORD bit, bool on);

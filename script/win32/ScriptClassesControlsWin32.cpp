@@ -68,6 +68,18 @@ std::vector<HWND> Siblings(HWND w)
     return list;
 }
 
+// The system's pointer of a TCursor value (crArrow ... crSizeAll); nullptr for crDefault.
+HCURSOR SystemCursor(int32_t cursor)
+{
+    static const std::map<int32_t, LPCSTR> shapes = {
+        {-2, IDC_ARROW},  {-3, IDC_CROSS},   {-4, IDC_IBEAM},        {-6, IDC_SIZENESW}, {-7, IDC_SIZENS},
+        {-8, IDC_SIZENWSE}, {-9, IDC_SIZEWE}, {-10, IDC_UPARROW},    {-11, IDC_WAIT},    {-18, IDC_NO},
+        {-19, IDC_APPSTARTING}, {-20, IDC_HELP}, {-21, IDC_HAND},     {-22, IDC_SIZEALL},
+    };
+    const auto it = shapes.find(cursor);
+    return it == shapes.end() ? nullptr : LoadCursorA(nullptr, it->second);
+}
+
 void Free(TScriptObjects& r, TValue* a)
 {
     auto* o = static_cast<TScriptObject*>(a[0].O);
@@ -205,6 +217,13 @@ void BindControlClasses(const TBinder& b)
                    TControlObject& o = Arg<TControlObject>(a, 0);
                    o.ShowHint = a[1].I != 0;
                    UpdateHint(o);
+               });
+    b.Property("TControl", "Cursor", [](TExec&, TValue* a, TValue* r) { r->I = Arg<TControlObject>(a, 0).Cursor; },
+               [](TExec&, TValue* a, TValue*) {
+                   TControlObject& o = Arg<TControlObject>(a, 0);
+                   o.Cursor = a[1].I;
+                   o.Control->NoCursor = o.Cursor == -1;
+                   o.Control->Cursor = SystemCursor(o.Cursor);
                });
     b.Property("TControl", "Color",
                [](TExec&, TValue* a, TValue* r) {

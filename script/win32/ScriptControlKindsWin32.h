@@ -36,9 +36,14 @@ private:
     int Style = 2; // csDropDownList
 };
 
+// Owned by the window active when it is made (the wizard), so it stays in front of it.
 class TScriptForm : public ui::TUIStateForm {
 protected:
     const char* FormClassName() const override { return "TScriptForm"; }
+    void CreateParams(ui::TCreateParams& p) override {
+        ui::TUIStateForm::CreateParams(p);
+        p.Parent = GetActiveWindow();
+    }
 };
 
 // A new control of that script class ("TBUTTON"), its window not made yet, with Delphi's default

@@ -53,6 +53,7 @@ public:
     bool MadeByScript = false;
     int32_t Tag = 0;
     int32_t ModalResult = 0; // a button's
+    int32_t Cursor = 0;      // crDefault
     std::string Hint;
     bool ShowHint = false;
     std::map<std::string, int32_t> Events; // event name -> the script's procedure value

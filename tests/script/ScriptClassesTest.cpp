@@ -66,13 +66,14 @@ struct TLibrary {
                          [](TExec&, TValue* a, TValue* r) { *r = TValue::String(std::string(a[1].Text()) + Self(a).Name); });
         Host.AddProperty("TCounter", "property Name: String;", [](TExec&, TValue* a, TValue* r) { *r = TValue::String(Self(a).Name); },
                          [](TExec&, TValue* a, TValue*) { Self(a).Name = std::string(a[1].Text()); });
-        Host.AddProperty("TCounter", "property Items[Index: Integer]: Integer;",
+        Host.AddProperty("TCounter", "property Items[Index: Integer]: Integer; default;",
                          [](TExec&, TValue* a, TValue* r) {
                              auto& items = Self(a).Items;
                              if (a[1].I < 0 || a[1].I >= static_cast<int>(items.size())) throw Exception("list index out of bounds");
                              r->I = items[a[1].I];
                          },
                          [](TExec&, TValue* a, TValue*) { Self(a).Items.at(a[1].I) = a[2].I; });
+        Host.AddProperty("TCounter", "property Me: TCounter;", [this](TExec&, TValue* a, TValue* r) { *r = Host.Object(a[0].O, "TCounter"); });
         Host.AddProperty("TCounter", "property Count: Integer;",
                          [](TExec&, TValue* a, TValue* r) { r->I = static_cast<int>(Self(a).Items.size()); });
         Host.AddProperty("TCounter", "property OnChange: TNotifyEvent;", [](TExec&, TValue* a, TValue* r) { r->I = Self(a).OnChange; },
@@ -144,6 +145,42 @@ end.
     EXPECT_FALSE(diag.HasErrors()) << diag.Text();
     EXPECT_EQ(out, "22 2 7|first75|<23><25>|Hi Ann3|is counter|not other|Bye Ann|Cy|cast: Invalid class cast|"
                    "host error: list index out of bounds|nil|assigned|");
+}
+
+TEST(ScriptClasses, TheDefaultPropertyIsReachedByIndexingTheObject)
+{
+    TLibrary lib;
+    TDiagnostics diag;
+    const std::string out = lib.Run(R"(
+var C: TCounter; N: TNamedCounter;
+begin
+  C := TCounter.Create(0);
+  C.Add(1);
+  C.Add(2);
+  C[0] := C[1] + 10;
+  C.Me[1] := 20;
+  WriteLn(IntToStr(C[0]) + ' ' + IntToStr(C.Me[1]) + ' ' + IntToStr(C.Me.Me[0] + C.Items[1]));
+  N := TNamedCounter.Create(0);
+  N.Add(5);
+  N[0] := N[0] * 2;
+  WriteLn(IntToStr(N[0]));
+end.
+)", diag);
+    EXPECT_FALSE(diag.HasErrors()) << diag.Text();
+    EXPECT_EQ(out, "12 20 32|10|");
+    const struct {
+        const char* Body;
+        const char* Message;
+    } wrong[] = {
+        {"var O: TOther; I: Integer; begin I := O[0]; end.", "the class \"TOther\" has no default property"},
+        {"var C: TCounter; begin C[0] := 'x'; end.", "incompatible types"},
+        {"var C: TCounter; begin C.Me[0, 1] := 2; end.", "wrong number of parameters"},
+    };
+    for (const auto& w : wrong) {
+        TDiagnostics d;
+        lib.Run(w.Body, d);
+        EXPECT_NE(d.Text().find(w.Message), std::string::npos) << w.Body << ": " << d.Text();
+    }
 }
 
 TEST(ScriptClasses, MisusedMembersAreCompileErrors)
@@ -274,6 +311,7 @@ begin
   Memo := WizardForm.ReadyMemo;
   Memo.Lines.Add('line');
   Memo.Lines.Strings[0] := Memo.Lines.Text;
+  Memo.Lines[0] := Memo.Lines[0] + WizardForm.TypesCombo.Items[0];
   P := TPaintBox.Create(WizardForm);
   P.OnPaint := @PaintIt;
   Names := TStringList.Create;

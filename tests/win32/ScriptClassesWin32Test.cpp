@@ -49,7 +49,18 @@ TEST_F(ScriptClassesRun, ObjectsOutliveTheirControlsAndStringsBehaveAsLists)
 {
     Load(R"(
 function PostMessageA(W, M, WP, LP: Integer): Integer; external 'PostMessageA@user32.dll stdcall';
-var F: TForm;
+function GetDC(W: Integer): Integer; external 'GetDC@user32.dll stdcall';
+function ReleaseDC(W, DC: Integer): Integer; external 'ReleaseDC@user32.dll stdcall';
+function GetPixel(DC, X, Y: Integer): Integer; external 'GetPixel@gdi32.dll stdcall';
+function SendMessageA(W, M, WP, LP: Integer): Integer; external 'SendMessageA@user32.dll stdcall';
+function GetCursor: Integer; external 'GetCursor@user32.dll stdcall';
+function LoadCursorA(Instance, Name: Integer): Integer; external 'LoadCursorA@user32.dll stdcall';
+var F: TForm; Painted: Integer;
+
+function B(V: Boolean): String;
+begin
+  if V then Result := '1' else Result := '0';
+end;
 
 function Form: TForm;
 begin
@@ -189,6 +200,63 @@ begin
   Result := Result + ' ' + C.Text;
 end;
 
+procedure PaintBlue(Sender: TObject);
+var R: TRect;
+begin
+  R.Left := 0; R.Top := 0; R.Right := 20; R.Bottom := 20;
+  TPaintBox(Sender).Canvas.Brush.Color := clBlue;
+  TPaintBox(Sender).Canvas.FillRect(R);
+  Painted := Painted + 1;
+end;
+
+// The colour of a pixel of the control's window, as hexadecimal BGR.
+function PixelOf(C: TWinControl; X, Y: Integer): String;
+var DC: Integer;
+begin
+  DC := GetDC(C.Handle);
+  Result := IntToHex(GetPixel(DC, X, Y), 6);
+  ReleaseDC(C.Handle, DC);
+end;
+
+function Painting: String;
+var M: TForm; P: TPaintBox;
+begin
+  M := TForm.Create(nil);
+  M.SetBounds(10, 10, 200, 150);
+  P := TPaintBox.Create(M);
+  P.Parent := M;
+  P.SetBounds(0, 0, 60, 60);
+  P.OnPaint := @PaintBlue;
+  M.Show;
+  P.Repaint;
+  Result := PixelOf(M, 5, 5) + ' ' + B(Painted > 0);
+  // Outside its paint handler the canvas draws on the window at once.
+  P.Canvas.Pen.Color := clRed;
+  P.Canvas.Pen.Width := 3;
+  P.Canvas.MoveTo(30, 40);
+  P.Canvas.LineTo(58, 40);
+  Result := Result + ' ' + PixelOf(M, 45, 40);
+  M.Free;
+end;
+
+// The pointer an edit box sets when the mouse moves over it (WM_SETCURSOR, HTCLIENT).
+function PointerOver(E: TEdit): Integer;
+begin
+  SendMessageA(E.Handle, 32, E.Handle, 1 + 512 * 65536);
+  Result := GetCursor;
+end;
+
+function Cursors: String;
+var E: TEdit;
+begin
+  E := TEdit.Create(Form);
+  E.Parent := Form;
+  E.Cursor := crHandPoint;
+  Result := B(PointerOver(E) = LoadCursorA(0, 32649)) + IntToStr(E.Cursor);
+  E.Cursor := crDefault;
+  Result := Result + B(PointerOver(E) <> LoadCursorA(0, 32649));
+end;
+
 function ModalForm: String;
 var M: TForm; B: TButton;
 begin
@@ -217,6 +285,8 @@ end;
         {"Fonts", "Arial 12 bold upright; The TFont belongs to its control and cannot be freed"},
         {"ComboStyles", "2y0 typed"},
         {"ModalForm", "1 1"},
+        {"Painting", "FF0000 1 0000FF"},
+        {"Cursors", "1-211"},
     };
     for (const auto& c : cases) EXPECT_EQ(Call(c.Function), c.Expected) << c.Function;
 }
