@@ -1,5 +1,6 @@
 #include "script/win32/ScriptObjectsWin32.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "controls/NewCheckListBox.h"
@@ -24,8 +25,13 @@ namespace vs::setup::classes {
 
 namespace {
 
-// The one registry whose records follow the controls' destruction.
-TScriptObjects* g_Current = nullptr;
+// The registries whose records follow the controls' destruction (one per script host; one at a
+// time in setup.exe).
+std::vector<TScriptObjects*>& Registries()
+{
+    static std::vector<TScriptObjects*> list;
+    return list;
+}
 
 class TParkingWindow : public ui::TWinControl {
 protected:
@@ -83,7 +89,7 @@ void TControlObject::CheckAlive() const
 
 TScriptObjects::TScriptObjects(script::THost& host) : Host(host)
 {
-    g_Current = this;
+    Registries().push_back(this);
     ui::TControl::DestroyObserver = &TScriptObjects::ControlDestroyed;
 }
 
@@ -92,10 +98,8 @@ TScriptObjects::~TScriptObjects()
     // The script is gone: no control may call into it any more.
     for (auto& [control, record] : ByControl) ClearScriptEvents(*record);
     ByControl.clear();
-    if (g_Current == this) {
-        g_Current = nullptr;
-        ui::TControl::DestroyObserver = nullptr;
-    }
+    std::erase(Registries(), this);
+    if (Registries().empty()) ui::TControl::DestroyObserver = nullptr;
     // The script's own controls without a form go now, while their parents may still live.
     for (auto& o : All)
         if (auto* c = dynamic_cast<TControlObject*>(o.get())) c->Owned.reset();
@@ -103,11 +107,12 @@ TScriptObjects::~TScriptObjects()
 
 void TScriptObjects::ControlDestroyed(ui::TControl* control)
 {
-    if (!g_Current) return;
-    const auto it = g_Current->ByControl.find(control);
-    if (it == g_Current->ByControl.end()) return;
-    it->second->Control = nullptr;
-    g_Current->ByControl.erase(it);
+    for (TScriptObjects* r : Registries()) {
+        const auto it = r->ByControl.find(control);
+        if (it == r->ByControl.end()) continue;
+        it->second->Control = nullptr;
+        r->ByControl.erase(it);
+    }
 }
 
 script::TValue TScriptObjects::Value(TScriptObject* object) const

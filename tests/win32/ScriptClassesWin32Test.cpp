@@ -3,7 +3,12 @@
 // fonts, combo box styles and a modal form closed by a button's modal result.
 #include <gtest/gtest.h>
 
+// First: <windows.h> defines "pascal", a namespace of the compiler.
 #include "script/SetupScriptCompile.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
 #include "script/ScriptRunner.h"
 #include "script/SetupScriptLibrary.h"
 #include "script/win32/SetupLibraryWin32.h"
@@ -289,6 +294,67 @@ end;
         {"Cursors", "1-211"},
     };
     for (const auto& c : cases) EXPECT_EQ(Call(c.Function), c.Expected) << c.Function;
+}
+
+// The text of the tooltip tool of a control, or "" when it has none.
+std::string TooltipText(HWND control)
+{
+    struct TFind {
+        static BOOL CALLBACK Each(HWND w, LPARAM l) {
+            char cls[64] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0) reinterpret_cast<TFind*>(l)->Tips.push_back(w);
+            return TRUE;
+        }
+        std::vector<HWND> Tips;
+    } find;
+    EnumThreadWindows(GetCurrentThreadId(), &TFind::Each, reinterpret_cast<LPARAM>(&find));
+    for (HWND tip : find.Tips) {
+        char text[256] = {};
+        TOOLINFOA ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = GetParent(control);
+        ti.uId = reinterpret_cast<UINT_PTR>(control);
+        ti.lpszText = text;
+        SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+        if (text[0]) return text;
+    }
+    return "";
+}
+
+TEST_F(ScriptClassesRun, AHintIsTheControlsTooltipWhileShowHintIsOn)
+{
+    // setup.exe has the common controls loaded before a script runs.
+    ASSERT_TRUE(LoadLibraryA("comctl32.dll"));
+    Load(R"(
+var F: TForm; E: TEdit;
+function MakeHint: String;
+begin
+  F := TForm.Create(nil);
+  E := TEdit.Create(F);
+  E.Parent := F;
+  E.Hint := 'Type the name';
+  Result := IntToStr(E.Handle);
+end;
+function Show(On: Boolean): String;
+begin
+  E.ShowHint := On;
+  Result := E.Hint;
+end;
+function Change: String;
+begin
+  E.Hint := 'Another text';
+  Result := '';
+end;
+)");
+    const auto edit = reinterpret_cast<HWND>(static_cast<intptr_t>(std::stoll(Call("MakeHint"))));
+    EXPECT_EQ(TooltipText(edit), "") << "ShowHint is off";
+    EXPECT_EQ(Runner.CallStringFunction("Show", {{"On", 1}}, true, ""), "Type the name");
+    EXPECT_EQ(TooltipText(edit), "Type the name");
+    Call("Change");
+    EXPECT_EQ(TooltipText(edit), "Another text");
+    Runner.CallStringFunction("Show", {{"On", 0}}, true, "");
+    EXPECT_EQ(TooltipText(edit), "");
 }
 
 } // namespace
