@@ -141,6 +141,8 @@ const std::vector<TClassMember>& SetupClassMembers()
         {M::ReadWrite, "TStrings", "property Objects[Index: Integer]: TObject;"},
         {M::ReadWrite, "TStrings", "property Text: String;"},
         {M::ReadWrite, "TStrings", "property CommaText: String;"},
+        {M::ReadOnly, "TStrings", "property Names[Index: Integer]: String;"},
+        {M::ReadWrite, "TStrings", "property Values[const Name: String]: String;"},
 
         {M::Method, "TStringList", "constructor TStringList.Create;"},
         {M::Method, "TStringList", "procedure TStringList.Sort;"},

@@ -131,6 +131,42 @@ void TStringsObject::SetCommaText(const std::string& text)
     }
 }
 
+std::string TStringsObject::NameOf(int index) const
+{
+    const std::string s = Get(index);
+    const size_t eq = s.find('=');
+    return eq == std::string::npos ? std::string() : s.substr(0, eq);
+}
+
+namespace {
+
+int IndexOfName(const TStringsObject& list, const std::string& name)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string s = list.Get(i);
+        const size_t eq = s.find('=');
+        if (eq != std::string::npos && AnsiCompare(s.substr(0, eq), name, false) == 0) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string TStringsObject::Value(const std::string& name) const
+{
+    const int i = IndexOfName(*this, name);
+    return i < 0 ? std::string() : Get(i).substr(Get(i).find('=') + 1);
+}
+
+void TStringsObject::SetValue(const std::string& name, const std::string& value)
+{
+    const int i = IndexOfName(*this, name);
+    if (value.empty()) {
+        if (i >= 0) Delete(i);
+    } else if (i < 0) Add(name + "=" + value);
+    else Put(i, name + "=" + value);
+}
+
 // ---- TStringList ---------------------------------------------------------------------------
 
 void TStringListObject::CheckAlive() const
@@ -410,6 +446,9 @@ void BindStringsClasses(const TBinder& b)
                [S](TExec&, TValue* a, TValue*) { S(a).SetObject(a[1].I, static_cast<TScriptObject*>(a[2].O)); });
     b.Property("TStrings", "Text", [S](TExec&, TValue* a, TValue* r) { *r = TValue::String(S(a).TextValue()); },
                [S](TExec&, TValue* a, TValue*) { S(a).SetTextValue(Text(a[1])); });
+    b.Property("TStrings", "Names", [S](TExec&, TValue* a, TValue* r) { *r = TValue::String(S(a).NameOf(a[1].I)); });
+    b.Property("TStrings", "Values", [S](TExec&, TValue* a, TValue* r) { *r = TValue::String(S(a).Value(Text(a[1]))); },
+               [S](TExec&, TValue* a, TValue*) { S(a).SetValue(Text(a[1]), Text(a[2])); });
     b.Property("TStrings", "CommaText", [S](TExec&, TValue* a, TValue* r) { *r = TValue::String(S(a).CommaText()); },
                [S](TExec&, TValue* a, TValue*) { S(a).SetCommaText(Text(a[1])); });
 

@@ -28,6 +28,11 @@ public:
     void SetTextValue(const std::string& text);
     std::string CommaText() const;
     void SetCommaText(const std::string& text);
+    // "Name=Value" items: the name of item I, and the value of the first item named Name
+    // (setting it replaces that item, adds one, or with an empty value deletes it).
+    std::string NameOf(int index) const;
+    std::string Value(const std::string& name) const;
+    void SetValue(const std::string& name, const std::string& value);
 
 protected:
     // Raises the list index error unless 0 <= Index < Count (or <= Count when AtEnd).

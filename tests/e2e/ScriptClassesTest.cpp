@@ -88,7 +88,7 @@ begin
 end;
 
 procedure InitializeWizard;
-var Page: TWinControl; Gone: TButton; Names: TStringList; Row: Integer;
+var Page: TWinControl; Gone: TButton; Names: TStringList; Row: Integer; Viewer: TRichEditViewer;
 begin
   // Room for a row of the script's controls: the folder list gives up some of its height.
   Page := WizardForm.DirEdit.Parent;
@@ -125,6 +125,10 @@ begin
   Mark('is-' + B(Page is TPage) + B(WizardForm.NextButton is TButton) + B(WizardForm.DirEdit is TMemo)
     + B(WizardForm.ReadyMemo is TMemo) + B(WizardForm.InfoBeforeMemo is TRichEditViewer)
     + B(WizardForm.ComponentsList is TCustomListBox) + B(WizardForm.DirEdit.Owner is TWizardForm));
+  Viewer := TRichEditViewer.Create(WizardForm);
+  Viewer.Parent := WizardForm.ScriptDlgPanel;
+  Viewer.RTFText := '{\rtf1\ansi Rich {\b text}}';
+  Mark('rich-' + Viewer.Text + '-' + Viewer.Parent.ClassName);
   // A control destroyed by the script refuses to be used afterwards.
   Gone := TButton.Create(WizardForm);
   Gone.Parent := Page;
@@ -225,6 +229,7 @@ TEST(ScriptClasses, AScriptsControlsOnAWizardPageAnswerClicks)
     EXPECT_TRUE(Marked(work, "tag-7-Onward 1"));
     EXPECT_TRUE(Marked(work, "is-1101111"));
     EXPECT_TRUE(Marked(work, "gone-refused"));
+    EXPECT_TRUE(Marked(work, "rich-Rich text-TPanel"));
     EXPECT_TRUE(Marked(work, "sorted-a,b,c-3-1"));
     EXPECT_TRUE(Marked(work, "freed-refused"));
 

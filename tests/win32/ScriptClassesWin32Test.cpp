@@ -3,6 +3,9 @@
 // fonts, combo box styles and a modal form closed by a button's modal result.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 // First: <windows.h> defines "pascal", a namespace of the compiler.
 #include "script/SetupScriptCompile.h"
 
@@ -12,6 +15,7 @@
 #include "script/ScriptRunner.h"
 #include "script/SetupScriptLibrary.h"
 #include "script/win32/SetupLibraryWin32.h"
+#include "ui/Application.h"
 
 using namespace vs;
 
@@ -25,6 +29,9 @@ TEST(ScriptClassesWin32, EveryDeclaredMemberHasAHandler)
     // does its work); only an unbound one says it is not available.
     for (const script::TClassMember& m : script::SetupClassMembers())
         for (const std::string& name : script::MemberHandlerNames(m)) {
+            // The rich-edit library does not load again in a process that has unloaded it, and
+            // other tests here need it: the viewer's constructor runs in the end-to-end test.
+            if (name == "TRICHEDITVIEWER.CREATE") continue;
             std::vector<script::TValue> args(10, script::TValue(script::TKind::Obj));
             script::TValue result(script::TKind::Obj);
             const script::THost::TFunction* f = runner.Host().Find(name);
@@ -41,6 +48,8 @@ struct ScriptClassesRun : ::testing::Test {
     setup::TScriptRunner Runner;
 
     void Load(const std::string& src) {
+        // An earlier test's application may have been told to end: modal forms would not wait.
+        ui::TApplication::Instance().Reset();
         setup::BindScriptClasses(Runner);
         TDiagnostics diag;
         const auto c = test::CompileSetupScript(Runner.Host(), src, diag);
@@ -173,6 +182,37 @@ begin
   Result := Result + '; ' + S.CommaText;
 end;
 
+function NamesAndValues: String;
+var S: TStringList;
+begin
+  S := TStringList.Create;
+  S.Add('Path=C:\x');
+  S.Add('plain');
+  S.Values['Mode'] := 'fast';
+  S.Values['PATH'] := 'D:\y';
+  Result := S.Values['path'] + ' ' + S.Names[2] + ' [' + S.Names[1] + '] ' + S.Values['none'];
+  S.Values['Mode'] := '';
+  Result := Result + ' ' + S.CommaText;
+end;
+
+function FileRoundTrip(const Path: String): String;
+var S, T: TStringList;
+begin
+  S := TStringList.Create;
+  S.Add('first');
+  S.Add('');
+  S.Add('third');
+  S.SaveToFile(Path);
+  T := TStringList.Create;
+  T.LoadFromFile(Path);
+  Result := IntToStr(T.Count) + T.Strings[2];
+  try
+    T.LoadFromFile(Path + '\missing\file');
+  except
+    Result := Result + ' refused';
+  end;
+end;
+
 function Fonts: String;
 var B: TButton;
 begin
@@ -292,8 +332,17 @@ end;
         {"ModalForm", "1 1"},
         {"Painting", "FF0000 1 0000FF"},
         {"Cursors", "1-211"},
+        {"NamesAndValues", "D:\\y Mode []  PATH=D:\\y,plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(Call(c.Function), c.Expected) << c.Function;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string path = std::string(temp) + "vs-script-strings.txt";
+    EXPECT_EQ(Runner.CallStringFunction("FileRoundTrip", {{"Path", path}}, true, ""), "3third refused");
+    std::ifstream saved(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "first\r\n\r\nthird\r\n");
+    saved.close();
+    DeleteFileA(path.c_str());
 }
 
 // The text of the tooltip tool of a control, or "" when it has none.
