@@ -26,6 +26,9 @@ type
   TCheckBoxState = (cbUnchecked, cbChecked, cbGrayed);
   TComboBoxStyle = (csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable);
   TDuplicates = (dupIgnore, dupAccept, dupError);
+  TPosition = (poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+    poMainFormCenter, poOwnerFormCenter);
+  TFormBorderStyle = (bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
   TPenStyle = (psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame);
   TBrushStyle = (bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross);
   TRect = record
@@ -212,6 +215,8 @@ const std::vector<TClassMember>& SetupClassMembers()
         {M::ReadWrite, "TForm", "property Caption: String;"},
         {M::ReadWrite, "TForm", "property ModalResult: TModalResult;"},
         {M::ReadWrite, "TForm", "property ActiveControl: TWinControl;"},
+        {M::ReadWrite, "TForm", "property Position: TPosition;"},
+        {M::ReadWrite, "TForm", "property BorderStyle: TFormBorderStyle;"},
 
         {M::ReadWrite, "TCustomLabel", "property Caption: String;"},
         {M::ReadWrite, "TCustomLabel", "property AutoSize: Boolean;"},
@@ -418,7 +423,8 @@ void AddSetupClasses(THost& host)
     host.AddPrelude(kClassTypes);
     host.AddPrelude(kClassConstants);
     for (const char* ordinal : {"TColor", "TCursor", "TModalResult", "TFontStyle", "TAlignment", "TBevelShape", "TPanelBevel",
-                                "TScrollStyle", "TCheckBoxState", "TComboBoxStyle", "TDuplicates", "TPenStyle", "TBrushStyle"})
+                                "TScrollStyle", "TCheckBoxState", "TComboBoxStyle", "TDuplicates", "TPenStyle", "TBrushStyle",
+                                "TPosition", "TFormBorderStyle"})
         host.AddType(ordinal, TKind::I32);
     host.AddType("TFontStyles", TKind::Str);
     host.AddType("TRect", TKind::Box);

@@ -282,6 +282,24 @@ void BindControlClasses(const TBinder& b)
                [](TExec&, TValue* a, TValue*) { C(a).SetText(Text(a[1])); });
     b.Property("TForm", "ModalResult", [](TExec&, TValue* a, TValue* r) { r->I = ControlArg<ui::TForm>(a, 0).ModalResult; },
                [](TExec&, TValue* a, TValue*) { ControlArg<ui::TForm>(a, 0).ModalResult = a[1].I; });
+    auto scriptForm = [](TValue* a) -> TScriptForm& {
+        auto* f = dynamic_cast<TScriptForm*>(&ControlArg<ui::TForm>(a, 0));
+        if (!f) throw Exception("The setup's own forms keep their place and frame");
+        return *f;
+    };
+    // The setup's own forms are dialogs placed by the program.
+    b.Property("TForm", "Position",
+               [](TExec&, TValue* a, TValue* r) {
+                   auto* f = dynamic_cast<TScriptForm*>(&ControlArg<ui::TForm>(a, 0));
+                   r->I = f ? f->Position : 0;
+               },
+               [scriptForm](TExec&, TValue* a, TValue*) { scriptForm(a).Position = a[1].I; });
+    b.Property("TForm", "BorderStyle",
+               [](TExec&, TValue* a, TValue* r) {
+                   auto* f = dynamic_cast<TScriptForm*>(&ControlArg<ui::TForm>(a, 0));
+                   r->I = f ? f->BorderStyle : 3;
+               },
+               [scriptForm](TExec&, TValue* a, TValue*) { scriptForm(a).SetBorderStyle(a[1].I); });
     b.Property("TForm", "ActiveControl",
                [&R](TExec&, TValue* a, TValue* r) {
                    HWND f = GetFocus();

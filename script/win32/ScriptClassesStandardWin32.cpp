@@ -207,18 +207,31 @@ void BindStandardControls(const TBinder& b)
                    else if (B(a).Id == IDCANCEL) setId(B(a), 0);
                });
     auto K = [](TValue* a) -> ui::TCheckBox& { return ControlArg<ui::TCheckBox>(a, 0); };
+    // A change of state made by the script is a click, as one made by the user.
+    auto clickedIfChanged = [&R](TValue* a, LRESULT before) {
+        TControlObject& o = Arg<TControlObject>(a, 0);
+        const auto it = o.Events.find("OnClick");
+        if (Send(a, BM_GETCHECK) != before && it != o.Events.end()) R.Fire(o, it->second);
+    };
     b.Property("TCustomCheckBox", "Checked", [K](TExec&, TValue* a, TValue* r) { r->I = K(a).Checked(); },
-               [K](TExec&, TValue* a, TValue*) { K(a).SetChecked(a[1].I != 0); });
-    b.Property("TCustomCheckBox", "State", [K](TExec&, TValue* a, TValue* r) {
-        const LRESULT s = Send(a, BM_GETCHECK);
-        (void)K(a);
-        r->I = s == BST_CHECKED ? 1 : s == BST_INDETERMINATE ? 2 : 0;
-    },
-               [K](TExec&, TValue* a, TValue*) {
+               [K, clickedIfChanged](TExec&, TValue* a, TValue*) {
+                   const LRESULT before = Send(a, BM_GETCHECK);
+                   K(a).SetChecked(a[1].I != 0);
+                   clickedIfChanged(a, before);
+               });
+    b.Property("TCustomCheckBox", "State",
+               [K](TExec&, TValue* a, TValue* r) {
+                   (void)K(a);
+                   const LRESULT s = Send(a, BM_GETCHECK);
+                   r->I = s == BST_CHECKED ? 1 : s == BST_INDETERMINATE ? 2 : 0;
+               },
+               [K, clickedIfChanged](TExec&, TValue* a, TValue*) {
                    // A grayed state needs a three-state box.
                    const LONG style = GetWindowLongA(K(a).Handle(), GWL_STYLE);
                    if (a[1].I == 2 && (style & 0xF) != BS_AUTO3STATE) SetWindowLongA(K(a).Handle(), GWL_STYLE, (style & ~0xF) | BS_AUTO3STATE);
+                   const LRESULT before = Send(a, BM_GETCHECK);
                    Send(a, BM_SETCHECK, a[1].I == 1 ? BST_CHECKED : a[1].I == 2 ? BST_INDETERMINATE : BST_UNCHECKED);
+                   clickedIfChanged(a, before);
                });
     b.Property("TCustomCheckBox", "AllowGrayed",
                [K](TExec&, TValue* a, TValue* r) { r->I = (GetWindowLongA(K(a).Handle(), GWL_STYLE) & 0xF) == BS_AUTO3STATE; },
@@ -229,7 +242,11 @@ void BindStandardControls(const TBinder& b)
                });
     auto Radio = [](TValue* a) -> ui::TRadioButton& { return ControlArg<ui::TRadioButton>(a, 0); };
     b.Property("TRadioButton", "Checked", [Radio](TExec&, TValue* a, TValue* r) { r->I = Radio(a).Checked(); },
-               [Radio](TExec&, TValue* a, TValue*) { Radio(a).SetChecked(a[1].I != 0); });
+               [Radio, clickedIfChanged](TExec&, TValue* a, TValue*) {
+                   const LRESULT before = Send(a, BM_GETCHECK);
+                   Radio(a).SetChecked(a[1].I != 0);
+                   clickedIfChanged(a, before);
+               });
 
     // Bevels: the etched line or frame of the shape.
     b.Property("TBevel", "Shape",

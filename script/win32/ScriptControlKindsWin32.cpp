@@ -7,6 +7,9 @@
 #include "controls/NewProgressBar.h"
 #include "controls/RichEditViewer.h"
 #include <algorithm>
+#include <string>
+
+#include "system/Exceptions.h"
 
 #include "ui/Buttons.h"
 #include "ui/Font.h"
@@ -76,6 +79,45 @@ void TScriptComboBox::SetStyle(int style)
     RecreateHandle();
     for (const std::string& s : items) Add(s);
     SetItemIndex(selected);
+}
+
+void TScriptForm::Show()
+{
+    if (!FormVisible()) {
+        HWND owner = GetWindow(Handle(), GW_OWNER);
+        RECT area{};
+        if (Position == 4 || Position == 5 || ((Position == 6 || Position == 7) && !owner)) {
+            CenterOnScreen();
+        } else if ((Position == 6 || Position == 7) && GetWindowRect(owner, &area)) {
+            CenterOn(area);
+        }
+    }
+    ui::TUIStateForm::Show();
+}
+
+void TScriptForm::SetBorderStyle(int style)
+{
+    constexpr DWORD frames = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_BORDER | WS_DLGFRAME;
+    constexpr DWORD exFrames = WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE;
+    static const struct {
+        DWORD Style, ExStyle;
+    } kinds[] = {
+        {0, 0},                                                                       // bsNone
+        {WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0},                                // bsSingle
+        {WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0}, // bsSizeable
+        {WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME},                               // bsDialog
+        {WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW},                                  // bsToolWindow
+        {WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_TOOLWINDOW},                  // bsSizeToolWin
+    };
+    if (style < 0 || style > 5) throw Exception("Invalid border style " + std::to_string(style));
+    BorderStyle = style;
+    // The client area keeps its size.
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    SetWindowLongA(Handle(), GWL_STYLE, static_cast<LONG>((GetWindowLongA(Handle(), GWL_STYLE) & ~frames) | kinds[style].Style));
+    SetWindowLongA(Handle(), GWL_EXSTYLE, static_cast<LONG>((GetWindowLongA(Handle(), GWL_EXSTYLE) & ~exFrames) | kinds[style].ExStyle));
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetClientSize(client.right, client.bottom);
 }
 
 TNewControl MakeControl(const std::string& c)

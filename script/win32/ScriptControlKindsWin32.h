@@ -36,8 +36,15 @@ private:
     int Style = 2; // csDropDownList
 };
 
-// Owned by the window active when it is made (the wizard), so it stays in front of it.
+// Owned by the window active when it is made (the wizard), so it stays in front of it. Shown, it
+// takes its place as Position (TPosition) says.
 class TScriptForm : public ui::TUIStateForm {
+public:
+    int Position = 0; // poDesigned
+    int BorderStyle = 3; // bsDialog, as the form layer makes forms
+    void SetBorderStyle(int style);
+    void Show() override;
+
 protected:
     const char* FormClassName() const override { return "TScriptForm"; }
     void CreateParams(ui::TCreateParams& p) override {

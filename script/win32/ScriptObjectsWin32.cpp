@@ -145,6 +145,14 @@ ui::TWinControl& TScriptObjects::Parking()
 void TScriptObjects::Fire(TScriptObject& sender, int32_t procValue)
 {
     if (!Exec || procValue == 0) return;
+    // A handler that sets off its own event again (Checked := not Checked in OnClick) would
+    // nest the program's own stack without end: a few levels are plenty for any real script.
+    if (FireDepth >= 32) throw Exception("Event handlers call each other too deeply");
+    struct TNesting {
+        int& Depth;
+        explicit TNesting(int& d) : Depth(d) { ++Depth; }
+        ~TNesting() { --Depth; }
+    } nesting(FireDepth);
     try {
         Exec->CallProcValue(procValue, {Value(&sender)});
     } catch (Exception& e) {

@@ -100,6 +100,7 @@ private:
     std::unordered_set<TScriptObject*> Known;
     std::unordered_map<ui::TControl*, TControlObject*> ByControl;
     std::unique_ptr<ui::TWinControl> ParkingWindow;
+    int FireDepth = 0;
 };
 
 // The script's object in argument I: its record, alive, of type T; raises for nil, a freed

@@ -67,6 +67,7 @@ function GetDC(W: Integer): Integer; external 'GetDC@user32.dll stdcall';
 function ReleaseDC(W, DC: Integer): Integer; external 'ReleaseDC@user32.dll stdcall';
 function GetPixel(DC, X, Y: Integer): Integer; external 'GetPixel@gdi32.dll stdcall';
 function SendMessageA(W, M, WP, LP: Integer): Integer; external 'SendMessageA@user32.dll stdcall';
+function GetWindowLongA(W, Index: Integer): Integer; external 'GetWindowLongA@user32.dll stdcall';
 function GetCursor: Integer; external 'GetCursor@user32.dll stdcall';
 function LoadCursorA(Instance, Name: Integer): Integer; external 'LoadCursorA@user32.dll stdcall';
 var F: TForm; Painted: Integer;
@@ -263,27 +264,6 @@ begin
   ReleaseDC(C.Handle, DC);
 end;
 
-function Painting: String;
-var M: TForm; P: TPaintBox;
-begin
-  M := TForm.Create(nil);
-  M.SetBounds(10, 10, 200, 150);
-  P := TPaintBox.Create(M);
-  P.Parent := M;
-  P.SetBounds(0, 0, 60, 60);
-  P.OnPaint := @PaintBlue;
-  M.Show;
-  P.Repaint;
-  Result := PixelOf(M, 5, 5) + ' ' + B(Painted > 0);
-  // Outside its paint handler the canvas draws on the window at once.
-  P.Canvas.Pen.Color := clRed;
-  P.Canvas.Pen.Width := 3;
-  P.Canvas.MoveTo(30, 40);
-  P.Canvas.LineTo(58, 40);
-  Result := Result + ' ' + PixelOf(M, 45, 40);
-  M.Free;
-end;
-
 // The pointer an edit box sets when the mouse moves over it (WM_SETCURSOR, HTCLIENT).
 function PointerOver(E: TEdit): Integer;
 begin
@@ -300,6 +280,69 @@ begin
   Result := B(PointerOver(E) = LoadCursorA(0, 32649)) + IntToStr(E.Cursor);
   E.Cursor := crDefault;
   Result := Result + B(PointerOver(E) <> LoadCursorA(0, 32649));
+end;
+
+var Flips: Integer; Flipper: TCheckBox;
+
+procedure CountFlip(Sender: TObject);
+begin
+  Flips := Flips + 1;
+end;
+
+procedure FlipAgain(Sender: TObject);
+begin
+  Flips := Flips + 1;
+  Flipper.Checked := not Flipper.Checked;
+end;
+
+// Setting Checked is a click when it changes the state; a handler that sets off its own event
+// without end is stopped.
+function CheckedClicks: String;
+begin
+  Flipper := TCheckBox.Create(Form);
+  Flipper.Parent := Form;
+  Flipper.OnClick := @CountFlip;
+  Flipper.Checked := True;
+  Flipper.Checked := True;
+  Flipper.State := cbGrayed;
+  Result := IntToStr(Flips) + IntToStr(Ord(Flipper.State));
+  Flips := 0;
+  Flipper.OnClick := @FlipAgain;
+  try
+    Flipper.Checked := False;
+  except
+    Result := Result + ' ' + IntToStr(Flips) + ' ' + B(Pos('Event handlers call each other too deeply', GetExceptionMessage) > 0);
+  end;
+end;
+
+// One shown form (showing is slow under Wine): its place and frame, and painting on it.
+function Forms: String;
+var M: TForm; P: TPaintBox; GWL_STYLE: Integer;
+begin
+  GWL_STYLE := -16;
+  M := TForm.Create(nil);
+  M.SetBounds(0, 0, 300, 200);
+  M.Position := poScreenCenter;
+  M.BorderStyle := bsNone;
+  M.ClientWidth := 300;
+  P := TPaintBox.Create(M);
+  P.Parent := M;
+  P.SetBounds(0, 0, 60, 60);
+  P.OnPaint := @PaintBlue;
+  M.Show;
+  P.Repaint;
+  Result := IntToStr(M.Left * 2 + M.Width) + ' ' + B((GetWindowLongA(M.Handle, GWL_STYLE) and $C00000) = 0)
+    + IntToStr(Ord(M.BorderStyle)) + IntToStr(M.ClientWidth);
+  Result := Result + ' ' + PixelOf(M, 5, 5) + B(Painted > 0);
+  // Outside its paint handler the canvas draws on the window at once.
+  P.Canvas.Pen.Color := clRed;
+  P.Canvas.Pen.Width := 3;
+  P.Canvas.MoveTo(30, 40);
+  P.Canvas.LineTo(58, 40);
+  Result := Result + ' ' + PixelOf(M, 45, 40);
+  M.BorderStyle := bsDialog;
+  Result := Result + ' ' + B((GetWindowLongA(M.Handle, GWL_STYLE) and $C00000) <> 0) + IntToStr(M.ClientWidth);
+  M.Free;
 end;
 
 function ModalForm: String;
@@ -330,14 +373,15 @@ end;
         {"Fonts", "Arial 12 bold upright; The TFont belongs to its control and cannot be freed"},
         {"ComboStyles", "2y0 typed"},
         {"ModalForm", "1 1"},
-        {"Painting", "FF0000 1 0000FF"},
         {"Cursors", "1-211"},
+        {"CheckedClicks", "22 32 1"},
         {"NamesAndValues", "D:\\y Mode []  PATH=D:\\y,plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(Call(c.Function), c.Expected) << c.Function;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string path = std::string(temp) + "vs-script-strings.txt";
+    EXPECT_EQ(Call("Forms"), std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " 10300 FF00001 0000FF 1300");
     EXPECT_EQ(Runner.CallStringFunction("FileRoundTrip", {{"Path", path}}, true, ""), "3third refused");
     std::ifstream saved(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "first\r\n\r\nthird\r\n");
