@@ -165,8 +165,22 @@ void TExec::Load(std::string_view compiled, const THost& host)
 
 void TExec::LoadDebugInfo(std::string_view debugInfo)
 {
-    DebugInfo = std::make_unique<TDebugInfo>(ReadDebugInfo(debugInfo));
+    auto info = std::make_unique<TDebugInfo>(ReadDebugInfo(debugInfo));
     LineStarts.clear();
+    if (Program) {
+        // Another script's information would name registers this one does not have.
+        const auto fits = [](const std::vector<TDebugVar>& vars, size_t registers) {
+            for (const TDebugVar& v : vars)
+                if (v.Register >= registers) return false;
+            return true;
+        };
+        bool ok = info->Procs.size() == Program->Procs.size() && fits(info->Globals, Globals.size());
+        for (size_t p = 0; ok && p < info->Procs.size(); ++p)
+            ok = fits(info->Procs[p].Params, Program->Procs[p].Kinds.size()) &&
+                 fits(info->Procs[p].Locals, Program->Procs[p].Kinds.size());
+        if (!ok) throw EScriptLoadError("The debug information is not this script's");
+    }
+    DebugInfo = std::move(info);
     if (!Program) return;
     LineStarts.resize(Program->Procs.size());
     for (size_t p = 0; p < LineStarts.size() && p < DebugInfo->Procs.size(); ++p) {

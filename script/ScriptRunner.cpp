@@ -96,7 +96,9 @@ bool TScriptRunner::CallScript(const std::string& Name, const TCodeArguments& Ar
         Exec.StepInto();
         result = Exec.Call(proc, std::move(args));
     } catch (Exception& e) {
-        if (OnScriptException) OnScriptException(e.Message, Exec.SourceLine(Exec.ErrorProc, Exec.ErrorPos));
+        // An error out of a nested script call carries the prefix already and was reported there.
+        if (OnScriptException && e.Message.rfind("Runtime Error (at ", 0) != 0)
+            OnScriptException(e.Message, Exec.SourceLine(Exec.ErrorProc, Exec.ErrorPos));
         e.Message = ScriptRuntimeErrorPrefix(Exec.ErrorProc, Exec.ErrorPos) + e.Message;
         throw;
     }
@@ -128,14 +130,31 @@ std::string TScriptRunner::CallStringFunction(const std::string& Name, const TCo
 
 namespace {
 
-std::string ValueText(const TValue& v)
+const script::TDebugRecord* RecordOf(const script::TDebugInfo& d, const script::TBox& box)
+{
+    for (const script::TDebugRecord& rec : d.Records)
+        if (rec.Desc == box.Desc && rec.Fields.size() == box.Items.size()) return &rec;
+    return nullptr;
+}
+
+// A record shows its fields by name ("(X: 1; Y: 2)", nested ones a few levels deep); other boxes
+// their number of items.
+std::string ValueText(const TValue& v, const script::TDebugInfo& d, int depth = 0)
 {
     switch (v.Kind) {
     case TKind::I32: return std::to_string(v.I);
     case TKind::I64: return std::to_string(v.L);
     case TKind::F64: return script::FloatText(v.F);
     case TKind::Str: return "'" + std::string(v.Text()) + "'";
-    case TKind::Box: return v.B ? "[" + std::to_string(v.B->Items.size()) + " items]" : "nil";
+    case TKind::Box:
+        if (!v.B) return "nil";
+        if (const script::TDebugRecord* rec = RecordOf(d, *v.B); rec && depth < 4) {
+            std::string s = "(";
+            for (size_t i = 0; i < rec->Fields.size(); ++i)
+                s += (i ? "; " : "") + rec->Fields[i] + ": " + ValueText(v.B->Items[i], d, depth + 1);
+            return s + ")";
+        }
+        return "[" + std::to_string(v.B->Items.size()) + " items]";
     case TKind::Obj: return v.O ? "object" : "nil";
     case TKind::Ref: return "reference";
     }
@@ -156,11 +175,9 @@ size_t ItemIndex(const script::TDebugInfo& d, const script::TBox& box, const std
 {
     if (std::isdigit(static_cast<unsigned char>(part[0])))
         return part.find_first_not_of("0123456789") == std::string::npos && part.size() < 9 ? std::stoul(part) : SIZE_MAX;
-    for (const script::TDebugRecord& rec : d.Records) {
-        if (rec.Desc != box.Desc) continue;
-        for (size_t i = 0; i < rec.Fields.size(); ++i)
-            if (SameText(rec.Fields[i], part)) return i;
-    }
+    if (const script::TDebugRecord* rec = RecordOf(d, box))
+        for (size_t i = 0; i < rec->Fields.size(); ++i)
+            if (SameText(rec->Fields[i], part)) return i;
     return SIZE_MAX;
 }
 
@@ -201,7 +218,7 @@ std::string TScriptRunner::GetVariableText(int Kind, int ProcNo, int Index, cons
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
-    return text + " = " + ValueText(*v);
+    return text + " = " + ValueText(*v, *d);
 }
 
 } // namespace vs::setup

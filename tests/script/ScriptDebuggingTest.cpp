@@ -37,15 +37,24 @@ procedure Fail;
 begin
   Counter := 0;
   Counter := 10 div Counter;
+end;
+procedure Outer;
+begin
+  CallScript('Fail');
 end;)";
 
 struct TDebugFixture : ::testing::Test {
     TScriptRunner Runner;
-    std::string DebugInfo;
+    std::string Code, DebugInfo;
     std::vector<int32_t> Paused, Passing;
 
     void SetUp() override
     {
+        // The script calls itself back through the host, as a library function may.
+        Runner.Host().AddFunction("procedure CallScript(const Name: String);",
+                                  [this](script::TExec&, script::TValue* a, script::TValue*) {
+                                      Runner.CallProcedure(std::string(a[0].Text()), {}, true);
+                                  });
         pascal::TScriptCompileOptions o;
         o.Host = &Runner.Host();
         o.Events = script::EventDeclarations();
@@ -54,6 +63,7 @@ struct TDebugFixture : ::testing::Test {
         const auto c = pascal::CompileScript(kScript, "setup.pas", o, diag);
         ASSERT_FALSE(diag.HasErrors()) << diag.Text();
         DebugInfo = c.Debug;
+        Code = c.Code;
         Runner.LoadScript(c.Code, c.Debug);
         Runner.OnPassingLine = [this](int32_t line) { Passing.push_back(line); };
     }
@@ -120,12 +130,13 @@ TEST_F(TDebugFixture, VariablesByNameWhilePaused)
             seen.push_back({"p.x", Print("p.x", line)});
             seen.push_back({"P.Y", Print("P.Y", line)});
             seen.push_back({"CurPage", Print("CurPage", line)});
+            seen.push_back({"P", Print("P", line)});
         }
     };
     Next();
     const std::vector<std::pair<std::string, std::string>> want = {
         {"N", "N = 3"},          {"t", "T = 6"},          {"Counter", "Counter = 0"}, {"A", "A = 6"},
-        {"p.x", "P.x = 6"},      {"P.Y", "P.Y = 0"},      {"CurPage", "CurPage = 3"},
+        {"p.x", "P.x = 6"},      {"P.Y", "P.Y = 0"},      {"CurPage", "CurPage = 3"}, {"P", "P = (X: 6; Y: 0)"},
     };
     EXPECT_EQ(seen, want);
     // Not paused in Twice: its locals are not asked for; an unknown field is marked, not read.
@@ -138,15 +149,26 @@ TEST_F(TDebugFixture, VariablesByNameWhilePaused)
 
 TEST_F(TDebugFixture, AScriptErrorReportsItsLine)
 {
-    std::string text;
-    int32_t line = 0;
-    Runner.OnScriptException = [&](const std::string& t, int32_t l) {
-        text = t;
-        line = l;
-    };
+    std::vector<std::pair<std::string, int32_t>> errors;
+    Runner.OnScriptException = [&](const std::string& t, int32_t l) { errors.push_back({t, l}); };
     EXPECT_THROW(Runner.CallProcedure("Fail", {}, true), Exception);
-    EXPECT_EQ(text, "divide by Zero");
-    EXPECT_EQ(line, 20);
+    // From a nested call the error is reported once, where it happened.
+    EXPECT_THROW(Runner.CallProcedure("Outer", {}, true), Exception);
+    const std::vector<std::pair<std::string, int32_t>> want = {{"divide by Zero", 20}, {"divide by Zero", 20}};
+    EXPECT_EQ(errors, want);
+}
+
+TEST_F(TDebugFixture, DebugInformationOfAnotherScriptIsRefused)
+{
+    pascal::TScriptCompileOptions o;
+    o.Host = &Runner.Host();
+    o.AllowMain = false;
+    TDiagnostics diag;
+    const auto other = pascal::CompileScript("var A, B, C, D: Integer;\nprocedure X;\nbegin\nend;", "other.pas", o, diag);
+    ASSERT_FALSE(diag.HasErrors()) << diag.Text();
+    TScriptRunner fresh;
+    fresh.Host().AddFunction("procedure CallScript(const Name: String);", [](script::TExec&, script::TValue*, script::TValue*) {});
+    EXPECT_THROW(fresh.LoadScript(Code, other.Debug), Exception);
 }
 
 TEST(DebugVariableRequest, ReadsTheRecordAndNeverPastItsEnd)
