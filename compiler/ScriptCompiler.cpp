@@ -551,7 +551,14 @@ int32_t TCompiler::DescOf(TType* t)
         item(t->Elem);
     }
     Prog.Types.push_back(std::move(d));
-    return t->Desc = static_cast<int32_t>(Prog.Types.size() - 1);
+    t->Desc = static_cast<int32_t>(Prog.Types.size() - 1);
+    if (t->T == TT::Record) {
+        // The debugger follows field names into records.
+        script::TDebugRecord rec{t->Desc, {}};
+        for (const TField& f : t->Fields) rec.Fields.push_back(f.Name);
+        Debug.Records.push_back(std::move(rec));
+    }
+    return t->Desc;
 }
 
 script::TSignature TCompiler::EngineSig(const TSigInfo& s) const
