@@ -14,6 +14,7 @@
 #include "compiler/ScriptLexer.h"
 #include "compiler/ScriptTypes.h"
 #include "script/ScriptBuiltins.h"
+#include "script/ScriptVariant.h"
 
 namespace vs::pascal {
 
@@ -285,6 +286,7 @@ private:
     TItem CallProc(TProcInfo* p, const TToken& at, bool wantResult);
     TItem CallIntrinsic(const std::string& name, const TToken& at, bool statement);
     TItem CallProcVar(const TItem& fn, const TToken& at);
+    TItem CopyArray(TItem arr);
     TItem SetConstructor(TType* want);
     TItem Binary(TTok op, TItem l, TItem r, const TToken& at);
     TItem Compare(TTok op, TItem l, TItem r, const TToken& at);
@@ -293,6 +295,14 @@ private:
     TItem Convert(TItem it, TType* to, const TToken& at, bool explicitCast = false);
     bool Assignable(const TType* from, const TType* to, const TItem* it) const;
     TItem ConstItem(TType* t, int64_t v) { TItem r; r.Type = t; r.IsConst = true; r.C.I = v; return r; }
+    // A value of type t that one instruction computes into a new temporary.
+    TItem Computed(TType* t, TOp op, int32_t b, int32_t c = 0) {
+        TItem r;
+        r.Type = t;
+        r.Reg = Temp(t);
+        r.Writer = Emit(op, r.Reg, b, c);
+        return r;
+    }
     TItem BoolCondition(const TToken& at);
     TType* OrdinalResult(const TType* a, const TType* b) const;
     TItem ConstExpr(); // an expression that must be constant
@@ -387,7 +397,9 @@ private:
 
     TType *TInteger = nullptr, *TByte = nullptr, *TWord = nullptr, *TShortInt = nullptr, *TSmallInt = nullptr, *TInt64 = nullptr,
           *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr,
-          *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr;
+          *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr, *TVariant = nullptr;
+    TItem ToVariant(TItem it, const TToken& at);
+    TItem FromVariant(TItem it, TType* to, const TToken& at);
     // Names that hide all others while a statement is compiled: the E of "on E: Exception do",
     // the fields and members a with statement opens. Searched from the back.
     std::vector<std::pair<std::string, TSym>> Scoped;
@@ -483,6 +495,9 @@ void TCompiler::InitTypes()
     TVoid = NewType(TT::Void, "untyped");
     TConstArr = NewType(TT::Const, "array of const");
     TExceptionObj = NewType(TT::Void, "Exception");
+    TVariant = NewType(TT::Variant, "Variant");
+    alias("VARIANT", TVariant);
+    alias("OLEVARIANT", TVariant);
     TCharSet = NewType(TT::Set, "TSysCharSet");
     TCharSet->Elem = TChar;
     alias("TSYSCHARSET", TCharSet);
@@ -490,6 +505,14 @@ void TCompiler::InitTypes()
     cst("TRUE", TBoolean, 1);
     cst("FALSE", TBoolean, 0);
     cst("MAXINT", TInteger, 2147483647);
+    // Variant type codes, for VarType.
+    const std::pair<const char*, int32_t> codes[] = {
+        {"VAREMPTY", script::varEmpty}, {"VARNULL", script::varNull}, {"VARSMALLINT", script::varSmallint},
+        {"VARINTEGER", script::varInteger}, {"VARSINGLE", script::varSingle}, {"VARDOUBLE", script::varDouble},
+        {"VARCURRENCY", script::varCurrency}, {"VARBOOLEAN", script::varBoolean}, {"VARSHORTINT", script::varShortInt},
+        {"VARBYTE", script::varByte}, {"VARWORD", script::varWord}, {"VARLONGWORD", script::varLongWord},
+        {"VARINT64", script::varInt64}, {"VARSTRING", script::varString}};
+    for (const auto& [name, code] : codes) cst(name, TInteger, code);
 }
 
 std::string TCompiler::TypeName(const TType* t) const
@@ -514,7 +537,7 @@ bool TCompiler::SameType(const TType* a, const TType* b) const
     if (a == b) return true;
     if (a->T != b->T) return false;
     switch (a->T) {
-    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: return true;
+    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: case TT::Variant: return true;
     case TT::Dyn: case TT::Open: return SameType(a->Elem, b->Elem);
     case TT::Set:
         // The empty set [] fits every set type.
@@ -845,6 +868,9 @@ int32_t TCompiler::LoadInto(TItem it, int32_t reg)
 bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) const
 {
     if (SameType(from, to)) return true;
+    // A Variant takes numbers, Booleans, characters and strings, and gives them back.
+    if (to->T == TT::Variant) return IsInteger(from) || from->T == TT::Bool || from->T == TT::Char || from->T == TT::Float || from->T == TT::Str;
+    if (from->T == TT::Variant) return IsInteger(to) || to->T == TT::Bool || to->T == TT::Float || to->T == TT::Str;
     switch (to->T) {
     case TT::Int: case TT::Int64: case TT::Card: return IsInteger(from);
     case TT::Float: return IsInteger(from) || from->T == TT::Float;
@@ -867,6 +893,8 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
         Error(at, "incompatible types: got \"" + TypeName(from) + "\" expected \"" + TypeName(to) + "\"");
     if (cast && !(IsOrdinal(from) && IsOrdinal(to)) && !Assignable(from, to, &it))
         Error(at, "illegal type conversion: \"" + TypeName(from) + "\" to \"" + TypeName(to) + "\"");
+    if (to->T == TT::Variant && from->T != TT::Variant) return ToVariant(it, at);
+    if (from->T == TT::Variant && to->T != TT::Variant) return FromVariant(it, to, at);
     TItem r;
     r.Type = to;
     if (it.IsConst) {
@@ -926,6 +954,46 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
     return r;
 }
 
+// A value made a Variant of its type's code; an integer constant is of the smallest type it
+// fits, as Free Pascal makes it.
+TItem TCompiler::ToVariant(TItem it, const TToken& at)
+{
+    if (it.Type->T == TT::Char) it = Convert(it, TString, at);
+    const TType* t = it.Type;
+    int32_t code = script::varInteger;
+    switch (t->T) {
+    case TT::Bool: code = script::varBoolean; break;
+    case TT::Str: code = script::varString; break;
+    case TT::Float: code = t->Single ? script::varSingle : script::varDouble; break;
+    case TT::Int64: code = script::varInt64; break;
+    case TT::Card: code = script::varLongWord; break;
+    default:
+        if (it.IsConst) code = it.C.I >= -128 && it.C.I <= 127 ? script::varShortInt : it.C.I >= -32768 && it.C.I <= 32767 ? script::varSmallint : script::varInteger;
+        else {
+            static const int32_t narrow[] = {script::varInteger, script::varByte, script::varShortInt, script::varWord, script::varSmallint};
+            code = t->Narrow >= 0 && t->Narrow <= 4 ? narrow[t->Narrow] : script::varInteger;
+        }
+        break;
+    }
+    return Computed(TVariant, TOp::VSET, Load(it), code);
+}
+
+// A Variant read as a value of another type; narrower integers and Single are cut from the
+// Integer, Int64 or Double read.
+TItem TCompiler::FromVariant(TItem it, TType* to, const TToken& at)
+{
+    const int32_t src = Load(it);
+    TType* mid = TInteger;
+    int32_t target = script::vtInteger;
+    if (IsWide(to)) { mid = TInt64; target = script::vtInt64; }
+    else if (to->T == TT::Float) { mid = TDouble; target = script::vtDouble; }
+    else if (to->T == TT::Str) { mid = TString; target = script::vtString; }
+    else if (to->T == TT::Bool) { mid = TBoolean; target = script::vtBoolean; }
+    TItem r = Computed(mid, TOp::VGET, src, target);
+    if (!SameType(mid, to) || (to->T == TT::Float && to->Single) || to->Narrow) r = Convert(r, to, at, true);
+    return r;
+}
+
 TType* TCompiler::OrdinalResult(const TType* a, const TType* b) const
 {
     if (IsWide(a) || IsWide(b)) return TInt64;
@@ -947,6 +1015,7 @@ TItem TCompiler::ConstExpr()
 TItem TCompiler::BoolCondition(const TToken& at)
 {
     TItem c = Expr();
+    if (c.Type->T == TT::Variant) c = Convert(c, TBoolean, at);
     if (c.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(c.Type) + "\" expected \"Boolean\"");
     return c;
 }
@@ -1049,6 +1118,17 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
     };
     const TT lt = l.Type->T, rt = r.Type->T;
     TItem res;
+    if (lt == TT::Variant || rt == TT::Variant) {
+        // Worked out when the script runs, by the values' types.
+        const TOp o = op == TTok::Plus ? TOp::VADD : op == TTok::Minus ? TOp::VSUB : op == TTok::Star ? TOp::VMUL
+                      : op == TTok::Slash ? TOp::VDIV : op == TTok::Div ? TOp::VIDIV : op == TTok::Mod ? TOp::VMOD : TOp::NOP;
+        if (o == TOp::NOP) return bad();
+        if (!Assignable(l.Type, TVariant, &l) || !Assignable(r.Type, TVariant, &r)) return bad();
+        l = Convert(l, TVariant, at);
+        r = Convert(r, TVariant, at);
+        const int32_t a = Load(l), b = Load(r);
+        return Computed(TVariant, o, a, b);
+    }
     // Strings and characters: + concatenates.
     if ((lt == TT::Str || lt == TT::Char) && (rt == TT::Str || rt == TT::Char) && !(lt == TT::Char && rt == TT::Char && op != TTok::Plus)) {
         if (op != TTok::Plus) return bad();
@@ -1197,6 +1277,20 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
     };
     auto bad = [&]() -> TItem { Error(at, "incompatible types: got \"" + TypeName(l.Type) + "\" expected \"" + TypeName(r.Type) + "\""); };
     TT lt = l.Type->T, rt = r.Type->T;
+    if (lt == TT::Variant || rt == TT::Variant) {
+        if (!Assignable(l.Type, TVariant, &l) || !Assignable(r.Type, TVariant, &r)) return bad();
+        l = Convert(l, TVariant, at);
+        r = Convert(r, TVariant, at);
+        const int32_t a = Load(l), b = Load(r);
+        const int32_t c = Temp(TKind::I32);
+        Emit(TOp::VCMP, c, a, b);
+        TItem z = ConstItem(TInteger, 0);
+        const int32_t zr = Load(z);
+        static const TOp iops[] = {TOp::EQI, TOp::NEI, TOp::LTI, TOp::LEI, TOp::GTI, TOp::GEI};
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(iops[idx], res.Reg, c, zr);
+        return res;
+    }
     // A one-character literal compared with a Char is a Char.
     if (lt == TT::Char && rt == TT::Str && r.IsConst && r.C.S.size() == 1) { r = Convert(r, TChar, at); rt = TT::Char; }
     if (rt == TT::Char && lt == TT::Str && l.IsConst && l.C.S.size() == 1) { l = Convert(l, TChar, at); lt = TT::Char; }
@@ -1386,12 +1480,7 @@ TItem TCompiler::Factor()
         TItem v = Factor();
         if (v.Type->T == TT::Bool) {
             if (v.IsConst) return ConstItem(TBoolean, !v.C.I);
-            const int32_t a = Load(v);
-            TItem r;
-            r.Type = TBoolean;
-            r.Reg = Temp(TKind::I32);
-            r.Writer = Emit(TOp::NOTB, r.Reg, a);
-            return r;
+            return Computed(TBoolean, TOp::NOTB, Load(v));
         }
         if (!IsInteger(v.Type)) Error(at, "operator is not overloaded: not \"" + TypeName(v.Type) + "\"");
         TType* t = IsWide(v.Type) ? TInt64 : TInteger;
@@ -1407,6 +1496,7 @@ TItem TCompiler::Factor()
     case TTok::Minus: case TTok::Plus: {
         Next();
         TItem v = Factor();
+        if (v.Type->T == TT::Variant) return at.Kind == TTok::Plus ? v : Computed(TVariant, TOp::VNEG, Load(v));
         if (!IsInteger(v.Type) && v.Type->T != TT::Float) Error(at, "operator is not overloaded: - \"" + TypeName(v.Type) + "\"");
         if (at.Kind == TTok::Plus) return v;
         if (v.IsConst) {
@@ -1781,6 +1871,30 @@ TItem TCompiler::CallProcVar(const TItem& fn, const TToken&)
     return r;
 }
 
+// Copy(A [, Index [, Count]]) of a dynamic array, after its first argument: a new array.
+TItem TCompiler::CopyArray(TItem arr)
+{
+    const int32_t src = Load(arr);
+    const int32_t w = Window({TKind::I32, TKind::I32});
+    TItem from = ConstItem(TInteger, 0), count = ConstItem(TInteger, 2147483647);
+    if (Accept(TTok::Comma)) {
+        const TToken it = Tok();
+        from = Convert(Expr(), TInteger, it);
+        if (Accept(TTok::Comma)) {
+            const TToken ct = Tok();
+            count = Convert(Expr(), TInteger, ct);
+        }
+    }
+    Expect(TTok::RParen);
+    LoadInto(from, w);
+    LoadInto(count, w + 1);
+    TItem r;
+    r.Type = arr.Type;
+    r.Reg = Temp(TKind::Box);
+    r.Writer = Emit(TOp::COPYB, r.Reg, src, w);
+    return r;
+}
+
 TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
 {
     const TSigInfo& sig = p->Sig;
@@ -1822,6 +1936,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
                     Expect(TTok::RBrack);
                 } else {
                     TItem v = Expr();
+                    if (given == 0 && p->Host && p->Upper == "COPY" && v.Type->T == TT::Dyn) return CopyArray(v);
                     if (prm.Type->T == TT::Const) Error(pt, "an array of const needs [...]");
                     LoadInto(Convert(v, prm.Type, pt), reg);
                 }
@@ -1857,13 +1972,7 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
     std::vector<TItem> none;
     auto open = [&]() { Expect(TTok::LParen); };
     auto close = [&]() { Expect(TTok::RParen); };
-    auto newItem = [&](TType* t, TOp op, int32_t b, int32_t c = 0) {
-        TItem r;
-        r.Type = t;
-        r.Reg = Temp(t);
-        r.Writer = Emit(op, r.Reg, b, c);
-        return r;
-    };
+    auto newItem = [&](TType* t, TOp op, int32_t b, int32_t c = 0) { return Computed(t, op, b, c); };
     // A type name or an expression, for Low, High, Length.
     auto typeOrValue = [&](TItem& v) -> TType* {
         if (Is(TTok::Ident)) {
@@ -2014,6 +2123,36 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
         TItem r;
         r.Type = TVoid;
         return r;
+    }
+    if (upper == "NULL" || upper == "UNASSIGNED") {
+        if (Accept(TTok::LParen)) close();
+        TItem z = ConstItem(TInteger, 0);
+        const int32_t zr = Load(z);
+        return newItem(TVariant, TOp::VSET, zr, upper == "NULL" ? script::varNull : script::varEmpty);
+    }
+    if (upper == "VARTYPE" || upper == "VARISNULL" || upper == "VARISEMPTY" || upper == "VARTOSTR") {
+        open();
+        const TToken vt = Tok();
+        TItem v = Convert(Expr(), TVariant, vt);
+        close();
+        if (upper == "VARTOSTR") {
+            // Null reads as the empty string here.
+            TItem t = newItem(TInteger, TOp::VTYPE, Load(v));
+            TItem n = ConstItem(TInteger, script::varNull);
+            TItem isNull = Compare(TTok::Eq, t, n, vt);
+            TItem s;
+            s.Type = TString;
+            s.Reg = Temp(TKind::Str);
+            Emit(TOp::LDNIL, s.Reg);
+            const int32_t skip = Emit(TOp::JT, Load(isNull), 0);
+            Emit(TOp::VGET, s.Reg, v.Reg, script::vtString);
+            Patch(skip, Here());
+            return s;
+        }
+        TItem t = newItem(TInteger, TOp::VTYPE, Load(v));
+        if (upper == "VARTYPE") return t;
+        TItem code = ConstItem(TInteger, upper == "VARISNULL" ? script::varNull : script::varEmpty);
+        return Compare(TTok::Eq, t, code, vt);
     }
     if (upper == "GETEXCEPTIONMESSAGE") {
         if (Accept(TTok::LParen)) close();
