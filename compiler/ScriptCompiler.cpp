@@ -287,6 +287,9 @@ private:
     TItem CallIntrinsic(const std::string& name, const TToken& at, bool statement);
     TItem CallProcVar(const TItem& fn, const TToken& at);
     TItem CopyArray(TItem arr);
+    TItem ProcAddress();
+    bool IsProcName() const;
+    void ForInLoop(const TPlace& var, const TToken& vt);
     TItem SetConstructor(TType* want);
     TItem Binary(TTok op, TItem l, TItem r, const TToken& at);
     TItem Compare(TTok op, TItem l, TItem r, const TToken& at);
@@ -306,6 +309,9 @@ private:
     TItem BoolCondition(const TToken& at);
     TType* OrdinalResult(const TType* a, const TType* b) const;
     TItem ConstExpr(); // an expression that must be constant
+    TItem BoundExpr();
+    void SetInnerLengths(int32_t box, TType* t, const std::vector<int32_t>& dims, size_t from);
+    TItem Selected(TItem v);
     std::vector<TItem> ArrayConstElems(TType* elem, const TToken& at);
 
     // ---- places
@@ -735,9 +741,9 @@ TType* TCompiler::ParseType()
                 TType* ix;
                 if (Is(TTok::Ident) && Find(Tok().Upper) && Find(Tok().Upper)->K == TSym::SType) ix = ParseTypeName();
                 else {
-                    const TItem lo = ConstExpr();
+                    const TItem lo = BoundExpr();
                     Expect(TTok::DotDot);
-                    const TItem hi = ConstExpr();
+                    const TItem hi = BoundExpr();
                     if (!IsOrdinal(lo.Type) || !IsOrdinal(hi.Type)) Error(at, "ordinal expression expected");
                     ix = NewType(lo.Type->T == TT::Int64 ? TT::Int : lo.Type->T);
                     ix->Lo = lo.C.I;
@@ -810,9 +816,9 @@ TType* TCompiler::ParseType()
     if (Is(TTok::Ident) && Find(Tok().Upper) && Find(Tok().Upper)->K == TSym::SType && Peek().Kind != TTok::DotDot)
         return ParseTypeName();
     // A subrange: lo..hi of constants.
-    const TItem lo = ConstExpr();
+    const TItem lo = BoundExpr();
     Expect(TTok::DotDot);
-    const TItem hi = ConstExpr();
+    const TItem hi = BoundExpr();
     if (!IsOrdinal(lo.Type) || !IsOrdinal(hi.Type)) Error(at, "ordinal expression expected");
     if (hi.C.I < lo.C.I) Error(at, "high range limit < low range limit");
     TType* t = NewType(IsInteger(lo.Type) ? TT::Int : lo.Type->T);
@@ -1009,6 +1015,15 @@ TItem TCompiler::ConstExpr()
     const TToken at = Tok();
     TItem it = Expr();
     if (!it.IsConst) Error(at, "constant expression expected");
+    return it;
+}
+
+// A bound of a subrange: a constant, where 'a' is a Char.
+TItem TCompiler::BoundExpr()
+{
+    const TToken at = Tok();
+    TItem it = ConstExpr();
+    if (it.Type->T == TT::Str && it.C.S.size() == 1) it = Convert(it, TChar, at);
     return it;
 }
 
@@ -1458,6 +1473,7 @@ TItem TCompiler::Factor()
         r.Type = TString;
         r.IsConst = true;
         r.C.S = at.Text;
+        if (Is(TTok::LBrack)) return Selected(r);
         return r;
     }
     case TTok::Nil: {
@@ -1515,15 +1531,7 @@ TItem TCompiler::Factor()
     }
     case TTok::At: {
         Next();
-        const TToken nt = Tok();
-        const std::string name = ExpectIdent();
-        TSym* s = Find(UpperOf(name));
-        if (!s) Error(nt, "identifier not found \"" + name + "\"");
-        if (s->K != TSym::SProc || s->Proc->Host) Error(nt, "a script procedure expected");
-        if (s->Proc->Nested) Error(nt, "a nested routine cannot be a procedure value");
-        TType* t = NewType(TT::Proc);
-        t->Sig = s->Proc->Sig;
-        return ConstItem(t, s->Proc->Index + 1);
+        return ProcAddress();
     }
     case TTok::Ident: return Designator(true);
     default: Error(at, "syntax error, expression expected but " + TokenText(at) + " found");
@@ -1833,16 +1841,21 @@ TItem TCompiler::Designator(bool)
         TItem v = s->K == TSym::SProc ? CallProc(s->Proc, at, true) : CallIntrinsic(s->Name, at, false);
         while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
         if (v.Type->T == TT::Void || !(Is(TTok::LBrack) || (Is(TTok::Dot) && v.Type->T == TT::Record))) return v;
-        // Selectors on a function's result: F(x)[1], F(x).Field.
-        TPlace p;
-        p.Root = TPlace::Local;
-        p.A = Load(v);
-        p.RootType = v.Type;
-        ParseSelectors(p);
-        return LoadPlace(p, p.Steps.size());
+        return Selected(v);
     }
     }
     Error(at, "illegal expression");
+}
+
+// Selectors on a value that is no variable: F(x)[1], F(x).Field, 'abc'[i].
+TItem TCompiler::Selected(TItem v)
+{
+    TPlace p;
+    p.Root = TPlace::Local;
+    p.A = Load(v);
+    p.RootType = v.Type;
+    ParseSelectors(p);
+    return LoadPlace(p, p.Steps.size());
 }
 
 TItem TCompiler::CallProcVar(const TItem& fn, const TToken&)
@@ -1869,6 +1882,47 @@ TItem TCompiler::CallProcVar(const TItem& fn, const TToken&)
     r.Type = sig.Result ? sig.Result : TVoid;
     r.Reg = sig.Result ? base + static_cast<int32_t>(sig.Params.size()) : -1;
     return r;
+}
+
+// The elements of the dynamic array in box (of type t) get the length dims[from], their own
+// elements the next, and so on.
+void TCompiler::SetInnerLengths(int32_t box, TType* t, const std::vector<int32_t>& dims, size_t from)
+{
+    const int32_t idx = Temp(TKind::I32), n = Temp(TKind::I32), c = Temp(TKind::I32), e = Temp(TKind::Box);
+    Emit(TOp::LDK, idx, 0);
+    Emit(TOp::LENB, n, box);
+    const int32_t top = Here();
+    Emit(TOp::LTI, c, idx, n);
+    const int32_t done = Emit(TOp::JF, c, 0);
+    Emit(TOp::LDE, e, box, idx);
+    Emit(TOp::SETLENB, e, dims[from], DescOf(t->Elem));
+    Emit(TOp::STE, box, idx, e);
+    if (from + 1 < dims.size()) SetInnerLengths(e, t->Elem, dims, from + 1);
+    Emit(TOp::ADDKI, idx, idx, 1);
+    Emit(TOp::JMP, top);
+    Patch(done, Here());
+}
+
+// @Proc, or a routine's name where a procedural value is expected: the routine as a value.
+TItem TCompiler::ProcAddress()
+{
+    const TToken nt = Tok();
+    const std::string name = ExpectIdent();
+    TSym* s = Find(UpperOf(name));
+    if (!s) Error(nt, "identifier not found \"" + name + "\"");
+    if (s->K != TSym::SProc || s->Proc->Host) Error(nt, "a script procedure expected");
+    if (s->Proc->Nested) Error(nt, "a nested routine cannot be a procedure value");
+    TType* t = NewType(TT::Proc);
+    t->Sig = s->Proc->Sig;
+    return ConstItem(t, s->Proc->Index + 1);
+}
+
+// The next token names a script routine without calling it (no argument list follows).
+bool TCompiler::IsProcName() const
+{
+    if (!Is(TTok::Ident) || Peek().Kind == TTok::LParen) return false;
+    const TSym* s = const_cast<TCompiler*>(this)->Find(Tok().Upper);
+    return s && s->K == TSym::SProc && !s->Proc->Host;
 }
 
 // Copy(A [, Index [, Count]]) of a dynamic array, after its first argument: a new array.
@@ -1935,7 +1989,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
                     }
                     Expect(TTok::RBrack);
                 } else {
-                    TItem v = Expr();
+                    TItem v = prm.Type->T == TT::Proc && IsProcName() ? ProcAddress() : Expr();
                     if (given == 0 && p->Host && p->Upper == "COPY" && v.Type->T == TT::Dyn) return CopyArray(v);
                     if (prm.Type->T == TT::Const) Error(pt, "an array of const needs [...]");
                     LoadInto(Convert(v, prm.Type, pt), reg);
@@ -2006,6 +2060,16 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
         Expect(TTok::Comma);
         const TToken nt = Tok();
         TItem n = Convert(Expr(), TInteger, nt);
+        // SetLength(A, N, M, ...): each element of a nested dynamic array gets the next length.
+        std::vector<int32_t> inner;
+        for (TType* e = pl.Type(); Accept(TTok::Comma); e = e->Elem) {
+            if (e->T != TT::Dyn || e->Elem->T != TT::Dyn) Error(Tok(), "too many lengths for \"" + TypeName(pl.Type()) + "\"");
+            const TToken it = Tok();
+            TItem len = Convert(Expr(), TInteger, it);
+            const int32_t r = Temp(TKind::I32);
+            LoadInto(len, r);
+            inner.push_back(r);
+        }
         close();
         TType* t = pl.Type();
         if (t->T != TT::Str && t->T != TT::Dyn) Error(pt, "type mismatch: SetLength of \"" + TypeName(t) + "\"");
@@ -2036,6 +2100,11 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
             back.Type = t;
             back.Reg = tmp;
             StorePlace(pl, pl.Steps.size(), back, pt);
+        }
+        if (!inner.empty()) {
+            // A dynamic array is shared: its elements can be set through a copy of the reference.
+            const TItem box = LoadPlace(pl, pl.Steps.size());
+            SetInnerLengths(box.Reg, t, inner, 0);
         }
         TItem r;
         r.Type = TVoid;
@@ -2513,7 +2582,8 @@ void TCompiler::AssignOrCall()
     if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
     const TToken vt = Tok();
     if (AppendInPlace(pl, at)) return;
-    TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type()) : Expr();
+    TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type())
+              : pl.Type()->T == TT::Proc && IsProcName() ? ProcAddress() : Expr();
     if (v.Type->T == TT::Void) Error(vt, "a procedure has no value");
     if (!pl.Steps.empty()) {
         // The boxes the value was read through would make the write copy what it changes.
@@ -2685,11 +2755,15 @@ void TCompiler::ForStatement()
     if (!s) Error(vt, "identifier not found \"" + name + "\"");
     if ((s->K != TSym::SLocal && s->K != TSym::SGlobal) || s->ByRef) Error(vt, "illegal counter variable");
     TType* t = s->Type;
-    if (!IsOrdinal(t)) Error(vt, "ordinal type expected");
+    if (!IsOrdinal(t) && !Is(TTok::In)) Error(vt, "ordinal type expected");
     TPlace pl;
     pl.Root = s->K == TSym::SLocal ? TPlace::Local : TPlace::Global;
     pl.A = s->Reg;
     pl.RootType = t;
+    if (Accept(TTok::In)) {
+        ForInLoop(pl, vt);
+        return;
+    }
     Expect(TTok::Assign);
     const TToken st = Tok();
     TItem from = Convert(Expr(), t, st);
@@ -2740,6 +2814,60 @@ void TCompiler::ForStatement()
     Emit(TOp::JMP, top);
     const int32_t end = Here();
     Patch(skip, end);
+    Patch(done, end);
+    for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
+    for (int32_t c2 : F->Loops.back().Continues) Patch(c2, cont);
+    F->Loops.pop_back();
+}
+
+// for X in Collection do: the elements of an array, the characters of a string, the members
+// of a set, in order. The collection is evaluated once.
+void TCompiler::ForInLoop(const TPlace& var, const TToken& vt)
+{
+    const TToken ct = Tok();
+    TItem coll = Expr();
+    Expect(TTok::Do);
+    TType* ct_ = coll.Type;
+    const bool str = ct_->T == TT::Str, set = ct_->T == TT::Set;
+    if (!str && !set && ct_->T != TT::Array && ct_->T != TT::Dyn && ct_->T != TT::Open)
+        Error(ct, "cannot find an enumerator for the type \"" + TypeName(ct_) + "\"");
+    TType* elem = str ? TChar : set ? (ct_->Elem ? ct_->Elem : TByte) : ct_->Elem;
+    if (!Assignable(elem, var.Type(), nullptr))
+        Error(vt, "incompatible types: got \"" + TypeName(elem) + "\" expected \"" + TypeName(var.Type()) + "\"");
+    const int32_t held = Temp(ct_);
+    LoadInto(coll, held);
+    // Index (from 0, a string's from 1, a set's from its element type's first value) and limit.
+    const int32_t idx = Temp(TKind::I32), limit = Temp(TKind::I32), c = Temp(TKind::I32);
+    Emit(TOp::LDK, idx, str ? 1 : set ? static_cast<int32_t>(std::max<int64_t>(elem->Lo, 0)) : 0);
+    if (str) Emit(TOp::LENS, limit, held);
+    else if (set) Emit(TOp::LDK, limit, static_cast<int32_t>(std::min<int64_t>(elem->Hi, 255)));
+    else if (ct_->T == TT::Array) Emit(TOp::LDK, limit, static_cast<int32_t>(ct_->Hi - ct_->Lo));
+    else {
+        Emit(TOp::LENB, limit, held);
+        Emit(TOp::ADDKI, limit, limit, -1);
+    }
+    const int32_t top = Here();
+    Emit(TOp::GTI, c, idx, limit);
+    const int32_t done = Emit(TOp::JT, c, 0);
+    int32_t skip = -1;
+    TItem e;
+    e.Type = elem;
+    if (set) {
+        Emit(TOp::SETIN, c, idx, held);
+        skip = Emit(TOp::JF, c, 0);
+        e.Reg = idx;
+    } else {
+        e.Reg = Temp(elem);
+        Emit(str ? TOp::SGET : TOp::LDE, e.Reg, held, idx);
+    }
+    StorePlace(var, 0, e, vt);
+    F->Loops.push_back({{}, {}, F->Finallies.size()});
+    Statement();
+    const int32_t cont = Here();
+    if (skip >= 0) Patch(skip, cont);
+    Emit(TOp::ADDKI, idx, idx, 1);
+    Emit(TOp::JMP, top);
+    const int32_t end = Here();
     Patch(done, end);
     for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
     for (int32_t c2 : F->Loops.back().Continues) Patch(c2, cont);
