@@ -556,7 +556,9 @@ void TExec::Execute(size_t stopDepth)
                 L_SETLENB: SetLength(R[in.A], R[in.B].I, in.C); VS_NEXT();
                 L_COPYB: {
                     // Copy(A, Index, Count) as Delphi's: a negative index takes its part from the
-                    // count, then both are clamped to the array.
+                    // count, then both are clamped to the array. (The inner block ends the slice's
+                    // life before the jump to the next instruction.)
+                    {
                     TValue slice(TKind::Box);
                     if (const TBox* src = R[in.B].B) {
                         const int64_t len = static_cast<int64_t>(src->Items.size());
@@ -570,6 +572,7 @@ void TExec::Execute(size_t stopDepth)
                         if (count > 0) slice.B = new TBox{1, true, src->Desc, std::vector<TValue>(src->Items.begin() + from, src->Items.begin() + from + count)};
                     }
                     R[in.A] = std::move(slice);
+                    }
                     VS_NEXT();
                 }
                 L_REFL: { { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
