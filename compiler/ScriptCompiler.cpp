@@ -1982,7 +1982,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
                             TItem e = Expr();
                             if (prm.Type->T == TT::Open) e = Convert(e, prm.Type->Elem, et);
                             else if (e.Type->T == TT::Char) e = Convert(e, TString, et);
-                            else if (!(IsOrdinal(e.Type) || e.Type->T == TT::Float || e.Type->T == TT::Str))
+                            else if (!(IsOrdinal(e.Type) || e.Type->T == TT::Float || e.Type->T == TT::Str || e.Type->T == TT::Variant))
                                 Error(et, "this value cannot be passed in an array of const");
                             Emit(TOp::PUSHB, reg, Load(e));
                         } while (Accept(TTok::Comma));

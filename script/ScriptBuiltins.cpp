@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "script/ScriptVariant.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -182,8 +183,17 @@ std::string FloatText(double v)
     return s;
 }
 
-std::string FormatText(const std::string& fmt, const std::vector<TValue>& args)
+std::string FormatText(const std::string& fmt, const std::vector<TValue>& given)
 {
+    // A Variant takes part as the value it holds.
+    std::vector<TValue> args = given;
+    for (TValue& a : args)
+        if (a.Kind == TKind::Var) {
+            const int32_t c = a.Index;
+            if (c == varString || c == varEmpty || c == varNull || c == varBoolean) a = VariantAs(a, vtString);
+            else if (c == varSingle || c == varDouble || c == varCurrency) a = VariantAs(a, vtDouble);
+            else a = VariantAs(a, vtInt64);
+        }
     std::string out;
     size_t next = 0;
     for (size_t i = 0; i < fmt.size(); ++i) {

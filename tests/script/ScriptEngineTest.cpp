@@ -412,6 +412,10 @@ begin
 end.
 )"),
               "122-1|8 3|9 -2147483648|");
+    // Variants in Format's array of const take part as the values they hold.
+    EXPECT_EQ(Run("var v, w, x: Variant;\nbegin\n  v := 42; w := 'text'; x := 1.25;\n"
+                  "  WriteLn(Format('%d|%s|%.2f|%5d|', [v, w, x, v]));\nend.\n"),
+              "42|text|1.25|   42||");
 }
 
 } // namespace
