@@ -135,8 +135,10 @@ struct TFunc {
     std::vector<TLoop> Loops;
     std::vector<TFinally> Finallies;
     // The except blocks (and finally blocks run for an exception) being compiled, each with the
-    // number of loops around it: leaving one by exit, break or continue ends its exception.
-    std::vector<size_t> Catching;
+    // numbers of loops and finally blocks around it: leaving one by exit, break or continue ends
+    // its exception.
+    struct TCatch { size_t Loops, Finallies; };
+    std::vector<TCatch> Catching;
     script::TDebugProc Debug;
     int32_t ResultReg = -1;
 };
@@ -336,8 +338,8 @@ private:
     void AssignOrCall();
     bool AppendInPlace(const TPlace& pl, const TToken& target);
     void ExitStatement(const TToken& at);
-    void EmitFinallies(size_t downTo);
-    void LeaveHandlers(size_t loops);
+    void LeaveBlocks(size_t loops, size_t finallies);
+    void EmitFinally(size_t i);
     void ExceptBlock();
     void HandledBy(uint32_t bodyStart, uint32_t bodyEnd);
     void Line(const TToken& t) { F->Debug.Lines.push_back({static_cast<uint32_t>(Here()), t.Line, t.Col}); }
@@ -2423,45 +2425,52 @@ void TCompiler::ExitStatement(const TToken& at)
         LoadInto(Convert(Expr(), F->Info->Sig.Result, vt), F->ResultReg);
         Expect(TTok::RParen);
     }
-    LeaveHandlers(0);
-    EmitFinallies(0);
+    LeaveBlocks(0, 0);
     F->Exits.push_back(Emit(TOp::JMP, 0));
 }
 
-// The finally blocks that a jump out of them passes, innermost first, compiled again at the
-// jump; the token range is parsed once more with the messages already given kept quiet.
-void TCompiler::EmitFinallies(size_t downTo)
+// A jump out of blocks, innermost first: it ends the exceptions of the except blocks inside
+// `loops` loops and deeper, and runs the finally blocks from `finallies` on.
+void TCompiler::LeaveBlocks(size_t loops, size_t finallies)
 {
-    for (size_t i = F->Finallies.size(); i-- > downTo;) {
-        const TFinally fin = F->Finallies[i];
-        const size_t saved = Pos;
-        const bool quiet = Quiet;
-        auto finallies = std::move(F->Finallies);
-        auto catching = F->Catching;
-        F->Finallies.assign(finallies.begin(), finallies.begin() + static_cast<std::ptrdiff_t>(i));
-        F->Catching.resize(std::min(F->Catching.size(), fin.CatchDepth));
-        Quiet = true;
-        Pos = fin.BodyStart;
-        try {
-            StatementList({TTok::End});
-        } catch (...) {
-            Quiet = quiet;
-            Pos = saved;
-            F->Finallies = std::move(finallies);
-            F->Catching = std::move(catching);
-            throw;
-        }
+    size_t fin = F->Finallies.size(), catching = F->Catching.size();
+    for (;;) {
+        const bool handler = catching > 0 && F->Catching[catching - 1].Loops >= loops;
+        const bool finally = fin > finallies;
+        if (!handler && !finally) return;
+        if (handler && (!finally || F->Catching[catching - 1].Finallies >= fin)) {
+            Emit(TOp::EXPOP);
+            --catching;
+        } else EmitFinally(--fin);
+    }
+}
+
+// A finally block that a jump out of it passes, compiled again at the jump; the token range is
+// parsed once more with the messages already given kept quiet.
+void TCompiler::EmitFinally(size_t i)
+{
+    const TFinally fin = F->Finallies[i];
+    const size_t saved = Pos;
+    const bool quiet = Quiet;
+    auto finallies = std::move(F->Finallies);
+    auto catching = F->Catching;
+    F->Finallies.assign(finallies.begin(), finallies.begin() + static_cast<std::ptrdiff_t>(i));
+    F->Catching.resize(std::min(F->Catching.size(), fin.CatchDepth));
+    Quiet = true;
+    Pos = fin.BodyStart;
+    try {
+        StatementList({TTok::End});
+    } catch (...) {
         Quiet = quiet;
         Pos = saved;
         F->Finallies = std::move(finallies);
         F->Catching = std::move(catching);
+        throw;
     }
-}
-
-// A jump out of except blocks (those inside `loops` loops and deeper) ends their exceptions.
-void TCompiler::LeaveHandlers(size_t loops)
-{
-    for (size_t i = F->Catching.size(); i-- > 0 && F->Catching[i] >= loops;) Emit(TOp::EXPOP);
+    Quiet = quiet;
+    Pos = saved;
+    F->Finallies = std::move(finallies);
+    F->Catching = std::move(catching);
 }
 
 // An exception raised in the handler code from bodyStart to bodyEnd leaves it: the handler's own
@@ -2536,8 +2545,7 @@ void TCompiler::AssignOrCall()
             // The finally blocks compiled again on the way out may hold loops of their own: the
             // loop is looked up again afterwards.
             const size_t loop = F->Loops.size() - 1;
-            LeaveHandlers(loop + 1);
-            EmitFinallies(F->Loops[loop].FinallyDepth);
+            LeaveBlocks(loop + 1, F->Loops[loop].FinallyDepth);
             const int32_t jump = Emit(TOp::JMP, 0);
             (at.Upper == "BREAK" ? F->Loops[loop].Breaks : F->Loops[loop].Continues).push_back(jump);
             return;
@@ -2954,7 +2962,7 @@ void TCompiler::TryStatement()
             Pos = bodyStart;
             const bool quiet = Quiet;
             Quiet = true;
-            F->Catching.push_back(F->Loops.size());
+            F->Catching.push_back({F->Loops.size(), F->Finallies.size()});
             StatementList({TTok::End});
             F->Catching.pop_back();
             Quiet = quiet;
@@ -2970,7 +2978,7 @@ void TCompiler::TryStatement()
     Expect(TTok::Except);
     const int32_t over = Emit(TOp::JMP, 0);
     const uint32_t handler = static_cast<uint32_t>(Here());
-    F->Catching.push_back(F->Loops.size());
+    F->Catching.push_back({F->Loops.size(), F->Finallies.size()});
     try {
         ExceptBlock();
     } catch (...) {
