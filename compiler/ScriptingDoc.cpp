@@ -77,13 +77,15 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
   sets, records, static arrays (`array[1..3] of Integer`, more dimensions too) and dynamic ones
   (`array of String`, sized with `SetArrayLength`), procedural types (`procedure of object` is
   not needed: event properties take a script procedure), and the classes setup offers.
-- Declarations: `const`, `type`, `var` (global and local), `procedure` and `function` with value,
-  `const`, `var` and `out` parameters, `forward` declarations; `external` functions of a DLL
+- Declarations: `const` (typed constants too, arrays and records of constants), `type`, `var`
+  (global and local, a global with its initial value), `procedure` and `function` with value,
+  `const`, `var` and `out` parameters, nested routines, `forward` declarations; `external`
+  functions of a DLL
   (`function MessageBeep(uType: Cardinal): Boolean; external 'MessageBeep@user32.dll stdcall';`,
   or `'Name@files:mylib.dll cdecl'` for a DLL the setup carries, which setup extracts for it).
 - Statements: assignment, `if`, `case` (with ranges), `for ... to/downto`, `while`, `repeat`,
-  `break`, `continue`, `exit`, `try ... except ... end` and `try ... finally ... end`,
-  `raise Exception.Create('text')`.
+  `with`, `break`, `continue`, `exit`, `try ... except ... end` (with `on E: Exception do`) and
+  `try ... finally ... end`, `raise Exception.Create('text')`.
 - Expressions: the Delphi operators and precedence (`and`, `or` and `not` are Boolean or bitwise
   by their operands, evaluated short-circuit for Booleans), `in` for sets, string concatenation
   with `+`, string indexing `S[1]`, `#13#10` character codes.
@@ -92,12 +94,10 @@ What differs from Delphi:
 
 - There are no units: no `uses`, no `program` or `unit` header; the script is one list of
   declarations, and an installer's script has no main block (`begin ... end.`).
-- `with` statements, nested procedures and initialized variables (`var X: Integer = 1;`) are not
-  supported; typed constants only of the simple types.
-- Exceptions are one kind: `on E: Exception do` handlers are not supported; inside `except` the
-  text is `GetExceptionMessage`, and `raise` takes only `Exception.Create(Message)`.
-- Class methods of setup's classes take no `var` parameters; scripts declare no classes of their
-  own (records and procedures do that work).
+- Exceptions are of one class: `raise` takes only `Exception.Create(Message)`, handlers catch
+  only `Exception` (`on E: Exception do`, or a bare `except` with `GetExceptionMessage`).
+- Scripts declare no classes of their own (records and procedures do that work); they use the
+  classes setup offers. A nested routine cannot be passed as a procedure value.
 - Strings are ANSI byte strings of the setup's code page (double-byte code pages included):
   `Length` counts bytes.
 - Names are not case-sensitive, as in Delphi; a script routine with an event's name must have

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CheckedInDoc.h"
+#include "compiler/ScriptCommand.h"
 #include "compiler/ScriptDocs.h"
 #include "compiler/SectionReaders.h"
 #include "script/ScriptEvents.h"
@@ -56,6 +57,35 @@ TEST(ScriptDocs, TheReferenceShowsEveryDeclarationWithItsDescription)
         EXPECT_NE(md.find("| `" + e + "` | " + std::string(ScriptEventDoc(NameOf(e)))), std::string::npos) << e;
     for (const char* constant : {"HKEY_LOCAL_MACHINE", "MB_YESNO", "wpSelectDir", "csCopy", "TArrayOfString"})
         EXPECT_NE(md.find(constant), std::string::npos) << constant;
+}
+
+// The example of trying logic with `vsc script` prints what the reference shows.
+TEST(ScriptDocs, TheScriptCommandExampleRunsAsShown)
+{
+    const std::string md = ScriptingMarkdown();
+    const size_t chapter = md.find("## Trying logic");
+    ASSERT_NE(chapter, std::string::npos);
+    const size_t begin = md.find("```pascal\n", chapter) + 10, end = md.find("```", begin);
+    const std::string program = md.substr(begin, end - begin);
+    const std::string prompt = "    $ vsc script try.pas\n";
+    const size_t shown = md.find(prompt, end);
+    ASSERT_NE(shown, std::string::npos);
+    std::string expected;
+    std::istringstream lines(md.substr(shown + prompt.size()));
+    for (std::string line; std::getline(lines, line) && line.rfind("    ", 0) == 0;)
+        expected += line.substr(4) + "\n";
+    ASSERT_FALSE(expected.empty());
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vs-scripting-doc-try.pas";
+    std::ofstream(file, std::ios::binary) << program;
+    std::string path = file.string(), command = "script";
+    char* argv[] = {command.data(), path.data()};
+    testing::internal::CaptureStdout();
+    const int code = RunScriptCommand(2, argv);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::filesystem::remove(file);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(printed, expected);
 }
 
 TEST(ScriptDocs, TheCheckedInReferenceIsUpToDate)
