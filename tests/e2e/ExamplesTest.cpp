@@ -11,6 +11,7 @@
 
 #include "InstallTestSupport.h"
 #include "MachineSnapshot.h"
+#include "ResidueCheck.h"
 #include "SetupRunner.h"
 #include "UninstallerRunner.h"
 #include "system/CmnFunc2Win32.h"
@@ -25,12 +26,6 @@ std::vector<std::string> ExampleNames() {
     for (const std::string& name : ListDir(ExamplesDir()))
         if (FileExistsA(ExamplesDir() + "\\" + name + "\\project.toml")) names.push_back(name);
     return names;
-}
-
-std::string ShellFolder(int Csidl) {
-    char path[MAX_PATH] = "";
-    SHGetFolderPathA(nullptr, Csidl, nullptr, 0, path);
-    return path;
 }
 
 // A TOML basic string's text: "\\" is one backslash.
@@ -58,7 +53,7 @@ std::vector<std::string> DesktopFiles(const std::string& Project) {
     const std::regex icon(R"re(name = "\{(userdesktop|commondesktop)\}\\\\([^"]*)")re");
     for (std::sregex_iterator it(Project.begin(), Project.end(), icon), end; it != end; ++it) {
         const int csidl = (*it)[1] == "userdesktop" ? CSIDL_DESKTOPDIRECTORY : CSIDL_COMMON_DESKTOPDIRECTORY;
-        for (const char* ext : {".lnk", ".pif"}) files.push_back(ShellFolder(csidl) + "\\" + Unescape((*it)[2]) + ext);
+        for (const char* ext : {".lnk", ".pif"}) files.push_back(ShellFolderPath(csidl) + "\\" + Unescape((*it)[2]) + ext);
     }
     return files;
 }
@@ -88,11 +83,8 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
     }
 
     const auto ownKeys = OwnKeys(project);
-    TSnapshotScope scope{{machine, ShellFolder(CSIDL_COMMON_PROGRAMS), ShellFolder(CSIDL_PROGRAMS)},
-                         DesktopFiles(project),
-                         {{HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-                          {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-                          {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"}}};
+    TSnapshotScope scope = ApplicationScope(machine);
+    scope.Files = DesktopFiles(project);
     for (const auto& [root, key] : ownKeys) {
         RegDeleteKeyIncludingSubkeys(root, key); // an earlier run's, which must not take part
         scope.Keys.emplace_back(root, key);
@@ -105,12 +97,7 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
     const std::string installed = SnapshotDifferences(before, TakeSnapshot(scope));
     for (const auto& [root, key] : ownKeys) EXPECT_NE(installed.find(key), std::string::npos) << installed;
 
-    const TUninstallRun r = RunUninstaller("\"" + app + "\\unins000.exe\" /VERYSILENT", temp);
-    EXPECT_TRUE(r.Boxes.empty()) << r.Boxes.front().Text();
-    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
-    EXPECT_TRUE(WaitUntil([&] { return !FileOrDirExists(app); })) << ::testing::PrintToString(ListTree(app));
-    EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(scope)), "");
-    EXPECT_TRUE(WaitUntil([&] { return ListDir(temp).empty(); })) << ::testing::PrintToString(ListDir(temp));
+    ExpectRemovedWithoutResidue(app, temp, scope, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()),
