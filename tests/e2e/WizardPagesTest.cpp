@@ -34,16 +34,6 @@ std::string WindowText(HWND w) {
     return buffer;
 }
 
-// Waits until Condition holds (re-checked every 20 ms); false after the time-out.
-bool WaitUntil(const std::function<bool()>& condition, Ms timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 const char* const kEightChars = "/ : * ? \" < > |";
 
 // One run of a setup's wizard: the current page and the operations a person performs on it.
@@ -104,13 +94,8 @@ public:
         return box;
     }
 
-    // Saves the screen once the wizard has painted what it shows now.
-    void Snap(const std::string& name) {
-        RedrawWindow(Wizard.Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        DWORD_PTR ignored;
-        SendMessageTimeoutA(Wizard.Handle, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-        SaveArtifact(name);
-    }
+    // Saves the page's picture (and the screen) once the wizard has painted what it shows now.
+    void Snap(const std::string& name) { SavePicture(Wizard, name); }
 
     TTestProcess Process;
     TWindowInfo Wizard;
@@ -260,47 +245,6 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     EXPECT_NE(WindowText(w.Control("Edit")).find("Ann Smith\r\n      Smith & Co"), std::string::npos);
     EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
     EXPECT_NE(ReadWholeFile(saved).find("Dir=" + dir + "\r\n"), std::string::npos) << ReadWholeFile(saved);
-}
-
-// Read as Unicode: Wine passes another process's list box strings to ANSI callers unconverted.
-std::string ListItem(HWND list, int i) {
-    wchar_t wide[512] = {};
-    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
-    char buffer[1024] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
-    return buffer;
-}
-
-int ListIndexOf(HWND list, const std::string& item) {
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i)
-        if (ListItem(list, i) == item) return i;
-    return -1;
-}
-
-std::string ListItems(HWND list) {
-    std::string all;
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) all += "[" + ListItem(list, i) + "]";
-    return all;
-}
-
-// Clicks a list item with the mouse.
-void ClickItem(HWND list, int i) {
-    RECT r{};
-    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
-}
-
-void DoubleClickItem(HWND list, int i) {
-    ClickItem(list, i);
-    RECT r{};
-    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
 }
 
 // Each typed directory, the box it gets (none: accepted) and the edit's text afterwards.
@@ -580,13 +524,6 @@ group_description = "Alone:"
 options = ["exclusive"]
 )";
 
-std::vector<std::string> ItemsOf(HWND list) {
-    std::vector<std::string> items;
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) items.push_back(ListItem(list, i));
-    return items;
-}
-
 // Chooses a combo box item as the mouse does: the selection changes and the owner hears of it.
 void ChooseItem(HWND combo, int i) {
     SendMessageA(combo, CB_SETCURSEL, i, 0);
@@ -859,6 +796,7 @@ welcome_font_name = "IPAGothic"
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
     EXPECT_NE(WindowText(w.Control("Edit")).find(Work / "\x95\x5c\\sub"), std::string::npos)
         << WindowText(w.Control("Edit"));
+    w.Snap("page-ready-ja");
 }
 
 TEST_F(WizardPages, ComponentsNeedingMoreSpaceThanTheDriveHasAreAskedAbout) {
