@@ -24,7 +24,7 @@ const script::THost& SetupScriptHost()
 
 void ReadCode(TReadContext& ctx, const toml::table& t, TProjectHeader& h)
 {
-    TTableReader r(ctx, t, "[code]");
+    TTableReader r(ctx, t, "code");
     const std::filesystem::path file = r.SourceFile("file");
     const std::optional<std::string> source = r.Utf8("source");
     const TSourcePos sourcePos = r.PosOf("source");

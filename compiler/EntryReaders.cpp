@@ -16,15 +16,15 @@ uint32_t CodePageOf(const TSectionContext& sc)
     return sc.Project.Header.CodePage;
 }
 
-std::string Text(TSectionContext& sc, TTableReader& r, std::string_view key, bool required = false)
+std::string Text(TSectionContext& sc, TTableReader& r, std::string_view key)
 {
-    return r.Text(key, CodePageOf(sc), {}, required);
+    return r.Text(key, CodePageOf(sc), {});
 }
 
 // Reads a component or task name and its level in the tree ("parent\child" is level 1).
 std::string ReadTreeName(TTableReader& r, int32_t& level)
 {
-    const auto name = r.Utf8("name", true);
+    const auto name = r.Utf8("name");
     if (!name)
         return {};
     if (!IsValidName(*name, true))
@@ -168,10 +168,10 @@ bool WildcardMatches(const std::filesystem::path& pattern, bool recurse)
 
 void ReadType(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[types]] entry");
+    TTableReader r(sc.Ctx, t, "types");
     TProjectType e;
     e.Pos = r.Pos();
-    if (const auto name = r.Utf8("name", true)) {
+    if (const auto name = r.Utf8("name")) {
         e.Name = *name;
         if (!IsValidName(e.Name, false))
             r.Error("name", "'" + e.Name + "' is no valid name (letters, digits and '_')");
@@ -181,8 +181,8 @@ void ReadType(TSectionContext& sc, const toml::table& t)
     e.Check = ReadCheck(sc, r);
     e.MinVersion = ReadMinVersion(sc, r);
     e.OnlyBelowVersion = ReadOnlyBelowVersion(r);
-    e.Options = static_cast<uint8_t>(r.Options("options", names::TypeOptions));
-    e.Typ = static_cast<uint8_t>(r.Enum("predefined", names::TypePredefined, 0));
+    e.Options = static_cast<uint8_t>(r.Options("options"));
+    e.Typ = static_cast<uint8_t>(r.Enum("predefined", 0));
     if (e.Typ == 3)
         e.Options |= 1; // the predefined custom type is the custom type
     if (e.Typ == 0 && e.Description.empty())
@@ -193,7 +193,7 @@ void ReadType(TSectionContext& sc, const toml::table& t)
 
 void ReadComponent(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[components]] entry");
+    TTableReader r(sc.Ctx, t, "components");
     TProjectComponent e;
     e.Pos = r.Pos();
     e.Name = ReadTreeName(r, e.Level);
@@ -204,7 +204,7 @@ void ReadComponent(TSectionContext& sc, const toml::table& t)
     e.MinVersion = ReadMinVersion(sc, r);
     e.OnlyBelowVersion = ReadOnlyBelowVersion(r);
     e.ExtraDiskSpaceRequired = static_cast<uint64_t>(r.Int("extra_disk_space_required", 0, INT64_MAX).value_or(0));
-    e.Options = static_cast<uint8_t>(r.Options("options", names::ComponentOptions));
+    e.Options = static_cast<uint8_t>(r.Options("options"));
     if (!e.Name.empty())
         CheckTreeOrder(r, sc.Project.Components, e, "component");
     r.Finish();
@@ -213,7 +213,7 @@ void ReadComponent(TSectionContext& sc, const toml::table& t)
 
 void ReadTask(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[tasks]] entry");
+    TTableReader r(sc.Ctx, t, "tasks");
     TProjectTask e;
     e.Pos = r.Pos();
     e.Name = ReadTreeName(r, e.Level);
@@ -224,7 +224,7 @@ void ReadTask(TSectionContext& sc, const toml::table& t)
     e.Check = ReadCheck(sc, r);
     e.MinVersion = ReadMinVersion(sc, r);
     e.OnlyBelowVersion = ReadOnlyBelowVersion(r);
-    e.Options = static_cast<uint8_t>(r.Options("options", names::TaskOptions));
+    e.Options = static_cast<uint8_t>(r.Options("options"));
     if (!e.Name.empty())
         CheckTreeOrder(r, sc.Project.Tasks, e, "task");
     r.Finish();
@@ -233,26 +233,26 @@ void ReadTask(TSectionContext& sc, const toml::table& t)
 
 void ReadDir(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[dirs]] entry");
+    TTableReader r(sc.Ctx, t, "dirs");
     TProjectDir e;
     e.Pos = r.Pos();
-    e.DirName = Text(sc, r, "name", true);
+    e.DirName = Text(sc, r, "name");
     ReadConditions(sc, r, e.When);
-    e.Attribs = static_cast<int32_t>(r.Mask("attribs", names::Attributes));
+    e.Attribs = static_cast<int32_t>(r.Mask("attribs"));
     e.Permissions = ReadPermissions(r, false);
-    e.Options = static_cast<uint8_t>(r.Options("options", names::DirOptions));
+    e.Options = static_cast<uint8_t>(r.Options("options"));
     r.Finish();
     sc.Project.Dirs.push_back(std::move(e));
 }
 
 void ReadFile(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[files]] entry");
+    TTableReader r(sc.Ctx, t, "files");
     TProjectFile e;
     e.Pos = r.Pos();
     e.External = r.Bool("external", false);
     e.RecurseSubdirs = r.Bool("recurse_subdirs", false);
-    const auto source = r.Utf8("source", true);
+    const auto source = r.Utf8("source");
     if (source && source->empty())
         r.Error("source", "'source' must not be empty");
     else if (source && e.External)
@@ -271,7 +271,7 @@ void ReadFile(TSectionContext& sc, const toml::table& t)
     }
     if (e.RecurseSubdirs && source && !HasWildcards(*source))
         r.Warning("recurse_subdirs", "'recurse_subdirs' has no effect on a source without wildcards");
-    e.DestDir = Text(sc, r, "dest_dir", true);
+    e.DestDir = Text(sc, r, "dest_dir");
     e.DestFileName = Text(sc, r, "dest_name");
     if (e.DestFileName.find_first_of("\\/") != std::string::npos)
         r.Error("dest_name", "'dest_name' is a file name; put folders in 'dest_dir'");
@@ -281,8 +281,8 @@ void ReadFile(TSectionContext& sc, const toml::table& t)
         e.DestFileName = r.ToAnsi("source", PathToUtf8(e.Source.filename()), CodePageOf(sc));
     e.InstallFontName = Text(sc, r, "font_install");
     ReadConditions(sc, r, e.When);
-    e.Attribs = static_cast<int32_t>(r.Mask("attribs", names::Attributes));
-    e.Options = static_cast<uint32_t>(r.Options("options", names::FileOptions));
+    e.Attribs = static_cast<int32_t>(r.Mask("attribs"));
+    e.Options = static_cast<uint32_t>(r.Options("options"));
     if ((e.Options >> 9 & 1) && !e.External)
         r.Warning("options", "'skip-if-source-doesnt-exist' applies to external files only");
     r.Finish();
@@ -291,19 +291,19 @@ void ReadFile(TSectionContext& sc, const toml::table& t)
 
 void ReadIcon(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[icons]] entry");
+    TTableReader r(sc.Ctx, t, "icons");
     TProjectIcon e;
     e.Pos = r.Pos();
-    e.IconName = Text(sc, r, "name", true);
-    e.Filename = Text(sc, r, "filename", true);
+    e.IconName = Text(sc, r, "name");
+    e.Filename = Text(sc, r, "filename");
     e.Parameters = Text(sc, r, "parameters");
     e.WorkingDir = Text(sc, r, "working_dir");
     e.IconFilename = Text(sc, r, "icon_filename");
     e.Comment = Text(sc, r, "comment");
     ReadConditions(sc, r, e.When);
     e.IconIndex = static_cast<int32_t>(r.Int("icon_index", INT32_MIN, INT32_MAX).value_or(0));
-    e.ShowCmd = static_cast<int32_t>(r.Enum("show_cmd", names::ShowCmd, 1));
-    e.CloseOnExit = static_cast<uint8_t>(r.Enum("close_on_exit", names::CloseOnExit, 0));
+    e.ShowCmd = static_cast<int32_t>(r.Enum("show_cmd", 1));
+    e.CloseOnExit = static_cast<uint8_t>(r.Enum("close_on_exit", 0));
     if (const auto hk = r.Utf8("hot_key")) {
         try {
             e.HotKey = ParseHotKey(*hk);
@@ -311,23 +311,23 @@ void ReadIcon(TSectionContext& sc, const toml::table& t)
             r.Error("hot_key", "bad hot key '" + *hk + "': " + x.Message);
         }
     }
-    e.Options = static_cast<uint8_t>(r.Options("options", names::IconOptions));
+    e.Options = static_cast<uint8_t>(r.Options("options"));
     r.Finish();
     sc.Project.Icons.push_back(std::move(e));
 }
 
 void ReadIni(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[ini]] entry");
+    TTableReader r(sc.Ctx, t, "ini");
     TProjectIni e;
     e.Pos = r.Pos();
-    e.Filename = Text(sc, r, "filename", true);
-    e.Section = Text(sc, r, "section", true);
+    e.Filename = Text(sc, r, "filename");
+    e.Section = Text(sc, r, "section");
     e.Entry = Text(sc, r, "key");
     const bool hasValue = r.Has("value");
     e.Value = Text(sc, r, "value");
     ReadConditions(sc, r, e.When);
-    e.Options = static_cast<uint8_t>(r.Options("options", names::IniOptions));
+    e.Options = static_cast<uint8_t>(r.Options("options"));
     if (hasValue)
         e.Options |= 1 << 4; // inoHasValue
     if (hasValue && e.Entry.empty())
@@ -338,35 +338,35 @@ void ReadIni(TSectionContext& sc, const toml::table& t)
 
 void ReadRegistry(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[registry]] entry");
+    TTableReader r(sc.Ctx, t, "registry");
     TProjectRegistry e;
     e.Pos = r.Pos();
-    if (const auto root = r.Utf8("root", true)) {
+    if (const auto root = r.Utf8("root")) {
         if (const auto v = ParseRegistryRoot(*root))
             e.RootKey = *v;
         else
             r.Error("root", "unknown registry root '" + *root + "' (HKLM, HKCU, HKCR, HKU or HKCC)");
     }
-    e.Subkey = Text(sc, r, "subkey", true);
+    e.Subkey = Text(sc, r, "subkey");
     e.ValueName = Text(sc, r, "value_name");
-    e.Typ = static_cast<uint8_t>(r.Enum("value_type", names::RegistryType, 0));
+    e.Typ = static_cast<uint8_t>(r.Enum("value_type", 0));
     e.ValueData = ReadValueData(sc, r, e.Typ);
     ReadConditions(sc, r, e.When);
     e.Permissions = ReadPermissions(r, true);
-    e.Options = static_cast<uint16_t>(r.Options("options", names::RegistryOptions));
+    e.Options = static_cast<uint16_t>(r.Options("options"));
     if (e.Typ == 0 && r.Has("value_name") && !(e.Options >> 7 & 1))
         r.Warning("value_name", "'value_name' without a 'value_type' writes nothing");
     r.Finish();
     sc.Project.Registry.push_back(std::move(e));
 }
 
-void ReadDelete(TSectionContext& sc, const toml::table& t, std::vector<TProjectDelete>& list)
+void ReadDelete(TSectionContext& sc, const toml::table& t, std::string_view section, std::vector<TProjectDelete>& list)
 {
-    TTableReader r(sc.Ctx, t, "deletion entry");
+    TTableReader r(sc.Ctx, t, section);
     TProjectDelete e;
     e.Pos = r.Pos();
-    e.Name = Text(sc, r, "name", true);
-    e.DeleteType = static_cast<uint8_t>(r.Enum("type", names::DeleteType, 0));
+    e.Name = Text(sc, r, "name");
+    e.DeleteType = static_cast<uint8_t>(r.Enum("type", 0));
     ReadConditions(sc, r, e.When);
     r.Finish();
     list.push_back(std::move(e));
@@ -374,19 +374,19 @@ void ReadDelete(TSectionContext& sc, const toml::table& t, std::vector<TProjectD
 
 void ReadRun(TSectionContext& sc, const toml::table& t, std::vector<TProjectRun>& list, bool uninstall)
 {
-    TTableReader r(sc.Ctx, t, uninstall ? "[[uninstall-run]] entry" : "[[run]] entry");
+    TTableReader r(sc.Ctx, t, uninstall ? "uninstall-run" : "run");
     TProjectRun e;
     e.Pos = r.Pos();
-    e.Name = Text(sc, r, "filename", true);
+    e.Name = Text(sc, r, "filename");
     e.Parameters = Text(sc, r, "parameters");
     e.WorkingDir = Text(sc, r, "working_dir");
     e.RunOnceId = Text(sc, r, "run_once_id");
     e.StatusMsg = Text(sc, r, "status_msg");
     e.Description = Text(sc, r, "description");
     ReadConditions(sc, r, e.When);
-    e.ShowCmd = static_cast<int32_t>(r.Enum("show_cmd", names::ShowCmd, 1));
-    e.Wait = static_cast<uint8_t>(r.Enum("wait", names::RunWait, 0));
-    e.Options = static_cast<uint8_t>(r.Options("options", names::RunOptions));
+    e.ShowCmd = static_cast<int32_t>(r.Enum("show_cmd", 1));
+    e.Wait = static_cast<uint8_t>(r.Enum("wait", 0));
+    e.Options = static_cast<uint8_t>(r.Options("options"));
     const char* unused = nullptr;
     if (uninstall && !e.StatusMsg.empty())
         unused = "status_msg";

@@ -26,7 +26,7 @@ uint32_t ReadCodePage(TTableReader& r, std::string_view key)
 void ReadTexts(TTableReader& r, TProjectHeader& h)
 {
     const uint32_t cp = h.CodePage;
-    if (const auto name = r.Utf8("app_name", true)) {
+    if (const auto name = r.Utf8("app_name")) {
         if (name->empty())
             r.Error("app_name", "'app_name' must not be empty");
         h.AppName = r.ToAnsi("app_name", *name, cp);
@@ -121,16 +121,16 @@ void ReadSettings(TTableReader& r, TProjectHeader& h)
     }
     h.ExtraDiskSpaceRequired = static_cast<uint64_t>(r.Int("extra_disk_space_required", 0, INT64_MAX).value_or(0));
     h.SlicesPerDisk = static_cast<int32_t>(r.Int("slices_per_disk", 1, 26).value_or(1));
-    h.InstallMode = static_cast<uint8_t>(r.Enum("install_mode", names::InstallMode, 0));
-    h.UninstallLogMode = static_cast<uint8_t>(r.Enum("uninstall_log_mode", names::UninstallLogMode, 0));
+    h.InstallMode = static_cast<uint8_t>(r.Enum("install_mode", 0));
+    h.UninstallLogMode = static_cast<uint8_t>(r.Enum("uninstall_log_mode", 0));
     h.UninstallerKind = static_cast<uint8_t>(r.Int("uninstaller_kind", 0, 1).value_or(0));
-    h.DirExistsWarning = static_cast<uint8_t>(r.Enum("dir_exists_warning", names::DirExistsWarning, 0));
-    h.PrivilegesRequired = static_cast<uint8_t>(r.Enum("privileges_required", names::PrivilegesRequired, 0));
-    h.ShowLanguageDialog = static_cast<uint8_t>(r.Enum("show_language_dialog", names::ShowLanguageDialog, 0));
+    h.DirExistsWarning = static_cast<uint8_t>(r.Enum("dir_exists_warning", 0));
+    h.PrivilegesRequired = static_cast<uint8_t>(r.Enum("privileges_required", 0));
+    h.ShowLanguageDialog = static_cast<uint8_t>(r.Enum("show_language_dialog", 0));
     h.LanguageDetectionMethod =
-        static_cast<uint8_t>(r.Enum("language_detection_method", names::LanguageDetectionMethod, 0));
+        static_cast<uint8_t>(r.Enum("language_detection_method", 0));
     ReadStorage(r, h);
-    h.Options = r.Options("options", names::HeaderOptions, DefaultHeaderOptions());
+    h.Options = r.Options("options", DefaultHeaderOptions());
 }
 
 void WarnSuspicious(TTableReader& r, const TProjectHeader& h)
@@ -147,7 +147,7 @@ void WarnSuspicious(TTableReader& r, const TProjectHeader& h)
 
 void ReadHeader(TReadContext& ctx, const toml::table& t, TProjectHeader& h)
 {
-    TTableReader r(ctx, t, "[setup]");
+    TTableReader r(ctx, t, "setup");
     h.CodePage = ReadCodePage(r, "code_page");
     ReadTexts(r, h);
     ReadFiles(r, h);

@@ -18,7 +18,7 @@ TProjectLanguage DefaultLanguage()
 
 void ReadLanguage(TSectionContext& sc, const toml::table& t)
 {
-    TTableReader r(sc.Ctx, t, "[[languages]] entry");
+    TTableReader r(sc.Ctx, t, "languages");
     TProjectLanguage l = DefaultLanguage();
     l.Pos = r.Pos();
     if (const auto cp = r.Int("code_page", 0, 65535)) {
@@ -28,7 +28,7 @@ void ReadLanguage(TSectionContext& sc, const toml::table& t)
             r.Error("code_page", "code page " + std::to_string(*cp) + " is not supported");
     }
     const uint32_t cp = l.CodePage;
-    if (const auto name = r.Utf8("name", true)) {
+    if (const auto name = r.Utf8("name")) {
         l.Name = *name;
         if (!IsValidName(l.Name, false))
             r.Error("name", "language name '" + l.Name + "' may hold only letters, digits and '_'");

@@ -10,6 +10,7 @@
 #include "compiler/Compile.h"
 #include "compiler/CompileCommandLine.h"
 #include "compiler/Diagnostics.h"
+#include "compiler/DocCommand.h"
 #include "compiler/Examine.h"
 #include "compiler/Progress.h"
 #include "compiler/ProjectReader.h"
@@ -87,10 +88,14 @@ int main(int argc, char** argv)
     // vsc script FILE.pas: compiles a Pascal program and runs it (compiler/ScriptCommand.h).
     if (argc > 1 && std::string(argv[1]) == "script")
         return vs::RunScriptCommand(argc - 1, argv + 1);
+    // vsc doc project|scripting: writes a reference from the compiler's tables (compiler/DocCommand.h).
+    if (argc > 1 && std::string(argv[1]) == "doc")
+        return vs::RunDocCommand(argc - 1, argv + 1);
     CLI::App app{"Vell Setup compiler: builds a setup (SETUP.0, data slices and setup.exe) from a project file"};
     app.set_version_flag("--version", std::string("vsc ") + VS_VERSION);
     app.footer("\nTo look into a setup: vsc inspect FILE [--json] [--extract DIR] (SETUP.0, a slice, a messages file\n"
-               "or an uninstall log); vsc inspect --help lists its options.");
+               "or an uninstall log); vsc inspect --help lists its options.\n"
+               "To try a script: vsc script FILE.pas. The project format: vsc doc project.");
     TOptions o;
     app.add_option("project", o.Project, "The project file (TOML)")->required();
     app.add_option("-o,--output", o.OutDir, "Output directory (default: Output)");

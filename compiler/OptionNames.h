@@ -7,7 +7,8 @@ namespace vs {
 
 struct TNamedValue {
     const char* Name;
-    uint32_t Value; // a bit number for options, the stored value for enumerations
+    uint32_t Value;  // a bit number for options, the stored value for enumerations
+    const char* Doc; // what the value does, for the project format's reference
 };
 
 namespace names {

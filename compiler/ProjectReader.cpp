@@ -1,9 +1,11 @@
 #include "compiler/ProjectReader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "compiler/NameRefs.h"
+#include "compiler/ProjectKeys.h"
 #include "compiler/SectionReaders.h"
 #include "compiler/TableReader.h"
 #include "compiler/TomlPrecheck.h"
@@ -33,18 +35,16 @@ void ForEachTable(TReadContext& ctx, const toml::table& root, std::string_view k
     }
 }
 
-constexpr std::string_view Sections[] = {"setup", "languages", "types", "components", "tasks", "dirs", "files",
-                                         "icons", "ini", "registry", "install-delete", "uninstall-delete", "run",
-                                         "uninstall-run", "code"};
-
 void CheckTopLevelKeys(TReadContext& ctx, const toml::table& root)
 {
+    std::vector<std::string_view> sections;
+    for (const TSectionDoc& s : ProjectSections())
+        if (s.TopLevel)
+            sections.push_back(s.Name);
     for (const auto& [k, v] : root) {
-        bool known = false;
-        for (std::string_view s : Sections)
-            known = known || k.str() == s;
-        if (!known)
-            ctx.Diag.Error(PosOf(ctx, k.source()), "unknown section '" + std::string(k.str()) + "'");
+        if (std::find(sections.begin(), sections.end(), k.str()) == sections.end())
+            ctx.Diag.Error(PosOf(ctx, k.source()),
+                           "unknown section '" + std::string(k.str()) + "'" + DidYouMean(k.str(), sections));
     }
 }
 
@@ -79,8 +79,8 @@ void ReadAll(TReadContext& ctx, const toml::table& root, TProject& p)
     ForEachTable(ctx, root, "icons", [&](const toml::table& t) { ReadIcon(sc, t); });
     ForEachTable(ctx, root, "ini", [&](const toml::table& t) { ReadIni(sc, t); });
     ForEachTable(ctx, root, "registry", [&](const toml::table& t) { ReadRegistry(sc, t); });
-    ForEachTable(ctx, root, "install-delete", [&](const toml::table& t) { ReadDelete(sc, t, p.InstallDelete); });
-    ForEachTable(ctx, root, "uninstall-delete", [&](const toml::table& t) { ReadDelete(sc, t, p.UninstallDelete); });
+    ForEachTable(ctx, root, "install-delete", [&](const toml::table& t) { ReadDelete(sc, t, "install-delete", p.InstallDelete); });
+    ForEachTable(ctx, root, "uninstall-delete", [&](const toml::table& t) { ReadDelete(sc, t, "uninstall-delete", p.UninstallDelete); });
     ForEachTable(ctx, root, "run", [&](const toml::table& t) { ReadRun(sc, t, p.Run, false); });
     ForEachTable(ctx, root, "uninstall-run", [&](const toml::table& t) { ReadRun(sc, t, p.UninstallRun, true); });
     FinishHierarchy(p);

@@ -42,9 +42,24 @@ struct TItem {
     TConst C;
     int32_t Reg = -1;
     int32_t Writer = -1; // the one instruction that wrote Reg, when Reg is a fresh temporary
+    bool IsRef = false;  // Reg refers to a variable: a var argument
+};
+
+struct TFunc;
+
+// A variable of an enclosing routine that a nested routine reaches: passed to it as a hidden
+// var parameter after its own parameters. Origin and Reg name the variable where it lives.
+struct TCapture {
+    TFunc* Origin;
+    int32_t Reg;
+    bool OriginByRef; // the variable is a var parameter there: its register holds a reference
+    TType* Type;
+    std::string Name;
 };
 
 struct TProcInfo {
+    std::vector<TCapture> Captures; // a nested routine's enclosing variables
+    bool Nested = false;
     std::string Name, Upper;
     TSigInfo Sig;
     int32_t Index = -1;       // the engine's procedure, or
@@ -57,13 +72,20 @@ struct TProcInfo {
 };
 
 struct TSym {
-    enum TKindS { SConst, SType, SLocal, SGlobal, SProc, SIntrinsic } K = SConst;
+    enum TKindS { SConst, SType, SLocal, SGlobal, SProc, SIntrinsic, SWithMember } K = SConst;
     TType* Type = nullptr;
     TConst C;
     int32_t Reg = -1;   // Local: register; Global: index
     bool ByRef = false; // a var/out parameter: the register holds a reference
     TProcInfo* Proc = nullptr;
     std::string Name;
+    // A captured variable of an enclosing routine: where it lives (Reg is the hidden parameter).
+    TFunc* Origin = nullptr;
+    int32_t OriginReg = -1;
+    // A field opened by a with statement: Reg refers to the record, of type WithRecord. For
+    // SWithMember (a property or method of the object in Reg), Type is the object's class.
+    TType* WithRecord = nullptr;
+    int32_t Field = -1;
 };
 
 // Where a value lives: a root (register, global, or what a reference register refers to) and
@@ -86,6 +108,7 @@ struct TPlace {
 
 struct TFinally {
     size_t BodyStart, BodyEnd; // token range of the finally block
+    size_t CatchDepth;         // the except blocks around the try, see TFunc::Catching
 };
 
 struct TLoop {
@@ -96,6 +119,11 @@ struct TLoop {
 struct TFunc {
     script::TProc P;
     TProcInfo* Info = nullptr;
+    TFunc* Outer = nullptr; // the routine a nested routine is declared in
+    // The hidden parameters of a nested routine: a captured variable's origin and register there,
+    // and the register here that refers to it.
+    struct TCaptured { TFunc* Origin; int32_t OriginReg, Reg; TType* Type; };
+    std::vector<TCaptured> Captured;
     std::map<std::string, TSym> Locals;
     std::vector<int32_t> Pool[script::KindCount];
     size_t InUse[script::KindCount] = {};
@@ -105,6 +133,9 @@ struct TFunc {
     std::vector<int32_t> Exits;
     std::vector<TLoop> Loops;
     std::vector<TFinally> Finallies;
+    // The except blocks (and finally blocks run for an exception) being compiled, each with the
+    // number of loops around it: leaving one by exit, break or continue ends its exception.
+    std::vector<size_t> Catching;
     script::TDebugProc Debug;
     int32_t ResultReg = -1;
 };
@@ -290,6 +321,9 @@ private:
     bool AppendInPlace(const TPlace& pl, const TToken& target);
     void ExitStatement(const TToken& at);
     void EmitFinallies(size_t downTo);
+    void LeaveHandlers(size_t loops);
+    void ExceptBlock();
+    void HandledBy(uint32_t bodyStart, uint32_t bodyEnd);
     void Line(const TToken& t) { F->Debug.Lines.push_back({static_cast<uint32_t>(Here()), t.Line, t.Col}); }
 
     // ---- declarations
@@ -326,7 +360,7 @@ private:
     int32_t ClassIndex(TType* cls);
     bool IsDescendant(const TType* cls, const TType* of) const;
     TItem CallHost(TProcInfo* p, const TItem* self, std::vector<TItem> args, const TToken& at);
-    std::vector<TItem> ArgList(TTok close);
+    std::vector<TItem> ArgList(TTok close, const TProcInfo* callee = nullptr);
     TItem Member(TItem obj, const TToken& at);
     bool MemberStep(TItem& obj, bool statement);
     void MemberStatement(TItem obj, const TToken& at);
@@ -338,12 +372,28 @@ private:
     std::vector<std::unique_ptr<TFunc>> Funcs; // by engine procedure index
     TFunc* F = nullptr;
     TFunc* MainFunc = nullptr;
+    // The code that gives initialised globals and typed constants their values at load.
+    TFunc* InitFunc = nullptr;
+    // Declarations go into a routine's scope, not the program's.
+    bool LocalScope() const { return F && F != MainFunc && F != InitFunc; }
+    TSigInfo FullSig(const TProcInfo* p) const;
+    int32_t InitIndex = -1;
+    void InInit(const std::function<void()>& emit);
+    TItem InitialValue(TType* t);
+    void NewGlobal(TSym& s, const std::string& name, const std::string& upper, TType* t);
+    void PassCapture(const TCapture& c, int32_t reg);
     std::map<std::string, int32_t> StrConsts;
     std::map<int64_t, int32_t> IntConsts;
 
     TType *TInteger = nullptr, *TByte = nullptr, *TWord = nullptr, *TShortInt = nullptr, *TSmallInt = nullptr, *TInt64 = nullptr,
           *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr,
-          *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr;
+          *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr;
+    // Names that hide all others while a statement is compiled: the E of "on E: Exception do",
+    // the fields and members a with statement opens. Searched from the back.
+    std::vector<std::pair<std::string, TSym>> Scoped;
+    TSym WithHit; // what Find returns for a member of an object a with statement opened
+    void WithStatement();
+    bool MemberNamed(TItem& obj, const TToken& mt, bool statement);
 };
 
 } // namespace
@@ -432,6 +482,7 @@ void TCompiler::InitTypes()
     TNil = NewType(TT::Nil, "Pointer");
     TVoid = NewType(TT::Void, "untyped");
     TConstArr = NewType(TT::Const, "array of const");
+    TExceptionObj = NewType(TT::Void, "Exception");
     TCharSet = NewType(TT::Set, "TSysCharSet");
     TCharSet->Elem = TChar;
     alias("TSYSCHARSET", TCharSet);
@@ -509,6 +560,31 @@ script::TSignature TCompiler::EngineSig(const TSigInfo& s) const
     return r;
 }
 
+// A routine's parameters as the engine sees them: a nested routine's captures come last.
+TSigInfo TCompiler::FullSig(const TProcInfo* p) const
+{
+    TSigInfo s = p->Sig;
+    for (const TCapture& c : p->Captures) s.Params.push_back({c.Name, c.Type, TParam::Var});
+    return s;
+}
+
+// A reference to a captured variable, from the routine now compiled: its own variable, or the
+// hidden parameter through which it reaches it.
+void TCompiler::PassCapture(const TCapture& c, int32_t reg)
+{
+    if (c.Origin == F) {
+        if (c.OriginByRef) Emit(TOp::MOV, reg, c.Reg);
+        else Emit(TOp::REFL, reg, c.Reg);
+        return;
+    }
+    for (const TFunc::TCaptured& h : F->Captured)
+        if (h.Origin == c.Origin && h.OriginReg == c.Reg) {
+            Emit(TOp::MOV, reg, h.Reg);
+            return;
+        }
+    Error("\"" + c.Name + "\" cannot be reached here");
+}
+
 int32_t TCompiler::SigIndex(const TSigInfo& s)
 {
     const script::TSignature e = EngineSig(s);
@@ -520,9 +596,23 @@ int32_t TCompiler::SigIndex(const TSigInfo& s)
 
 TSym* TCompiler::Find(const std::string& upper)
 {
-    if (F && F != MainFunc) {
-        const auto it = F->Locals.find(upper);
-        if (it != F->Locals.end()) return &it->second;
+    for (size_t i = Scoped.size(); i-- > 0;) {
+        const TSym& e = Scoped[i].second;
+        if (e.K == TSym::SWithMember) {
+            const TProcInfo* m = FindMethod(e.Type, upper);
+            if (FindProp(e.Type, upper) || (m && !m->Constructor)) {
+                WithHit = e;
+                return &WithHit;
+            }
+            continue;
+        }
+        if (Scoped[i].first == upper) return &Scoped[i].second;
+    }
+    // A nested routine sees its enclosing routines' constants, types and routines; their
+    // variables only as it captured them, in its own scope.
+    for (TFunc* f = LocalScope() ? F : nullptr; f; f = f->Outer) {
+        const auto it = f->Locals.find(upper);
+        if (it != f->Locals.end() && (f == F || it->second.K != TSym::SLocal)) return &it->second;
     }
     const auto g = Globals.find(upper);
     if (g != Globals.end()) return &g->second;
@@ -535,8 +625,10 @@ void TCompiler::Declare(const TToken& at, const std::string& name, TSym s)
 {
     const std::string u = UpperOf(name);
     s.Name = name;
-    auto& scope = (F && F != MainFunc) ? F->Locals : Globals;
-    if (scope.count(u)) Error(at, "duplicate identifier \"" + name + "\"");
+    auto& scope = LocalScope() ? F->Locals : Globals;
+    const auto old = scope.find(u);
+    // A nested routine's own names hide the enclosing variables it captured.
+    if (old != scope.end() && !(old->second.Origin && old->second.Origin != F)) Error(at, "duplicate identifier \"" + name + "\"");
     scope[u] = std::move(s);
 }
 
@@ -1087,8 +1179,8 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
     TItem res;
     res.Type = TBoolean;
     if (op == TTok::In) {
-        if (r.Type->T != TT::Set || !IsOrdinal(l.Type)) Error(at, "operator is not overloaded: \"" + TypeName(l.Type) + "\" in \"" + TypeName(r.Type) + "\"");
         if (l.Type->T == TT::Str && l.IsConst && l.C.S.size() == 1) l = Convert(l, TChar, at);
+        if (r.Type->T != TT::Set || !IsOrdinal(l.Type)) Error(at, "operator is not overloaded: \"" + TypeName(l.Type) + "\" in \"" + TypeName(r.Type) + "\"");
         if (l.IsConst && r.IsConst) {
             const int64_t e = l.C.I;
             return ConstItem(TBoolean, e >= 0 && e < 256 && static_cast<size_t>(e >> 3) < r.C.S.size() && ((static_cast<unsigned char>(r.C.S[e >> 3]) >> (e & 7)) & 1));
@@ -1129,6 +1221,23 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
     }
     if (lt == TT::Nil || rt == TT::Nil || lt == TT::Proc || rt == TT::Proc || lt == TT::Dyn || rt == TT::Dyn || lt == TT::Class || rt == TT::Class) {
         if (idx > 1) return bad();
+        if (lt == TT::Class && rt == TT::Class) {
+            // Two objects: the same object or not, whatever classes they were seen as.
+            if (!IsDescendant(l.Type, r.Type) && !IsDescendant(r.Type, l.Type)) return bad();
+            const int32_t a = Load(l), b = Load(r);
+            res.Reg = Temp(TKind::I32);
+            res.Writer = Emit(TOp::EQO, res.Reg, a, b);
+            if (idx == 1) res.Writer = Emit(TOp::NOTB, res.Reg, res.Reg);
+            return res;
+        }
+        if (lt == TT::Proc && rt == TT::Proc) {
+            const int32_t a = Load(l), b = Load(r);
+            res.Reg = Temp(TKind::I32);
+            res.Writer = Emit(idx == 0 ? TOp::EQI : TOp::NEI, res.Reg, a, b);
+            return res;
+        }
+        // Otherwise one side is nil.
+        if (lt != TT::Nil && rt != TT::Nil) return bad();
         TItem& other = lt == TT::Nil ? r : l;
         if (other.Type->T == TT::Proc) {
             const int32_t a = Load(other);
@@ -1321,6 +1430,7 @@ TItem TCompiler::Factor()
         TSym* s = Find(UpperOf(name));
         if (!s) Error(nt, "identifier not found \"" + name + "\"");
         if (s->K != TSym::SProc || s->Proc->Host) Error(nt, "a script procedure expected");
+        if (s->Proc->Nested) Error(nt, "a nested routine cannot be a procedure value");
         TType* t = NewType(TT::Proc);
         t->Sig = s->Proc->Sig;
         return ConstItem(t, s->Proc->Index + 1);
@@ -1337,6 +1447,17 @@ namespace {
 TPlace TCompiler::PlaceFrom(const TToken& at, TSym* s)
 {
     TPlace p;
+    if (s->WithRecord) {
+        p.Root = TPlace::Ref;
+        p.A = s->Reg;
+        p.RootType = s->WithRecord;
+        TStep st;
+        st.K = s->Field;
+        st.Result = s->Type;
+        p.Steps.push_back(st);
+        ParseSelectors(p);
+        return p;
+    }
     if (s->K == TSym::SLocal) {
         p.Root = s->ByRef ? TPlace::Ref : TPlace::Local;
         p.A = s->Reg;
@@ -1541,6 +1662,18 @@ TItem TCompiler::Designator(bool)
     if (!s) Error(at, "identifier not found \"" + name + "\"");
     switch (s->K) {
     case TSym::SConst: {
+        if (s->Type == TExceptionObj) {
+            // E.Message of "on E: Exception do".
+            Expect(TTok::Dot);
+            const TToken mt = Tok();
+            const std::string m = ExpectIdent();
+            if (UpperOf(m) != "MESSAGE") Error(mt, "identifier idents no member \"" + m + "\"");
+            TItem r;
+            r.Type = TString;
+            r.Reg = Temp(TKind::Str);
+            r.Writer = Emit(TOp::EXMSG, r.Reg);
+            return r;
+        }
         TItem r;
         r.Type = s->Type;
         r.IsConst = true;
@@ -1555,7 +1688,7 @@ TItem TCompiler::Designator(bool)
             const std::string m = ExpectIdent();
             TProcInfo* ctor = FindMethod(s->Type, UpperOf(m));
             if (!ctor || !ctor->Constructor) Error(mt, "identifier idents no member \"" + m + "\"");
-            std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen) : std::vector<TItem>{};
+            std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen, ctor) : std::vector<TItem>{};
             TItem v = CallHost(ctor, nullptr, std::move(args), mt);
             v.Type = s->Type;
             while (Is(TTok::Dot)) v = Member(v, at);
@@ -1590,6 +1723,14 @@ TItem TCompiler::Designator(bool)
             return r;
         }
         return Convert(v, to, at, true);
+    }
+    case TSym::SWithMember: {
+        TItem v;
+        v.Type = s->Type;
+        v.Reg = s->Reg;
+        MemberNamed(v, at, false);
+        while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
+        return v;
     }
     case TSym::SLocal: case TSym::SGlobal: {
         TPlace p = PlaceFrom(at, s);
@@ -1645,6 +1786,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
     const TSigInfo& sig = p->Sig;
     std::vector<TKind> kinds;
     for (const TParam& prm : sig.Params) kinds.push_back(prm.ByRef() ? TKind::Ref : KindOf(prm.Type));
+    for (size_t i = 0; i < p->Captures.size(); ++i) kinds.push_back(TKind::Ref);
     if (sig.Result) kinds.push_back(KindOf(sig.Result));
     const int32_t base = Window(kinds);
     size_t given = 0;
@@ -1689,6 +1831,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
         Expect(TTok::RParen);
     }
     if (given != sig.Params.size()) Error(at, "wrong number of parameters specified for call to \"" + p->Name + "\"");
+    for (size_t i = 0; i < p->Captures.size(); ++i) PassCapture(p->Captures[i], base + static_cast<int32_t>(given + i));
     if (p->Host) {
         if (p->Import < 0) {
             script::TImport imp;
@@ -1701,7 +1844,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
     } else Emit(TOp::CALL, p->Index, base);
     TItem r;
     r.Type = sig.Result ? sig.Result : TVoid;
-    r.Reg = sig.Result ? base + static_cast<int32_t>(sig.Params.size()) : -1;
+    r.Reg = sig.Result ? base + static_cast<int32_t>(sig.Params.size() + p->Captures.size()) : -1;
     return r;
 }
 
@@ -2058,7 +2201,7 @@ void TCompiler::Statement()
         break;
     }
     case TTok::Semi: case TTok::End: case TTok::Until: case TTok::Else: case TTok::Except: case TTok::Finally: break;
-    case TTok::With: Error(at, "with statements are not supported");
+    case TTok::With: WithStatement(); break;
     default: Error(at, "syntax error, statement expected but " + TokenText(at) + " found");
     }
     Release(mark);
@@ -2072,6 +2215,7 @@ void TCompiler::ExitStatement(const TToken& at)
         LoadInto(Convert(Expr(), F->Info->Sig.Result, vt), F->ResultReg);
         Expect(TTok::RParen);
     }
+    LeaveHandlers(0);
     EmitFinallies(0);
     F->Exits.push_back(Emit(TOp::JMP, 0));
 }
@@ -2085,7 +2229,9 @@ void TCompiler::EmitFinallies(size_t downTo)
         const size_t saved = Pos;
         const bool quiet = Quiet;
         auto finallies = std::move(F->Finallies);
+        auto catching = F->Catching;
         F->Finallies.assign(finallies.begin(), finallies.begin() + static_cast<std::ptrdiff_t>(i));
+        F->Catching.resize(std::min(F->Catching.size(), fin.CatchDepth));
         Quiet = true;
         Pos = fin.BodyStart;
         try {
@@ -2094,12 +2240,79 @@ void TCompiler::EmitFinallies(size_t downTo)
             Quiet = quiet;
             Pos = saved;
             F->Finallies = std::move(finallies);
+            F->Catching = std::move(catching);
             throw;
         }
         Quiet = quiet;
         Pos = saved;
         F->Finallies = std::move(finallies);
+        F->Catching = std::move(catching);
     }
+}
+
+// A jump out of except blocks (those inside `loops` loops and deeper) ends their exceptions.
+void TCompiler::LeaveHandlers(size_t loops)
+{
+    for (size_t i = F->Catching.size(); i-- > 0 && F->Catching[i] >= loops;) Emit(TOp::EXPOP);
+}
+
+// An exception raised in the handler code from bodyStart to bodyEnd leaves it: the handler's own
+// exception is dropped before the new one goes on.
+void TCompiler::HandledBy(uint32_t bodyStart, uint32_t bodyEnd)
+{
+    if (bodyEnd == bodyStart) return;
+    const int32_t over = Emit(TOp::JMP, 0);
+    const uint32_t cleanup = static_cast<uint32_t>(Here());
+    Emit(TOp::EXDROP);
+    Emit(TOp::EXEND);
+    F->P.Handlers.push_back({bodyStart, bodyEnd, cleanup});
+    Patch(over, Here());
+}
+
+// The statements after "except": plain statements, or "on [E:] Exception do" handlers with an
+// optional else. Every exception is an Exception, so the first handler takes it.
+void TCompiler::ExceptBlock()
+{
+    if (!IsIdent("ON")) {
+        StatementList({TTok::End});
+        return;
+    }
+    std::vector<int32_t> ends;
+    while (IsIdent("ON")) {
+        Next();
+        const TToken nt = Tok();
+        std::string var;
+        if (Peek().Kind == TTok::Colon) {
+            var = ExpectIdent();
+            Expect(TTok::Colon);
+        }
+        const TToken ct = Tok();
+        const std::string cls = ExpectIdent();
+        if (UpperOf(cls) != "EXCEPTION") {
+            TSym* cs = Find(UpperOf(cls));
+            if (!cs) Error(ct, "identifier not found \"" + cls + "\"");
+            Error(ct, "only Exception can be caught here");
+        }
+        Expect(TTok::Do);
+        if (!var.empty()) {
+            TSym e;
+            e.K = TSym::SConst;
+            e.Type = TExceptionObj;
+            e.Name = var;
+            Scoped.push_back({UpperOf(var), e});
+        }
+        try {
+            Statement();
+        } catch (...) {
+            if (!var.empty()) Scoped.pop_back();
+            throw;
+        }
+        if (!var.empty()) Scoped.pop_back();
+        ends.push_back(Emit(TOp::JMP, 0));
+        if (!Accept(TTok::Semi)) break;
+    }
+    if (Accept(TTok::Else)) StatementList({TTok::End});
+    for (int32_t e : ends) Patch(e, Here());
 }
 
 void TCompiler::AssignOrCall()
@@ -2115,6 +2328,7 @@ void TCompiler::AssignOrCall()
             // The finally blocks compiled again on the way out may hold loops of their own: the
             // loop is looked up again afterwards.
             const size_t loop = F->Loops.size() - 1;
+            LeaveHandlers(loop + 1);
             EmitFinallies(F->Loops[loop].FinallyDepth);
             const int32_t jump = Emit(TOp::JMP, 0);
             (at.Upper == "BREAK" ? F->Loops[loop].Breaks : F->Loops[loop].Continues).push_back(jump);
@@ -2125,6 +2339,16 @@ void TCompiler::AssignOrCall()
         return;
     }
     if (!s) Error(at, "identifier not found \"" + at.Text + "\"");
+    if (s->K == TSym::SWithMember) {
+        TItem obj;
+        obj.Type = s->Type;
+        obj.Reg = s->Reg;
+        Next();
+        if (MemberNamed(obj, at, true)) return;
+        if (obj.Type->T == TT::Class && Is(TTok::Dot)) MemberStatement(obj, at);
+        else if (Is(TTok::Assign)) Error(Tok(), "a method's result cannot be assigned to");
+        return;
+    }
     const bool toResult = s->K == TSym::SProc && F->Info && F->Info->Upper == at.Upper && Peek().Kind == TTok::Assign;
     if (s->K == TSym::SProc && !toResult) {
         Next();
@@ -2197,6 +2421,57 @@ bool TCompiler::AppendInPlace(const TPlace& pl, const TToken& target)
     Emit(TOp::CATS, s, s, r);
     Emit(pl.Root == TPlace::Global ? TOp::STG : TOp::STR, pl.A, s);
     return true;
+}
+
+// with R, Obj do S: the fields of record variables and the members of objects are names in
+// S. A record is reached through a reference taken once, an object is evaluated once.
+void TCompiler::WithStatement()
+{
+    const TToken at = Tok();
+    Next();
+    Line(at);
+    const size_t outer = Scoped.size();
+    try {
+        do {
+            const TToken et = Tok();
+            TSym* s = Is(TTok::Ident) ? Find(et.Upper) : nullptr;
+            TItem obj;
+            if (s && (s->K == TSym::SLocal || s->K == TSym::SGlobal)) {
+                const TPlace pl = PlaceOf(et);
+                TType* t = pl.Type();
+                if (t->T == TT::Record) {
+                    const int32_t ref = RefOf(pl, pl.Steps.size(), et, Temp(TKind::Ref));
+                    for (size_t i = 0; i < t->Fields.size(); ++i) {
+                        TSym f;
+                        f.K = TSym::SLocal;
+                        f.ByRef = true;
+                        f.Reg = ref;
+                        f.Type = t->Fields[i].Type;
+                        f.WithRecord = t;
+                        f.Field = static_cast<int32_t>(i);
+                        f.Name = t->Fields[i].Name;
+                        Scoped.push_back({t->Fields[i].Upper, f});
+                    }
+                    continue;
+                }
+                obj = LoadPlace(pl, pl.Steps.size());
+                while (obj.Type->T == TT::Class && Is(TTok::Dot)) obj = Member(obj, et);
+            } else obj = Expr();
+            if (obj.Type->T != TT::Class) Error(et, "a record variable or an object expected");
+            TSym m;
+            m.K = TSym::SWithMember;
+            m.Type = obj.Type;
+            m.Reg = Temp(TKind::Obj);
+            LoadInto(obj, m.Reg);
+            Scoped.push_back({std::string(), m});
+        } while (Accept(TTok::Comma));
+        Expect(TTok::Do);
+        Statement();
+    } catch (...) {
+        Scoped.resize(outer);
+        throw;
+    }
+    Scoped.resize(outer);
 }
 
 void TCompiler::IfStatement()
@@ -2395,7 +2670,7 @@ void TCompiler::TryStatement()
     }
     if (k >= Toks.size() || Toks[k].Kind == TTok::Eof) Error(at, "syntax error, \"EXCEPT\" or \"FINALLY\" expected");
     const bool isFinally = Toks[k].Kind == TTok::Finally;
-    if (isFinally) F->Finallies.push_back({k + 1, 0});
+    if (isFinally) F->Finallies.push_back({k + 1, 0, F->Catching.size()});
     const uint32_t start = static_cast<uint32_t>(Here());
     StatementList({TTok::Except, TTok::Finally});
     const uint32_t end = static_cast<uint32_t>(Here());
@@ -2412,10 +2687,14 @@ void TCompiler::TryStatement()
             Pos = bodyStart;
             const bool quiet = Quiet;
             Quiet = true;
+            F->Catching.push_back(F->Loops.size());
             StatementList({TTok::End});
+            F->Catching.pop_back();
             Quiet = quiet;
-            Emit(TOp::RERAISE);
+            const uint32_t bodyEnd = static_cast<uint32_t>(Here());
+            Emit(TOp::EXEND);
             F->P.Handlers.push_back({start, end, handler});
+            HandledBy(handler, bodyEnd);
             Patch(over, Here());
         } else StatementList({TTok::End});
         Expect(TTok::End);
@@ -2424,10 +2703,19 @@ void TCompiler::TryStatement()
     Expect(TTok::Except);
     const int32_t over = Emit(TOp::JMP, 0);
     const uint32_t handler = static_cast<uint32_t>(Here());
-    if (IsIdent("ON")) Error("exception handlers with \"on\" are not supported; use GetExceptionMessage");
-    StatementList({TTok::End});
+    F->Catching.push_back(F->Loops.size());
+    try {
+        ExceptBlock();
+    } catch (...) {
+        F->Catching.pop_back();
+        throw;
+    }
+    F->Catching.pop_back();
     Expect(TTok::End);
     if (end > start) F->P.Handlers.push_back({start, end, handler});
+    const uint32_t bodyEnd = static_cast<uint32_t>(Here());
+    Emit(TOp::EXPOP);
+    HandledBy(handler, bodyEnd);
     Patch(over, Here());
 }
 
@@ -2696,12 +2984,27 @@ TPropInfo* TCompiler::FindProp(TType* cls, const std::string& upper)
     return nullptr;
 }
 
-std::vector<TItem> TCompiler::ArgList(TTok close)
+// The arguments of a host call; a var parameter of the callee takes a reference to a variable.
+std::vector<TItem> TCompiler::ArgList(TTok close, const TProcInfo* callee)
 {
     std::vector<TItem> args;
     if (!Is(close)) {
-        do args.push_back(Expr());
-        while (Accept(TTok::Comma));
+        do {
+            const size_t i = args.size();
+            if (callee && i < callee->Sig.Params.size() && callee->Sig.Params[i].ByRef()) {
+                const TToken pt = Tok();
+                const TPlace pl = PlaceOf(pt);
+                const TParam& prm = callee->Sig.Params[i];
+                if (!SameType(pl.Type(), prm.Type))
+                    Error(pt, "call by var for arg no. " + std::to_string(i + 1) + " has to match exactly: got \"" + TypeName(pl.Type()) +
+                                  "\" expected \"" + TypeName(prm.Type) + "\"");
+                TItem r;
+                r.Type = prm.Type;
+                r.IsRef = true;
+                r.Reg = RefOf(pl, pl.Steps.size(), pt, Temp(TKind::Ref));
+                args.push_back(r);
+            } else args.push_back(Expr());
+        } while (Accept(TTok::Comma));
     }
     Expect(close);
     return args;
@@ -2714,13 +3017,13 @@ TItem TCompiler::CallHost(TProcInfo* p, const TItem* self, std::vector<TItem> ar
     if (args.size() != sig.Params.size()) Error(at, "wrong number of parameters specified for call to \"" + p->Name + "\"");
     std::vector<TKind> kinds;
     if (self) kinds.push_back(TKind::Obj);
-    for (const TParam& prm : sig.Params) {
-        if (prm.ByRef()) Error(at, "var parameters of host methods are not supported");
-        kinds.push_back(KindOf(prm.Type));
-    }
+    for (const TParam& prm : sig.Params) kinds.push_back(prm.ByRef() ? TKind::Ref : KindOf(prm.Type));
     if (sig.Result) kinds.push_back(KindOf(sig.Result));
     std::vector<TItem> converted;
-    for (size_t i = 0; i < args.size(); ++i) converted.push_back(Convert(args[i], sig.Params[i].Type, at));
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (sig.Params[i].ByRef() != args[i].IsRef) Error(at, "a variable expected for arg no. " + std::to_string(i + 1));
+        converted.push_back(args[i].IsRef ? args[i] : Convert(args[i], sig.Params[i].Type, at));
+    }
     const int32_t base = Window(kinds);
     int32_t r = base;
     if (self) LoadInto(*self, r++);
@@ -2750,8 +3053,15 @@ bool TCompiler::MemberStep(TItem& obj, bool statement)
 {
     Expect(TTok::Dot);
     const TToken mt = Tok();
-    const std::string name = ExpectIdent();
-    const std::string u = UpperOf(name);
+    ExpectIdent();
+    return MemberNamed(obj, mt, statement);
+}
+
+// The member mt names (already read) of obj, as MemberStep.
+bool TCompiler::MemberNamed(TItem& obj, const TToken& mt, bool statement)
+{
+    const std::string& name = mt.Text;
+    const std::string& u = mt.Upper;
     if (TPropInfo* prop = FindProp(obj.Type, u)) {
         std::vector<TItem> idx = !prop->Index.empty() && Accept(TTok::LBrack) ? ArgList(TTok::RBrack) : std::vector<TItem>{};
         if (statement && Accept(TTok::Assign)) {
@@ -2765,7 +3075,7 @@ bool TCompiler::MemberStep(TItem& obj, bool statement)
     }
     TProcInfo* m = FindMethod(obj.Type, u);
     if (!m || m->Constructor) Error(mt, "identifier idents no member \"" + name + "\"");
-    std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen) : std::vector<TItem>{};
+    std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen, m) : std::vector<TItem>{};
     obj = CallHost(m, &obj, std::move(args), mt);
     return false;
 }
@@ -2813,10 +3123,12 @@ TFunc* TCompiler::BeginFunc(TProcInfo* p)
 {
     auto f = std::make_unique<TFunc>();
     f->Info = p;
+    if (p && p->Nested) f->Outer = F;
     F = f.get();
     if (p) {
-        f->P.Name = p->Upper;
-        f->P.Sig = EngineSig(p->Sig);
+        // A nested routine cannot be called by name from outside.
+        f->P.Name = p->Nested ? std::string() : p->Upper;
+        f->P.Sig = EngineSig(FullSig(p));
         f->Debug.Name = p->Name;
         for (const TParam& prm : p->Sig.Params) {
             const int32_t r = NewReg(prm.ByRef() ? TKind::Ref : KindOf(prm.Type));
@@ -2829,6 +3141,21 @@ TFunc* TCompiler::BeginFunc(TProcInfo* p)
             if (f->Locals.count(UpperOf(prm.Name))) Error("duplicate identifier \"" + prm.Name + "\"");
             f->Locals[UpperOf(prm.Name)] = s;
             f->Debug.Params.push_back({prm.Name, TypeName(prm.Type), static_cast<uint32_t>(r)});
+        }
+        for (const TCapture& c : p->Captures) {
+            const int32_t r = NewReg(TKind::Ref);
+            f->Captured.push_back({c.Origin, c.Reg, r, c.Type});
+            const std::string u = UpperOf(c.Name);
+            if (c.Name.empty() || f->Locals.count(u)) continue; // hidden by a name nearer in
+            TSym s;
+            s.K = TSym::SLocal;
+            s.Type = c.Type;
+            s.Reg = r;
+            s.ByRef = true;
+            s.Name = c.Name;
+            s.Origin = c.Origin;
+            s.OriginReg = c.Reg;
+            f->Locals[u] = s;
         }
         if (p->Sig.Result) {
             f->ResultReg = NewReg(KindOf(p->Sig.Result));
@@ -2856,6 +3183,85 @@ void TCompiler::EndFunc()
     Emit(TOp::RET);
 }
 
+// Code for the initialisation that runs when the script loads.
+void TCompiler::InInit(const std::function<void()>& emit)
+{
+    TFunc* saved = F;
+    if (!InitFunc) {
+        auto f = std::make_unique<TFunc>();
+        f->Debug.Name = "initialization";
+        InitFunc = f.get();
+        InitIndex = static_cast<int32_t>(Funcs.size());
+        Funcs.push_back(std::move(f));
+    }
+    F = InitFunc;
+    const TMark m = Mark();
+    try {
+        emit();
+    } catch (...) {
+        Release(m);
+        F = saved;
+        throw;
+    }
+    Release(m);
+    F = saved;
+}
+
+// The value of an initialised variable or typed constant: a constant, or for arrays
+// "(a, b, ...)" and records "(Field: value; ...)" a box built in a register.
+TItem TCompiler::InitialValue(TType* t)
+{
+    TDepth guard(*this);
+    const TToken at = Tok();
+    if (t->T == TT::Array || t->T == TT::Record) {
+        Expect(TTok::LParen);
+        TItem box;
+        box.Type = t;
+        box.Reg = Temp(TKind::Box);
+        Emit(TOp::NEWBOX, box.Reg, DescOf(t));
+        if (t->T == TT::Array) {
+            for (int64_t i = 0; i <= t->Hi - t->Lo; ++i) {
+                if (i) {
+                    if (!Is(TTok::Comma)) Error(std::string("syntax error, \",\" expected but ") + TokenText(Tok()) + " found");
+                    Next();
+                }
+                TItem e = InitialValue(t->Elem);
+                Emit(TOp::STEK, box.Reg, static_cast<int32_t>(i), Load(e));
+            }
+        } else {
+            std::set<std::string> seen;
+            while (Is(TTok::Ident)) {
+                const TToken ft = Tok();
+                const std::string name = ExpectIdent();
+                int32_t k = -1;
+                for (size_t i = 0; i < t->Fields.size(); ++i)
+                    if (t->Fields[i].Upper == ft.Upper) k = static_cast<int32_t>(i);
+                if (k < 0) Error(ft, "identifier idents no member \"" + name + "\"");
+                if (!seen.insert(ft.Upper).second) Error(ft, "duplicate identifier \"" + name + "\"");
+                Expect(TTok::Colon);
+                TItem e = InitialValue(t->Fields[k].Type);
+                Emit(TOp::STEK, box.Reg, k, Load(e));
+                if (!Accept(TTok::Semi)) break;
+            }
+        }
+        Expect(TTok::RParen);
+        return box;
+    }
+    if (t->T == TT::Dyn || t->T == TT::Class || t->T == TT::Proc) Error(at, "a variable of this type cannot be initialised");
+    TItem v = t->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(t) : ConstExpr();
+    return Convert(v, t, at);
+}
+
+void TCompiler::NewGlobal(TSym& s, const std::string& name, const std::string& upper, TType* t)
+{
+    s.K = TSym::SGlobal;
+    s.Reg = static_cast<int32_t>(Prog.GlobalKinds.size());
+    Prog.GlobalKinds.push_back(KindOf(t));
+    Prog.GlobalInits.push_back(t->T == TT::Record || t->T == TT::Array ? DescOf(t) : -1);
+    Prog.GlobalNames.push_back(upper);
+    Debug.Globals.push_back({name, TypeName(t), static_cast<uint32_t>(s.Reg)});
+}
+
 void TCompiler::ConstSection(bool)
 {
     Expect(TTok::Const);
@@ -2867,6 +3273,17 @@ void TCompiler::ConstSection(bool)
             if (Accept(TTok::Colon)) typed = ParseType();
             Expect(TTok::Eq);
             const TToken vt = Tok();
+            if (typed && (typed->T == TT::Array || typed->T == TT::Record)) {
+                // A structured typed constant: a variable (the same one on every call of a
+                // routine) given its value when the script loads.
+                TSym g;
+                g.Type = typed;
+                NewGlobal(g, name, LocalScope() ? std::string() : UpperOf(name), typed);
+                InInit([&] { TItem v = InitialValue(typed); Emit(TOp::STG, g.Reg, Load(v)); });
+                Declare(nt, name, g);
+                Expect(TTok::Semi);
+                continue;
+            }
             TItem v = ConstExpr();
             if (typed) {
                 if (!(IsOrdinal(typed) || typed->T == TT::Str || typed->T == TT::Float || typed->T == TT::Set))
@@ -2926,25 +3343,38 @@ void TCompiler::VarSection(bool global)
             Expect(TTok::Colon);
             TType* t = ParseType();
             if (t->T == TT::Const || t->T == TT::Void) Error(names[0], "illegal type for a variable");
-            if (Is(TTok::Eq)) Error("initialized variables are not supported; assign the value in code");
-            Expect(TTok::Semi);
+            const bool initialised = Is(TTok::Eq);
+            if (initialised && names.size() > 1) Error("only one variable can be initialized");
             const int32_t init = t->T == TT::Record || t->T == TT::Array ? DescOf(t) : -1;
+            std::optional<TSym> last;
             for (const TToken& n : names) {
                 TSym s;
                 s.Type = t;
-                if (global) {
-                    s.K = TSym::SGlobal;
-                    s.Reg = static_cast<int32_t>(Prog.GlobalKinds.size());
-                    Prog.GlobalKinds.push_back(KindOf(t));
-                    Prog.GlobalInits.push_back(init);
-                    Prog.GlobalNames.push_back(n.Upper);
-                    Debug.Globals.push_back({n.Text, TypeName(t), static_cast<uint32_t>(s.Reg)});
-                } else {
+                if (global) NewGlobal(s, n.Text, n.Upper, t);
+                else {
                     s.K = TSym::SLocal;
                     s.Reg = NewReg(KindOf(t), init);
                     F->Debug.Locals.push_back({n.Text, TypeName(t), static_cast<uint32_t>(s.Reg)});
                 }
-                Declare(n, n.Text, s);
+                last = s;
+            }
+            if (initialised) {
+                // var X: T = value; a global gets it when the script loads, a local at each call.
+                Next();
+                if (global) InInit([&] { TItem v = InitialValue(t); Emit(TOp::STG, last->Reg, Load(v)); });
+                else {
+                    const TMark m = Mark();
+                    LoadInto(InitialValue(t), last->Reg);
+                    Release(m);
+                }
+            }
+            Expect(TTok::Semi);
+            for (size_t i = 0; i < names.size(); ++i) {
+                TSym s;
+                s.Type = t;
+                s.K = global ? TSym::SGlobal : TSym::SLocal;
+                s.Reg = last->Reg - static_cast<int32_t>(names.size() - 1 - i);
+                Declare(names[i], names[i].Text, s);
             }
         } catch (const TCompileError& e) {
             Report(e);
@@ -2963,7 +3393,6 @@ void TCompiler::Declarations(bool global)
             case TTok::Type: TypeSection(); break;
             case TTok::Var: VarSection(global); break;
             case TTok::Procedure: case TTok::Function:
-                if (!global) Error("nested procedures are not supported");
                 ProcDecl(Is(TTok::Function));
                 break;
             default: return;
@@ -2990,8 +3419,9 @@ void TCompiler::ProcDecl(bool isFunction)
     Expect(TTok::Semi);
     const std::string upper = UpperOf(name);
     TProcInfo* p = nullptr;
-    const auto existing = Globals.find(upper);
-    if (existing != Globals.end() && existing->second.K == TSym::SProc && existing->second.Proc->Forward && !existing->second.Proc->Defined) {
+    auto& scope = LocalScope() ? F->Locals : Globals;
+    const auto existing = scope.find(upper);
+    if (existing != scope.end() && existing->second.K == TSym::SProc && existing->second.Proc->Forward && !existing->second.Proc->Defined) {
         p = existing->second.Proc;
         bool same = p->Sig.Params.size() == sig.Params.size() && (p->Sig.Result == nullptr) == (sig.Result == nullptr);
         for (size_t i = 0; same && i < sig.Params.size(); ++i)
@@ -3008,11 +3438,26 @@ void TCompiler::ProcDecl(bool isFunction)
         p->Col = nt.Col;
         p->Index = static_cast<int32_t>(Funcs.size());
         Funcs.emplace_back();
+        if (LocalScope()) {
+            // Nested: every variable of the enclosing routines declared so far is reachable.
+            p->Nested = true;
+            for (const auto& [u, v] : F->Locals) {
+                if (v.K != TSym::SLocal || u == "RESULT") continue;
+                if (v.Origin && v.Origin != F) p->Captures.push_back({v.Origin, v.OriginReg, true, v.Type, v.Name});
+                else p->Captures.push_back({F, v.Reg, v.ByRef, v.Type, v.Name});
+            }
+            // Captures hidden in F by its own names still pass through it.
+            for (const TFunc::TCaptured& h : F->Captured) {
+                bool have = false;
+                for (const TCapture& c : p->Captures) have = have || (c.Origin == h.Origin && c.Reg == h.OriginReg);
+                if (!have) p->Captures.push_back({h.Origin, h.OriginReg, true, h.Type, ""});
+            }
+        }
         TSym s;
         s.K = TSym::SProc;
         s.Proc = p;
         Declare(nt, name, s);
-        CheckEvent(p, nt);
+        if (!p->Nested) CheckEvent(p, nt);
     }
     if (Accept(TTok::Forward)) {
         Expect(TTok::Semi);
@@ -3121,6 +3566,12 @@ TScriptCompiled TCompiler::Run()
         return out;
     } catch (const TCompileError& e) {
         try { Report(e); } catch (const TooMany&) {}
+    }
+    if (InitFunc) {
+        F = InitFunc;
+        EndFunc();
+        F = nullptr;
+        Prog.Init = InitIndex;
     }
     if (Diag.HasErrors()) return out;
     Debug.File = File;

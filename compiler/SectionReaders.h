@@ -29,7 +29,7 @@ void ReadFile(TSectionContext& sc, const toml::table& t);
 void ReadIcon(TSectionContext& sc, const toml::table& t);
 void ReadIni(TSectionContext& sc, const toml::table& t);
 void ReadRegistry(TSectionContext& sc, const toml::table& t);
-void ReadDelete(TSectionContext& sc, const toml::table& t, std::vector<TProjectDelete>& list);
+void ReadDelete(TSectionContext& sc, const toml::table& t, std::string_view section, std::vector<TProjectDelete>& list);
 void ReadRun(TSectionContext& sc, const toml::table& t, std::vector<TProjectRun>& list, bool uninstall);
 // Sets HasChildren of components and tasks from their levels.
 void FinishHierarchy(TProject& p);

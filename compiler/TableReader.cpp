@@ -46,8 +46,8 @@ TSourcePos PosOf(const TReadContext& ctx, const toml::source_region& r)
     return {ctx.FileName, r.begin.line, r.begin.column};
 }
 
-TTableReader::TTableReader(TReadContext& ctx, const toml::table& table, std::string what)
-    : Ctx(ctx), Table(table), What(std::move(what))
+TTableReader::TTableReader(TReadContext& ctx, const toml::table& table, std::string_view section, std::string what)
+    : Ctx(ctx), Table(table), Section(SectionDoc(section)), What(what.empty() ? std::string(Section.What) : what)
 {
 }
 
@@ -68,22 +68,49 @@ void TTableReader::Warning(std::string_view key, const std::string& message) con
     Ctx.Diag.Warning(PosOf(key), message);
 }
 
-const toml::node* TTableReader::Take(std::string_view key)
+const TKeyDoc& TTableReader::Describe(std::string_view key, TKeyKind kind)
+{
+    static const TKeyDoc undescribed{"", TKeyKind::Any, false, "", "", ""};
+    const TKeyDoc* doc = FindKey(Section, key);
+    // A reader asking for a key without a description, or for another kind than described, is a fault
+    // of the compiler: reported, so that every test reading that key fails.
+    if (!doc)
+        Ctx.Diag.Error(Pos(), "internal error: the key " + Quoted(key) + " of " + std::string(Section.Heading) +
+                                  " has no description");
+    else if (doc->Kind != kind && doc->Kind != TKeyKind::Any)
+        Ctx.Diag.Error(Pos(), "internal error: the key " + Quoted(key) + " of " + std::string(Section.Heading) +
+                                  " is described as " + std::string(KindName(doc->Kind)) + " but read as " +
+                                  std::string(KindName(kind)));
+    return doc ? *doc : undescribed;
+}
+
+const toml::node* TTableReader::Get(std::string_view key)
 {
     Used.emplace(key);
     return Table.get(key);
 }
 
-const toml::node* TTableReader::Node(std::string_view key)
+const toml::node* TTableReader::Take(std::string_view key, TKeyKind kind)
 {
-    return Take(key);
+    Describe(key, kind);
+    return Get(key);
 }
 
-std::optional<std::string> TTableReader::Utf8(std::string_view key, bool required)
+const toml::node* TTableReader::Node(std::string_view key)
 {
-    const toml::node* n = Take(key);
+    return Take(key, TKeyKind::Any);
+}
+
+std::optional<std::string> TTableReader::Utf8(std::string_view key)
+{
+    return StringOf(key, Describe(key, TKeyKind::String));
+}
+
+std::optional<std::string> TTableReader::StringOf(std::string_view key, const TKeyDoc& doc)
+{
+    const toml::node* n = Get(key);
     if (!n) {
-        if (required)
+        if (doc.Required)
             Ctx.Diag.Error(Pos(), "missing required key " + Quoted(key) + " in " + What);
         return std::nullopt;
     }
@@ -103,16 +130,22 @@ std::string TTableReader::ToAnsi(std::string_view key, const std::string& utf8, 
     }
 }
 
-std::string TTableReader::Text(std::string_view key, uint32_t codePage, const std::string& def, bool required)
+std::string TTableReader::Text(std::string_view key, uint32_t codePage, const std::string& def)
 {
-    const auto s = Utf8(key, required);
+    const auto s = Utf8(key);
     return s ? ToAnsi(key, *s, codePage) : def;
 }
 
 std::vector<std::string> TTableReader::Utf8List(std::string_view key)
 {
+    Describe(key, TKeyKind::List);
+    return ListOf(key);
+}
+
+std::vector<std::string> TTableReader::ListOf(std::string_view key)
+{
     std::vector<std::string> r;
-    const toml::node* n = Take(key);
+    const toml::node* n = Get(key);
     if (!n)
         return r;
     if (const auto* s = n->as_string()) {
@@ -135,7 +168,7 @@ std::vector<std::string> TTableReader::Utf8List(std::string_view key)
 
 std::optional<int64_t> TTableReader::Int(std::string_view key, int64_t min, int64_t max)
 {
-    const toml::node* n = Take(key);
+    const toml::node* n = Take(key, TKeyKind::Integer);
     if (!n)
         return std::nullopt;
     const auto* i = n->as_integer();
@@ -153,7 +186,7 @@ std::optional<int64_t> TTableReader::Int(std::string_view key, int64_t min, int6
 
 bool TTableReader::Bool(std::string_view key, bool def)
 {
-    const toml::node* n = Take(key);
+    const toml::node* n = Take(key, TKeyKind::Boolean);
     if (!n)
         return def;
     if (const auto* b = n->as_boolean())
@@ -162,9 +195,11 @@ bool TTableReader::Bool(std::string_view key, bool def)
     return def;
 }
 
-uint32_t TTableReader::Enum(std::string_view key, std::span<const TNamedValue> names, uint32_t def)
+uint32_t TTableReader::Enum(std::string_view key, uint32_t def)
 {
-    const auto s = Utf8(key);
+    const TKeyDoc& doc = Describe(key, TKeyKind::Enum);
+    const std::span<const TNamedValue> names = doc.Values;
+    const auto s = StringOf(key, doc);
     if (!s)
         return def;
     if (const TNamedValue* n = FindName(names, *s))
@@ -173,10 +208,11 @@ uint32_t TTableReader::Enum(std::string_view key, std::span<const TNamedValue> n
     return def;
 }
 
-uint64_t TTableReader::Options(std::string_view key, std::span<const TNamedValue> names, uint64_t defaults)
+uint64_t TTableReader::Options(std::string_view key, uint64_t defaults)
 {
+    const std::span<const TNamedValue> names = Describe(key, TKeyKind::Options).Values;
     uint64_t set = defaults;
-    for (const std::string& name : Utf8List(key)) {
+    for (const std::string& name : ListOf(key)) {
         const bool off = name.starts_with("no-") && !FindName(names, name);
         const TNamedValue* n = FindName(names, off ? std::string_view(name).substr(3) : std::string_view(name));
         if (!n) {
@@ -189,10 +225,11 @@ uint64_t TTableReader::Options(std::string_view key, std::span<const TNamedValue
     return set;
 }
 
-uint32_t TTableReader::Mask(std::string_view key, std::span<const TNamedValue> names)
+uint32_t TTableReader::Mask(std::string_view key)
 {
+    const std::span<const TNamedValue> names = Describe(key, TKeyKind::Mask).Values;
     uint32_t mask = 0;
-    for (const std::string& name : Utf8List(key)) {
+    for (const std::string& name : ListOf(key)) {
         if (const TNamedValue* n = FindName(names, name))
             mask |= n->Value;
         else
@@ -203,7 +240,7 @@ uint32_t TTableReader::Mask(std::string_view key, std::span<const TNamedValue> n
 
 uint32_t TTableReader::Colour(std::string_view key, uint32_t def)
 {
-    const auto s = Utf8(key);
+    const auto s = StringOf(key, Describe(key, TKeyKind::Colour));
     if (!s)
         return def;
     if (const auto c = ParseColour(*s))
@@ -214,7 +251,7 @@ uint32_t TTableReader::Colour(std::string_view key, uint32_t def)
 
 TProjectVersion TTableReader::Version(std::string_view key, const TProjectVersion& def)
 {
-    const toml::node* n = Take(key);
+    const toml::node* n = Take(key, TKeyKind::Version);
     if (!n)
         return def;
     const auto* t = n->as_table();
@@ -222,7 +259,7 @@ TProjectVersion TTableReader::Version(std::string_view key, const TProjectVersio
         Error(key, Quoted(key) + " must be a table such as { windows = \"4.1\", nt = \"5.0 sp2\" }");
         return def;
     }
-    TTableReader sub(Ctx, *t, Quoted(key));
+    TTableReader sub(Ctx, *t, "version table", Quoted(key));
     TProjectVersion v = def;
     const auto one = [&](const char* field, TVersionPlatform platform, uint32_t& value, uint16_t* sp) {
         const auto text = sub.Utf8(field);
@@ -245,9 +282,9 @@ TProjectVersion TTableReader::Version(std::string_view key, const TProjectVersio
     return v;
 }
 
-std::filesystem::path TTableReader::SourceFile(std::string_view key, bool required)
+std::filesystem::path TTableReader::SourceFile(std::string_view key)
 {
-    const auto s = Utf8(key, required);
+    const auto s = StringOf(key, Describe(key, TKeyKind::File));
     if (!s || s->empty()) {
         if (s)
             Error(key, Quoted(key) + " must not be empty");
@@ -266,9 +303,13 @@ std::filesystem::path TTableReader::SourceFile(std::string_view key, bool requir
 
 void TTableReader::Finish()
 {
+    std::vector<std::string_view> known;
+    for (const TKeyDoc& k : Section.Keys)
+        known.push_back(k.Name);
     for (const auto& [k, v] : Table) {
         if (!Used.contains(k.str()))
-            Ctx.Diag.Error(vs::PosOf(Ctx, k.source()), "unknown key " + Quoted(k.str()) + " in " + What);
+            Ctx.Diag.Error(vs::PosOf(Ctx, k.source()),
+                           "unknown key " + Quoted(k.str()) + " in " + What + DidYouMean(k.str(), known));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "compiler/Diagnostics.h"
 #include "compiler/OptionNames.h"
 #include "compiler/Project.h"
+#include "compiler/ProjectKeys.h"
 
 namespace vs {
 
@@ -27,31 +28,35 @@ TSourcePos PosOf(const TReadContext& ctx, const toml::source_region& r);
 
 class TTableReader {
 public:
-    // What names the table in messages, e.g. "[setup]" or "[[files]] entry".
-    TTableReader(TReadContext& ctx, const toml::table& table, std::string what);
+    // section names the table's description (ProjectKeys.h): "setup", "files", or "version table";
+    // what, when given, names the table in messages instead of the description's name for it.
+    TTableReader(TReadContext& ctx, const toml::table& table, std::string_view section, std::string what = {});
 
     TSourcePos Pos() const { return vs::PosOf(Ctx, Table.source()); }
     TSourcePos PosOf(std::string_view key) const;
     bool Has(std::string_view key) const { return Table.contains(key); }
     TReadContext& Context() const { return Ctx; }
 
+    // Every accessor reads a key of its kind; whether a key is required, and the names an enumeration,
+    // options or a mask take, come from the key's description.
     // A string as written (UTF-8).
-    std::optional<std::string> Utf8(std::string_view key, bool required = false);
+    std::optional<std::string> Utf8(std::string_view key);
     // A string converted into the code page; def when absent.
-    std::string Text(std::string_view key, uint32_t codePage, const std::string& def = {}, bool required = false);
+    std::string Text(std::string_view key, uint32_t codePage, const std::string& def = {});
     // A string or an array of strings, as written.
     std::vector<std::string> Utf8List(std::string_view key);
     std::optional<int64_t> Int(std::string_view key, int64_t min, int64_t max);
     bool Bool(std::string_view key, bool def);
-    uint32_t Enum(std::string_view key, std::span<const TNamedValue> names, uint32_t def);
+    uint32_t Enum(std::string_view key, uint32_t def);
     // A list of option names; "no-NAME" turns a default off.
-    uint64_t Options(std::string_view key, std::span<const TNamedValue> names, uint64_t defaults = 0);
+    uint64_t Options(std::string_view key, uint64_t defaults = 0);
     // A list of names whose values are or-ed (attributes).
-    uint32_t Mask(std::string_view key, std::span<const TNamedValue> names);
+    uint32_t Mask(std::string_view key);
     uint32_t Colour(std::string_view key, uint32_t def);
     TProjectVersion Version(std::string_view key, const TProjectVersion& def);
     // A source file that must exist (files and folders resolved against the project's folder).
-    std::filesystem::path SourceFile(std::string_view key, bool required = false);
+    std::filesystem::path SourceFile(std::string_view key);
+    // A key whose type depends on another key's value.
     const toml::node* Node(std::string_view key);
 
     // UTF-8 text into the code page; a character the page lacks is reported at the key.
@@ -63,10 +68,18 @@ public:
     void Finish();
 
 private:
-    const toml::node* Take(std::string_view key);
+    // The key's description, checked to be of that kind.
+    const TKeyDoc& Describe(std::string_view key, TKeyKind kind);
+    // Marks the key as read.
+    const toml::node* Get(std::string_view key);
+    // Describe, then Get.
+    const toml::node* Take(std::string_view key, TKeyKind kind);
+    std::optional<std::string> StringOf(std::string_view key, const TKeyDoc& doc);
+    std::vector<std::string> ListOf(std::string_view key);
 
     TReadContext& Ctx;
     const toml::table& Table;
+    const TSectionDoc& Section;
     std::string What;
     std::set<std::string, std::less<>> Used;
 };

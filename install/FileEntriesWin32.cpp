@@ -113,16 +113,16 @@ uint32_t InitialFileBits(const TFileOptions& O) {
     return Bits;
 }
 
+const TSetupLanguageEntry& ActiveLanguage() { return ActiveLanguageEntry(); }
+
+} // namespace
+
 uint64_t LocationTimeUTC(const TFileLocationEntry& L) {
     if (L.Flags.Contains(lfTimeStampInUTC)) return L.TimeStamp;
     FILETIME Local{static_cast<DWORD>(L.TimeStamp), static_cast<DWORD>(L.TimeStamp >> 32)}, Utc{};
     if (!LocalFileTimeToFileTime(&Local, &Utc)) return L.TimeStamp;
     return static_cast<uint64_t>(Utc.dwHighDateTime) << 32 | Utc.dwLowDateTime;
 }
-
-const TSetupLanguageEntry& ActiveLanguage() { return ActiveLanguageEntry(); }
-
-} // namespace
 
 bool GetFileDateTime(const std::string& Filename, uint64_t& Time) {
     Time = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "install/InstallContext.h"
+#include "setupdata/Struct.h"
 
 namespace vs::install {
 
@@ -25,6 +26,8 @@ void ProcessFileEntries(TInstallContext& C);
 // The last-write time (UTC file time) of an existing file that is not a directory; False, with
 // Time 0, otherwise.
 bool GetFileDateTime(const std::string& Filename, uint64_t& Time);
+// The location entry's time stamp as a UTC file time (stored in local time unless lfTimeStampInUTC).
+uint64_t LocationTimeUTC(const TFileLocationEntry& L);
 
 // Fonts, for the file phase.
 std::string GetFontFileName(const std::string& Filename);

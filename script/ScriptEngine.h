@@ -161,7 +161,7 @@ public:
     // The host's data (the script runner sets itself here).
     void* UserData = nullptr;
     // The message of the exception being handled, for GetExceptionMessage.
-    std::string ExceptionMessage() const { return LastMessage; }
+    std::string ExceptionMessage() const { return Caught.empty() ? std::string() : Caught.back().Message; }
     // Output of WriteLn; standard output when not set.
     std::function<void(const std::string&)> WriteLine;
 
@@ -192,13 +192,20 @@ private:
     std::vector<THostFunction> Bound;
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
     std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
+    std::vector<std::vector<uint32_t>> Unmanaged; // per procedure: its Integer registers but the parameters
     std::vector<int32_t> ClassHost;   // per class of the program: the host's class id
     std::vector<int32_t> HostParents; // per host class id: its parent's id, or -1
     std::vector<TValue> Stack;
     std::vector<TValue> Globals;
     std::vector<TFrame> Frames;
-    std::exception_ptr LastCaught;
-    std::string LastMessage;
+    // The exceptions being handled, innermost last: a handler's entry is pushed when it catches
+    // and popped when its except block is left, so that "raise" and GetExceptionMessage in a
+    // nested handler see their own exception and the outer one again afterwards.
+    struct TCaught {
+        std::exception_ptr Ex;
+        std::string Message;
+    };
+    std::vector<TCaught> Caught;
     bool PositionSet = false;
 };
 

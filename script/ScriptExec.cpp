@@ -17,6 +17,7 @@ namespace {
 constexpr size_t StackRegisters = 1u << 18;
 constexpr size_t MaxFrames = 20000;
 constexpr int32_t MaxDynamicLength = 1 << 24;
+constexpr size_t MaxCaught = 1u << 16;
 
 [[noreturn]] void EngineError(const char* text) { throw EScriptEngineError(text); }
 
@@ -139,9 +140,11 @@ void TExec::Load(std::string_view compiled, const THost& host)
     // The registers that hold anything but an Integer: only these need work when a frame comes
     // and goes (registers above the stack's top always hold Integers).
     Managed.assign(prog->Procs.size(), {});
+    Unmanaged.assign(prog->Procs.size(), {});
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t r = 0; r < prog->Procs[i].Kinds.size(); ++r)
             if (prog->Procs[i].Kinds[r] != TKind::I32) Managed[i].push_back(static_cast<uint32_t>(r));
+            else if (r >= prog->Procs[i].Sig.Params.size()) Unmanaged[i].push_back(static_cast<uint32_t>(r));
     ProcSigs.assign(prog->Procs.size(), -1);
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t s = 0; s < prog->Sigs.size(); ++s)
@@ -157,6 +160,7 @@ void TExec::Load(std::string_view compiled, const THost& host)
     Globals.clear();
     Globals.resize(Program->GlobalKinds.size());
     for (size_t i = 0; i < Globals.size(); ++i) InitRegister(Globals[i], Program->GlobalKinds[i], Program->GlobalInits[i]);
+    if (Program->Init >= 0) Call(Program->Init, {});
 }
 
 void TExec::LoadDebugInfo(std::string_view debugInfo)
@@ -248,8 +252,9 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
     const size_t params = f.Sig.Params.size();
     for (uint32_t r : Managed[proc])
         if (r >= params) InitRegister(Stack[base + r], f.Kinds[r], f.Inits[r]);
-    // Integer locals keep what the stack held; a function's result starts as zero.
-    if (f.Sig.HasResult && f.Sig.Result == TKind::I32) Stack[base + params].I = 0;
+    // Integer locals start as zero too, so that a script that reads one before writing it
+    // behaves the same on every run.
+    for (uint32_t r : Unmanaged[proc]) Stack[base + r].L = 0;
     Frames.push_back({proc, 0, base});
 }
 
@@ -558,7 +563,7 @@ void TExec::Execute(size_t stopDepth)
                     Item(b, R[in.C].I);
                     TValue r(TKind::Ref);
                     r.B = b;
-                    ++b->Rc;
+                    ++b->Pins;
                     r.Index = R[in.C].I;
                     R[in.A] = std::move(r);
                     
@@ -655,9 +660,20 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_RAISE: throw EScriptException(std::string(R[in.A].Text()));
                 L_RERAISE:
-                    if (LastCaught) std::rethrow_exception(LastCaught);
+                    if (!Caught.empty()) std::rethrow_exception(Caught.back().Ex);
                     EngineError("No exception to raise again");
-                L_EXMSG: R[in.A] = TValue::String(LastMessage); VS_NEXT();
+                // The end of an except block.
+                L_EXPOP: if (!Caught.empty()) Caught.pop_back(); VS_NEXT();
+                // An exception left an except block: the block's own exception is done with.
+                L_EXDROP: if (Caught.size() >= 2) Caught.erase(Caught.end() - 2); VS_NEXT();
+                // The end of a finally block run for an exception: on it goes.
+                L_EXEND: {
+                    if (Caught.empty()) EngineError("No exception to raise again");
+                    const std::exception_ptr ex = Caught.back().Ex;
+                    Caught.pop_back();
+                    std::rethrow_exception(ex);
+                }
+                L_EXMSG: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : std::string_view(Caught.back().Message)); VS_NEXT();
                 L_ISCLS: L_ASCLS: {
                     const TValue& o = R[in.B];
                     bool ok = false;
@@ -674,6 +690,7 @@ void TExec::Execute(size_t stopDepth)
                     VS_NEXT();
                 }
                 L_ISNIL: R[in.A].I = R[in.B].O == nullptr; VS_NEXT();
+                L_EQO: R[in.A].I = R[in.B].O == R[in.C].O; VS_NEXT();
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT
@@ -705,8 +722,9 @@ void TExec::Execute(size_t stopDepth)
                 for (const THandler& h : f->Handlers)
                     if (pc >= h.Start && pc < h.End) { found = &h; break; }
                 if (found) {
-                    LastCaught = ex;
-                    LastMessage = message;
+                    // Only code that never leaves its handlers can pile these up.
+                    if (Caught.size() >= MaxCaught) Caught.erase(Caught.begin(), Caught.begin() + MaxCaught / 2);
+                    Caught.push_back({ex, message});
                     PositionSet = false;
                     ip = code + found->Target;
                     break;

@@ -145,6 +145,7 @@ std::string WriteProgram(const TProgram& p)
         for (const THandler& h : f.Handlers) { w.U32(h.Start); w.U32(h.End); w.U32(h.Target); }
     }
     w.I32(p.Main);
+    w.I32(p.Init);
     return w.Out;
 }
 
@@ -207,6 +208,7 @@ TProgram ReadProgram(std::string_view bytes)
         p.Procs.push_back(std::move(f));
     }
     p.Main = r.I32();
+    p.Init = r.I32();
     if (!r.AtEnd()) r.Fail("bytes follow its end");
     return p;
 }

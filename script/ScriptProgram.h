@@ -64,7 +64,7 @@ struct TImport {
 };
 
 struct TProgram {
-    static constexpr uint32_t Version = 1;
+    static constexpr uint32_t Version = 2;
     std::vector<int64_t> Ints;
     std::vector<double> Floats;
     std::vector<std::string> Strings;
@@ -78,6 +78,7 @@ struct TProgram {
     std::vector<int32_t> GlobalInits;
     std::vector<TProc> Procs;
     int32_t Main = -1; // the main block, or -1 for none
+    int32_t Init = -1; // what gives initialised globals their values when the script loads, or -1
 };
 
 std::string WriteProgram(const TProgram& p);

@@ -27,11 +27,11 @@ void TValue::FreeBox(TBox* first)
         TBox* b = pending.back();
         pending.pop_back();
         for (TValue& v : b->Items) {
-            if (v.Kind == TKind::Box || (v.Kind == TKind::Ref && v.Index >= 0)) {
+            if (v.Kind == TKind::Box) {
                 TBox* inner = v.B;
                 v.Kind = TKind::I32;
                 v.L = 0;
-                if (inner && --inner->Rc == 0) pending.push_back(inner);
+                if (inner && --inner->Rc == 0 && inner->Pins == 0) pending.push_back(inner);
             }
         }
         delete b;
@@ -47,6 +47,11 @@ std::string& MutableText(TValue& v)
         v.S = copy;
     }
     return v.S->Text;
+}
+
+TBox* TValue::CopyBox(const TBox* b)
+{
+    return new TBox{1, false, b->Desc, b->Items};
 }
 
 TBox* MutableBox(TValue& v)

@@ -25,10 +25,14 @@ struct TStrRep {
 struct TValue;
 
 struct TBox {
-    uint32_t Rc = 1;
+    uint32_t Rc = 1;     // the values that hold it
     bool Shared = false; // a dynamic array: writes are seen by every holder
     int32_t Desc = -1;   // the type description it was made from
     std::vector<TValue> Items;
+    // The references (var parameters) into its items. They keep it alive but do not share it:
+    // a write through its one holder stays in place, so that two var arguments into the same
+    // record both reach it; a copy of a referred-to record or static array is made at once.
+    uint32_t Pins = 0;
 };
 
 // A host object: the host's pointer and the class it was created as (an index into the
@@ -88,12 +92,17 @@ struct TValue {
 private:
     void AddRef() {
         if (Kind == TKind::Str) { if (S) ++S->Rc; }
-        else if (Kind == TKind::Box || (Kind == TKind::Ref && Index >= 0)) { if (B) ++B->Rc; }
+        else if (Kind == TKind::Box) {
+            if (B && B->Pins && !B->Shared) B = CopyBox(B);
+            else if (B) ++B->Rc;
+        } else if (Kind == TKind::Ref && Index >= 0) { if (B) ++B->Pins; }
     }
     void Release() {
         if (Kind == TKind::Str) { if (S && --S->Rc == 0) delete S; }
-        else if (Kind == TKind::Box || (Kind == TKind::Ref && Index >= 0)) { if (B && --B->Rc == 0) FreeBox(B); }
+        else if (Kind == TKind::Box) { if (B && --B->Rc == 0 && B->Pins == 0) FreeBox(B); }
+        else if (Kind == TKind::Ref && Index >= 0) { if (B && --B->Pins == 0 && B->Rc == 0) FreeBox(B); }
     }
+    static TBox* CopyBox(const TBox* b);
     // Frees a box and, without deep recursion, every box only it held.
     static void FreeBox(TBox* b);
 };

@@ -40,14 +40,18 @@ public:
                 Fail("class " + Prog.Classes[i] + " has an invalid parent");
         Registers(Prog.GlobalKinds, Prog.GlobalInits, "the globals");
         for (size_t i = 0; i < Prog.Procs.size(); ++i) Proc(static_cast<int32_t>(i));
-        if (Prog.Main != -1) {
-            if (Prog.Main < 0 || Prog.Main >= static_cast<int32_t>(Prog.Procs.size())) Fail("the main block is not a procedure");
-            if (!Prog.Procs[Prog.Main].Sig.Params.empty() || Prog.Procs[Prog.Main].Sig.HasResult)
-                Fail("the main block takes parameters");
-        }
+        Entry(Prog.Main, "the main block");
+        Entry(Prog.Init, "the initialisation");
     }
 
 private:
+    // A procedure the engine runs of itself: none (-1) or one without parameters or result.
+    void Entry(int32_t proc, const std::string& what) const {
+        if (proc == -1) return;
+        if (proc < 0 || proc >= static_cast<int32_t>(Prog.Procs.size())) Fail(what + " is not a procedure");
+        if (!Prog.Procs[proc].Sig.Params.empty() || Prog.Procs[proc].Sig.HasResult) Fail(what + " takes parameters");
+    }
+
     [[noreturn]] void Fail(const std::string& why) const {
         throw EScriptLoadError("The compiled script is invalid: " + why);
     }
@@ -111,7 +115,7 @@ private:
         }
         if (f.Code.empty()) Fail(what + " has no code");
         const TOp last = f.Code.back().Op;
-        if (last != TOp::RET && last != TOp::JMP && last != TOp::RAISE && last != TOp::RERAISE)
+        if (last != TOp::RET && last != TOp::JMP && last != TOp::RAISE && last != TOp::RERAISE && last != TOp::EXEND)
             Fail(what + " may run past its end");
         for (const THandler& h : f.Handlers)
             if (h.Start >= h.End || h.End > f.Code.size() || h.Target >= f.Code.size()) Fail(what + " has an invalid try block");

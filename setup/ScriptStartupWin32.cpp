@@ -4,14 +4,10 @@
 
 #include <memory>
 
-#include "extract/FileExtractor.h"
 #include "script/ScriptRunner.h"
 #include "script/win32/SetupLibraryWin32.h"
 #include "setup/ConstExpansion.h"
 #include "setupdata/Msgs.h"
-#include "system/CmnFunc2.h"
-#include "system/File.h"
-#include "system/PathFunc.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 
@@ -26,22 +22,6 @@ std::unique_ptr<TScriptRunner>& Runner()
 }
 
 } // namespace
-
-bool ExtractTemporaryFile(const std::string& FileName)
-{
-    const TRunState& r = Run();
-    for (const TFileEntry& f : r.Data.Entries.Files) {
-        if (f.LocationEntry < 0 || lstrcmpiA(PathExtractName(f.DestName).c_str(), FileName.c_str()) != 0) continue;
-        const TFileLocationEntry& loc = r.Data.Entries.FileLocations.at(static_cast<size_t>(f.LocationEntry));
-        const std::string dest = AddBackslash(r.SetupTempDir) + FileName;
-        auto file = OpenFile(dest, TFileMode::CreateAlways);
-        TFileExtractor& x = SharedFileExtractor();
-        x.MoveToFile(loc);
-        x.ExtractFileData(loc, *file);
-        return true;
-    }
-    throw Exception("ExtractTemporaryFile: The file \"" + FileName + "\" does not exist");
-}
 
 bool StartScript(TRunState& r, void (*settleRunMode)(TRunState&))
 {

@@ -19,7 +19,8 @@ const TBadProject BadProjects[] = {
                                         "character or string delimiter, saw ','\n"},
     {"no setup table", "[[run]]\nfilename = \"x\"\n", "project.toml: error: the project has no [setup] table\nproject.toml: error: missing required key 'app_name' in [setup]\n"},
     {"unknown key and section", kSetup + "app_nmae = \"B\"\n[extra]\n",
-     "project.toml:4:2: error: unknown section 'extra'\nproject.toml:3:1: error: unknown key 'app_nmae' in [setup]\n"},
+     "project.toml:4:2: error: unknown section 'extra'\nproject.toml:3:1: error: unknown key 'app_nmae' in [setup]; did you "
+     "mean 'app_name'?\n"},
     {"wrong type", "[setup]\napp_name = 5\n",
      "project.toml:2:12: error: 'app_name' must be a string\n"},
     {"missing required", kSetup + "[[registry]]\nsubkey = \"S\"\n",

@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const vs::pascal::TScriptCompiled compiled = vs::pascal::CompileScript(source, "fuzz.pas", options, diag);
     if (diag.HasErrors()) return 0;
     vs::script::TExec exec;
+    // Loading runs the initialisation code already.
+    exec.Budget = 5000;
     try {
         exec.Load(compiled.Code, host);
         exec.LoadDebugInfo(compiled.Debug);
@@ -31,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "the verifier refused the compiler's output: %s\n", e.Message.c_str());
         std::abort();
     }
-    exec.Budget = 5000;
     try {
         exec.RunMain();
     } catch (const vs::Exception&) {

@@ -26,12 +26,13 @@ const vs::script::THost& Host()
 void Run(const std::string& code)
 {
     vs::script::TExec exec;
+    // Loading runs the initialisation code already.
+    exec.Budget = 5000;
     try {
         exec.Load(code, Host());
     } catch (const vs::Exception&) {
         return;
     }
-    exec.Budget = 5000;
     try {
         exec.RunMain();
         for (size_t i = 0; i < exec.Prog().Procs.size(); ++i)

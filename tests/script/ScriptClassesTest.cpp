@@ -17,7 +17,7 @@ using namespace vs;
 using script::TExec;
 using script::TValue;
 
-// The test library: TObject; TCounter (TObject) with Add, Total, Name, Items[] and OnChange;
+// The test library: TObject; TCounter (TObject) with Add, Total, Report, Name, Items[] and OnChange;
 // TNamedCounter (TCounter) with Greeting; TOther (TObject).
 struct TCounter {
     std::string Class;
@@ -56,6 +56,10 @@ struct TLibrary {
             x.CallProcValue(c.OnChange, {a[0]});
         });
         Host.AddFunction("function TCounter.Total: Integer;", [](TExec&, TValue* a, TValue* r) { r->I = Self(a).Total; });
+        Host.AddFunction("procedure TCounter.Report(var Sum: Integer; out Text: String);", [](TExec&, TValue* a, TValue*) {
+            TExec::Deref(a[1]).I += Self(a).Total;
+            TExec::Deref(a[2]) = TValue::String(Self(a).Name);
+        });
         Host.AddFunction("function TNamedCounter.Greeting(const Prefix: String): String;",
                          [](TExec&, TValue* a, TValue* r) { *r = TValue::String(std::string(a[1].Text()) + Self(a).Name); });
         Host.AddProperty("TCounter", "property Name: String;", [](TExec&, TValue* a, TValue* r) { *r = TValue::String(Self(a).Name); },
@@ -159,4 +163,48 @@ TEST(ScriptClasses, MisusedMembersAreCompileErrors)
     }
 }
 
+TEST(ScriptClasses, ObjectsCompareOpenInWithAndFillVarArguments)
+{
+    TLibrary lib;
+    TDiagnostics diag;
+    const std::string out = lib.Run(R"(
+type TPair = record Sum: Integer; Text: String; end;
+var A, B: TCounter; O: TObject; P: TPair; Log, Name: String; Sum: Integer;
+begin
+  A := TCounter.Create(0);
+  B := TCounter.Create(0);
+  O := A;
+  if A = A then Log := Log + 'same ';
+  if A <> B then Log := Log + 'differ ';
+  if O = A then Log := Log + 'as object ';
+  if not (O = B) then Log := Log + 'not b ';
+  B := nil;
+  if (B = nil) and (A <> nil) and (nil <> A) then Log := Log + 'nil';
+  WriteLn(Log);
+  Name := 'outer';
+  with A do begin
+    Add(4);
+    Add(Total + 1);
+    Name := 'counted';
+    WriteLn(IntToStr(Total) + ' ' + IntToStr(Count) + ' ' + Name);
+  end;
+  WriteLn(Name + ' ' + A.Name);
+  Sum := 100;
+  A.Report(Sum, Log);
+  WriteLn(IntToStr(Sum) + ' ' + Log);
+  A.Report(P.Sum, P.Text);
+  with P do WriteLn(IntToStr(Sum) + ' ' + Text);
+end.
+)", diag);
+    EXPECT_FALSE(diag.HasErrors()) << diag.Text();
+    EXPECT_EQ(out, "same differ as object not b nil|9 2 counted|outer counted|109 counted|9 counted|");
+    for (const char* wrong : {"var A: TCounter; O: TOther; begin if A = O then ; end.", "var A: TCounter; begin if A = 1 then ; end.",
+                              "var A: TCounter; begin A.Report(1, 'x'); end."}) {
+        TDiagnostics d;
+        lib.Run(wrong, d);
+        EXPECT_TRUE(d.HasErrors()) << wrong;
+    }
+}
+
 } // namespace
+

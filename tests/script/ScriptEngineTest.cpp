@@ -311,6 +311,33 @@ TEST_F(TScriptFixture, EventFunctionsMustMatchTheirDeclaration)
     EXPECT_TRUE(main.HasErrors());
 }
 
+TEST_F(TScriptFixture, LocalsStartAtZeroWhateverTheCallBeforeLeft)
+{
+    // Dirty leaves its values in the registers Fresh's locals take next; Delphi leaves such
+    // locals undefined, the engine starts every one at zero.
+    EXPECT_EQ(Run(R"(
+procedure Dirty;
+var a, b, c, d, e: Integer; f: Boolean;
+begin
+  a := 7; b := 8; c := 9; d := 10; e := 11; f := True;
+  WriteLn(IntToStr(a + b + c + d + e) + IntToStr(Ord(f)));
+end;
+function Fresh: String;
+var n, m, k, l: Integer; flag: Boolean; big: Int64; x: Double; s: String;
+begin
+  if flag then s := 'dirty ';
+  Result := s + IntToStr(n + m + k + l) + IntToStr(big) + FloatToStr(x);
+end;
+begin
+  Dirty;
+  WriteLn(Fresh);
+  Dirty;
+  WriteLn(Fresh);
+end.
+)"),
+              "451|000|451|000|");
+}
+
 TEST_F(TScriptFixture, LanguageCornersFreePascalDoesNotShare)
 {
     // Case on strings, Exit with a value, typed constants, Delphi's StrToIntDef range.

@@ -1,0 +1,86 @@
+// The reference of the project format (docs/project-format.md), written from the key descriptions the
+// readers use.
+#include <sstream>
+
+#include "compiler/ProjectKeys.h"
+
+namespace vs {
+
+namespace {
+
+// A table cell: '|' would end it.
+std::string Cell(std::string_view s)
+{
+    std::string r;
+    for (char c : s) {
+        if (c == '|')
+            r += '\\';
+        r += c;
+    }
+    return r;
+}
+
+std::string Code(std::string_view s)
+{
+    return s.empty() ? std::string() : "`" + Cell(s) + "`";
+}
+
+std::string Anchor(const TSectionDoc& s)
+{
+    std::string a;
+    for (char c : s.Heading)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
+            a += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (c == ' ')
+            a += '-';
+    return a;
+}
+
+void WriteValues(std::ostringstream& out, const TKeyDoc& k)
+{
+    out << "\nValues of `" << k.Name << "`:\n\n| Value | What it does |\n|---|---|\n";
+    for (const TNamedValue& v : k.Values)
+        out << "| `" << v.Name << "` | " << Cell(v.Doc ? v.Doc : "") << " |\n";
+}
+
+void WriteSection(std::ostringstream& out, const TSectionDoc& s)
+{
+    out << "\n## " << s.Heading << "\n\n" << s.Description << "\n\n";
+    out << "| Key | Type | Default | What it does | Example |\n|---|---|---|---|---|\n";
+    for (const TKeyDoc& k : s.Keys) {
+        out << "| `" << k.Name << "` | " << KindName(k.Kind) << (k.Required ? ", **required**" : "") << " | "
+            << Cell(k.Default) << " | " << Cell(k.Description) << " | " << Code(std::string(k.Name) + " = " +
+                                                                                   std::string(k.Example))
+            << " |\n";
+    }
+    for (const TKeyDoc& k : s.Keys)
+        if (!k.Values.empty())
+            WriteValues(out, k);
+}
+
+} // namespace
+
+std::string ProjectFormatMarkdown()
+{
+    std::ostringstream out;
+    out << "# The project file\n\n"
+           "<!-- Written by `vsc doc project` from the table the compiler reads projects by; edit "
+           "compiler/ProjectKeys.cpp and compiler/OptionNames.cpp, not this file. -->\n\n"
+           "A Vell Setup project is a TOML file: one `[setup]` table, an optional `[code]` table with the "
+           "setup's script, and arrays of tables (`[[files]]`, `[[registry]]`, ...) for the entries. Strings are "
+           "UTF-8 and are stored in the code page of the setup (`code_page`) or of each language; a character "
+           "the code page lacks is an error. Paths of source files are relative to the project's folder. Texts "
+           "marked *with constants* may use the folder constants such as `{app}`, `{pf}`, `{sys}`, `{group}`, "
+           "`{userdesktop}`, `{tmp}` and `{src}`, which setup expands at install time (write `{{` for a brace). "
+           "The compiler reports every problem as `file:line:column: error: ...`; an unknown key is answered "
+           "with the nearest known one.\n\n"
+           "Build a setup with `vsc project.toml -o Output`; see `examples/` for complete projects.\n\n"
+           "Tables:\n\n";
+    for (const TSectionDoc& s : ProjectSections())
+        out << "- [`" << s.Heading << "`](#" << Anchor(s) << ")\n";
+    for (const TSectionDoc& s : ProjectSections())
+        WriteSection(out, s);
+    return out.str();
+}
+
+} // namespace vs
