@@ -74,7 +74,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     ASSERT_TRUE(edit);
     std::string chosen = edit->Text;
     EXPECT_NE(chosen.find("FlowTest"), std::string::npos) << chosen;
-    SavePicture(*dir, "wizard-select-dir");
+    SaveArtifact("wizard-select-dir");
 
     auto ready = Press(p, *dir, English(msgButtonNext), English(msgWizardReady));
     ASSERT_TRUE(ready);
