@@ -3,7 +3,8 @@
 // when visual styles are in use and classic ones otherwise, optional dotted tree lines and a
 // right-aligned second text per item. Each item's caption is its list box string, so LB_GETTEXT
 // reads it. In WantTabs mode the list behaves like a column of dialog buttons: Tab and the
-// arrows move between items and a click toggles on release.
+// arrows move between items, a click toggles on release, and points over nothing checkable
+// are no part of the list for the mouse.
 #pragma once
 #include <memory>
 #include <optional>

@@ -420,4 +420,28 @@ TEST_F(NewCheckListBox, HintWindowAppearsOverTheItem) {
     EXPECT_FALSE(IsWindowVisible(tip));
 }
 
+// In WantTabs mode the mouse only meets checkable items: elsewhere in the list the hit test
+// answers an area the system does not know, so clicks there neither focus nor select.
+TEST_F(NewCheckListBox, WantTabsHitTestPassesOverWhatCannotBeChecked) {
+    List->AddGroup("Group", "", 0, nullptr);
+    List->AddCheckBox("Check", "", 1, false, true, false, nullptr);
+    List->AddCheckBox("Disabled", "", 1, false, false, false, nullptr);
+    struct TCase {
+        bool WantTabs;
+        int Index; // -1: below the items
+        LRESULT Expected;
+    };
+    const TCase cases[] = {
+        {true, 0, 12345}, {true, 1, HTCLIENT}, {true, 2, 12345}, {true, -1, 12345},
+        {false, 0, HTCLIENT}, {false, 2, HTCLIENT}, {false, -1, HTCLIENT},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.WantTabs) + " " + std::to_string(c.Index));
+        List->WantTabs = c.WantTabs;
+        POINT p = c.Index >= 0 ? ItemPoint(c.Index, 40) : POINT{40, 240};
+        ClientToScreen(List->Handle(), &p);
+        EXPECT_EQ(SendMessageA(List->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), c.Expected);
+    }
+}
+
 } // namespace
