@@ -534,7 +534,7 @@ bool TNewCheckListBox::ShowHint() {
 }
 
 void TNewCheckListBox::OnEnter() {
-    if (KeyDown(VK_LBUTTON)) return;
+    if (!FocusSeen || KeyDown(VK_LBUTTON)) return;
     int found;
     if (KeyDown(VK_TAB)) found = KeyDown(VK_SHIFT) ? FindCheckable(ItemCount(), -1, true) : FindCheckable(-1, 1, true);
     else if (KeyDown(VK_UP) || KeyDown(VK_LEFT)) found = FindCheckable(ItemCount(), -1, false);

@@ -97,6 +97,7 @@ protected:
     void ClickCheck() override {
         if (OnClickCheck) OnClickCheck();
     }
+    void FocusChanged() override { FocusSeen = true; }
 
 private:
     int AddItem(const std::string& caption, const std::string& subItem, uint8_t kind, uint8_t level, bool checked,
@@ -130,6 +131,9 @@ private:
     int CaptureIndex = -1, LastMouseMoveIndex = -1, HotIndex = -1;
     bool SpaceDown = false;
     bool TrackingLeave = false;
+    // A focus change of the form has been told to the list: from then on entering it moves the
+    // selection (not at the very first focus of the form).
+    bool FocusSeen = false;
     HWND Tip = nullptr;
     std::optional<THint> Hint;
 };

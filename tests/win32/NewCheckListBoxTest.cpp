@@ -13,6 +13,7 @@
 #include "harness/Harness.h"
 #include "system/Exceptions.h"
 #include "controls/UIStateForm.h"
+#include "ui/Buttons.h"
 
 using namespace vs;
 using namespace vs::ui;
@@ -442,6 +443,38 @@ TEST_F(NewCheckListBox, WantTabsHitTestPassesOverWhatCannotBeChecked) {
         ClientToScreen(List->Handle(), &p);
         EXPECT_EQ(SendMessageA(List->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), c.Expected);
     }
+}
+
+// Entering the list in WantTabs mode selects its first checkable item (passing over unchecked
+// radio buttons), but not when its focus is the first focus change its form has seen.
+TEST_F(NewCheckListBox, EnteringSelectsOnlyOnceTheFormHasSeenAFocusChange) {
+    List->WantTabs = true;
+    AddItems(*List, "g0 r1 r1+ c1");
+    TButton& button = Form->Adopt(std::make_unique<TButton>());
+    button.Create(Form.get(), {320, 10, 60, 24}, 0, "Other");
+    Form->Show();
+    for (bool buttonFirst : {false, true}) {
+        SCOPED_TRACE(buttonFirst ? "another control first" : "the list first");
+        if (buttonFirst) {
+            // A fresh form and list, where another control takes the focus first.
+            TearDown();
+            SetUp();
+            List->WantTabs = true;
+            AddItems(*List, "g0 r1 r1+ c1");
+            TButton& other = Form->Adopt(std::make_unique<TButton>());
+            other.Create(Form.get(), {320, 10, 60, 24}, 0, "Other");
+            Form->Show();
+            SetFocus(other.Handle());
+        }
+        SetFocus(List->Handle());
+        ASSERT_EQ(GetFocus(), List->Handle());
+        EXPECT_EQ(List->ItemIndex(), buttonFirst ? 2 : -1);
+    }
+    // Once seen, every entry selects again.
+    List->SetItemIndex(3);
+    SetFocus(nullptr);
+    SetFocus(List->Handle());
+    EXPECT_EQ(List->ItemIndex(), 2);
 }
 
 } // namespace
