@@ -28,12 +28,6 @@ constexpr const char* kApp = "Pages Test";
 std::string Named(TSetupMessageID id) { return Replace(English(id), "[name]", kApp); }
 std::string Title(TSetupMessageID id) { return English(id); }
 
-std::string WindowText(HWND w) {
-    char buffer[1024] = {};
-    SendMessageA(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-}
-
 const char* const kEightChars = "/ : * ? \" < > |";
 
 // One run of a setup's wizard: the current page and the operations a person performs on it.

@@ -69,6 +69,12 @@ void SavePicture(const TWindowInfo& window, const std::string& name) {
     SavePng(crop, dir + name + ".png");
 }
 
+std::string WindowText(HWND w) {
+    char buffer[1024] = {};
+    SendMessageA(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, Ms timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
