@@ -3,6 +3,7 @@
 // registry keys compared are those the project's [[registry]] entries name (their first level, or
 // "Software\Publisher"; root written before subkey, as the examples do), so a new example is
 // covered without listing what it writes.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -104,8 +105,9 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
     const TSetupRun install = RunSetupProgram(*setup, "/VERYSILENT \"/DIR=" + app + "\"", temp);
     ASSERT_EQ(install.ExitCode, std::optional<DWORD>(0)) << (install.Box ? install.Box->Text() : "");
     ASSERT_TRUE(FileExistsA(app + "\\unins000.exe"));
-    if (kInstalled.count(name))
+    if (kInstalled.count(name)) {
         for (const std::string& file : kInstalled.at(name)) EXPECT_TRUE(FileExistsA(app + "\\" + file)) << file;
+    }
     const std::string installed = SnapshotDifferences(before, TakeSnapshot(scope));
     for (const auto& [root, key] : ownKeys) EXPECT_NE(installed.find(key), std::string::npos) << installed;
 
@@ -113,7 +115,13 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& info) {
+                             // Test names take letters, digits and underscores only.
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace vs::test
