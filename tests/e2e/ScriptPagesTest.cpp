@@ -9,7 +9,6 @@
 #include <commctrl.h>
 
 #include "InstallTestSupport.h"
-#include "UninstallerRunner.h"
 #include "ScriptLogSupport.h"
 #include "WizardTestSupport.h"
 
