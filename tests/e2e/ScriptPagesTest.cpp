@@ -217,6 +217,8 @@ public:
     void AtPause(const std::string& what, const std::function<void()>& check) {
         auto box = WaitForClass(Process, "#32770", [&](const TWindowInfo& w) { return w.HasText(what); });
         ASSERT_TRUE(box) << "no pause " << what;
+        // Out of the way of the wizard's pictures.
+        SetWindowPos(box->Handle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         check();
         ASSERT_TRUE(PressButton(*box, "OK"));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->Handle); }));
