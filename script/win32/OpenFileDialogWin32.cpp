@@ -46,12 +46,13 @@ bool ShowOpenFileDialog(HWND owner, const std::string& title, std::string& fileN
     char buffer[MAX_PATH]{};
     fileName.copy(buffer, MAX_PATH - 1);
     OPENFILENAMEA ofn{};
-    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A; // the size Windows 95 and NT 4 know too
+    // The size Windows 95 and NT 4 know too.
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filterList.c_str();
+    ofn.lpstrFilter = filter.empty() ? nullptr : filterList.c_str();
     ofn.lpstrFile = buffer;
     ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrInitialDir = initialDir.c_str();
+    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
     ofn.lpstrTitle = title.c_str();
     ofn.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
     ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
