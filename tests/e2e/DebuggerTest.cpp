@@ -45,6 +45,12 @@ only_below_version = { windows = "0", nt = "4.0" }
 [[files]]
 source = "three.txt"
 dest_dir = "{app}"
+[[icons]]
+name = "{app}\\One"
+filename = "{app}\\one.txt"
+[[run]]
+filename = "{sys}\\cmd.exe"
+parameters = "/c exit 0"
 [[ini]]
 filename = "{app}\\settings.ini"
 section = "Paths"
@@ -295,8 +301,11 @@ TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
         "entry file 0",
         // The second file is dropped by its version limit: no notification, and the third keeps its number.
         "entry file 2 [paused]",
+        "entry shortcut 0",
         "entry ini 0",
         "entry registry 0",
+        // The run step after the installation.
+        "entry run 0",
     };
     EXPECT_EQ(Only(r.Output, {"entry "}), want);
     const std::vector<std::string> answers = {
@@ -310,6 +319,7 @@ TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
     EXPECT_EQ(Only(r.Output, {"Total = "}), std::vector<std::string>{"Total = 43"});
     EXPECT_STREQ(RegValue(HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test", "Dir").second.c_str(), "reg!");
     EXPECT_TRUE(FileExistsA(run / "app\\three.txt"));
+    EXPECT_TRUE(FileExistsA(run / "app\\One.lnk"));
     EXPECT_FALSE(FileExistsA(run / "app\\two.txt"));
     // The commands ran out: vsdbg detached and setup finished; the connection was closed before.
     EXPECT_EQ(r.Output.back(), "exit code 0");
