@@ -325,6 +325,20 @@ TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
     EXPECT_EQ(r.Output.back(), "exit code 0");
 }
 
+TEST_F(DebuggerTest, QuitEndsSetupWhereItIsAndAMissingSetupIsRefused)
+{
+    ASSERT_TRUE(Setup);
+    TTestDir run("debugger-quit");
+    const TDebugRun r = Debug(run, "step\nquit\n");
+    EXPECT_EQ(r.Output, (std::vector<std::string>{"connected", "line " + At("init") + " [paused]", "quit", "exit code 1"}));
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(1));
+    EXPECT_FALSE(DirExistsA(run / "app"));
+    const TDebugRun missing = Debug(run, TBuiltSetup{run.Path(), "nosuchsetup.exe"}, *Work / "setup.dbg", "continue\n");
+    EXPECT_EQ(missing.ExitCode, std::optional<DWORD>(100));
+    ASSERT_FALSE(missing.Output.empty());
+    EXPECT_EQ(missing.Output.back().rfind("vsdbg: cannot start ", 0), 0u) << missing.Output.back();
+}
+
 TEST_F(DebuggerTest, AScriptErrorArrivesWithItsTextAndLine)
 {
     TTestDir work("debugger-error");
