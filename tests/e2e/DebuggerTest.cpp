@@ -22,7 +22,6 @@ const char* const kProject = R"(
 app_name = "Debugger Test"
 app_version = "1.0"
 default_dir_name = "{tmp}\\DebuggerTest"
-options = ["no-uninstallable"]
 app_mutex = ["VsDebuggerTestMutex"]
 show_language_dialog = "no"
 [[languages]]
@@ -49,6 +48,9 @@ dest_dir = "{app}"
 name = "{app}\\One"
 filename = "{app}\\one.txt"
 [[run]]
+filename = "{sys}\\cmd.exe"
+parameters = "/c exit 0"
+[[uninstall-run]]
 filename = "{sys}\\cmd.exe"
 parameters = "/c exit 0"
 [[ini]]
@@ -209,6 +211,9 @@ protected:
 
     static TTestDir* Work;
     static std::optional<TBuiltSetup> Setup;
+    // What an installation of the setup leaves in the registry.
+    TRegistrationCleanup Registry{{{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}}};
+    TUninstallKeyCleanup UninstallKey{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Debugger Test_vs1"};
 };
 
 TTestDir* DebuggerTest::Work = nullptr;
@@ -218,7 +223,6 @@ TEST_F(DebuggerTest, BreakPrintStepOverAndIntoThenDetach)
 {
     ASSERT_TRUE(Setup);
     TTestDir run("debugger-steps");
-    TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
     const TDebugRun r = Debug(run, "break " + At("init-count") +
                                        "\ncontinue\n"
                                        "print Local\nprint info.name\nprint Info.Count\nprint Total\nprint Nobody\n"
@@ -270,7 +274,6 @@ TEST_F(DebuggerTest, StepIntoACallAndOverIt)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTestDir run(std::string("debugger-") + c.Name);
-        TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
         const TDebugRun r = Debug(run, c.Commands);
         EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
         std::vector<std::string> seen;
@@ -286,7 +289,6 @@ TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
 {
     ASSERT_TRUE(Setup);
     TTestDir run("debugger-entries");
-    TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
     const TDebugRun r = Debug(run, "break entry file 2\ncontinue\n"
                                    "eval {app}\\x\n"
                                    "eval {code:AppValue|x}\n"
@@ -301,10 +303,12 @@ TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
         "entry file 0",
         // The second file is dropped by its version limit: no notification, and the third keeps its number.
         "entry file 2 [paused]",
+        "entry file 3", // the uninstaller, which the compiler adds after the project's files
         "entry shortcut 0",
         "entry ini 0",
         "entry registry 0",
-        // The run step after the installation.
+        // Recorded with the uninstall registration, then the run step after the installation.
+        "entry uninstallrun 0",
         "entry run 0",
     };
     EXPECT_EQ(Only(r.Output, {"entry "}), want);
