@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("vsc ") + VS_VERSION);
     app.footer("\nTo look into a setup: vsc inspect FILE [--json] [--extract DIR] (SETUP.0, a slice, a messages file\n"
                "or an uninstall log); vsc inspect --help lists its options.\n"
-               "To try a script: vsc script FILE.pas. The project format: vsc doc project.");
+               "To try a script: vsc script FILE.pas. The references: vsc doc project, vsc doc scripting.");
     TOptions o;
     app.add_option("project", o.Project, "The project file (TOML)")->required();
     app.add_option("-o,--output", o.OutDir, "Output directory (default: Output)");

@@ -65,10 +65,12 @@ public:
     // functions declared "function TClass.Name(...)" (the object comes first in the arguments),
     // its constructors "constructor TClass.Create(...)".
     void AddClass(const std::string& name, const std::string& parent);
-    // A property, "property Caption: String;" or indexed "property Items[Index: Integer]: String;":
+    // A property, "property Caption: String;" or indexed "property Items[Index: Integer]: String;"
+    // ("...; default;" makes an indexed one the class's default property):
     // the getter gets (object, indexes...) and fills the result, the setter (object, indexes...,
-    // value); no setter makes it read-only. An event is a property of a procedural type: the
-    // host keeps the value and calls the script's procedure with TExec::CallProcValue.
+    // value); no setter makes it read-only, no getter write-only. An event is a property of a
+    // procedural type: the host keeps the value and calls the script's procedure with
+    // TExec::CallProcValue.
     void AddProperty(const std::string& className, const std::string& declaration, THostFunction getter,
                      THostFunction setter = {});
     // A global variable the host gives every script ("WizardForm" of a class type); the host
@@ -102,6 +104,8 @@ public:
     struct TPropertyDecl {
         std::string Class, Declaration;
         bool Writable;
+        bool Readable = true;
+        bool Default = false; // "...; default;": Obj[I] reads and writes it
     };
     const std::vector<TPropertyDecl>& Properties() const { return PropertyList; }
     // The kind of a type name of a declaration, or raises EScriptLoadError.

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "script/ScriptEngine.h"
+#include "script/ScriptVariant.h"
 
 namespace vs::script {
 
@@ -602,6 +603,27 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; VS_NEXT();
                 L_SETLENB: SetLength(R[in.A], R[in.B].I, in.C); VS_NEXT();
+                L_COPYB: {
+                    // Copy(A, Index, Count) as Delphi's: a negative index takes its part from the
+                    // count, then both are clamped to the array. (The inner block ends the slice's
+                    // life before the jump to the next instruction.)
+                    {
+                    TValue slice(TKind::Box);
+                    if (const TBox* src = R[in.B].B) {
+                        const int64_t len = static_cast<int64_t>(src->Items.size());
+                        int64_t from = R[in.C].I, count = R[in.C + 1].I;
+                        if (from < 0) {
+                            count += from;
+                            from = 0;
+                        }
+                        from = std::min(from, len);
+                        count = std::min(std::max<int64_t>(count, 0), len - from);
+                        if (count > 0) slice.B = new TBox{1, true, src->Desc, std::vector<TValue>(src->Items.begin() + from, src->Items.begin() + from + count)};
+                    }
+                    R[in.A] = std::move(slice);
+                    }
+                    VS_NEXT();
+                }
                 L_REFL: { { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
                 L_REFG: { { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
                 L_REFE: L_REFB: {
@@ -740,6 +762,16 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_ISNIL: R[in.A].I = R[in.B].O == nullptr; VS_NEXT();
                 L_EQO: R[in.A].I = R[in.B].O == R[in.C].O; VS_NEXT();
+                L_VSET: R[in.A] = MakeVariant(R[in.B], in.C); VS_NEXT();
+                L_VGET: R[in.A] = VariantAs(R[in.B], in.C); VS_NEXT();
+                L_VTYPE: R[in.A].I = R[in.B].Index; VS_NEXT();
+                L_VADD: L_VSUB: L_VMUL: L_VDIV: L_VIDIV: L_VMOD: {
+                    static const TVariantOp ops[] = {TVariantOp::Add, TVariantOp::Sub, TVariantOp::Mul, TVariantOp::Div, TVariantOp::IntDiv, TVariantOp::Mod};
+                    R[in.A] = VariantArith(ops[static_cast<int>(in.Op) - static_cast<int>(TOp::VADD)], R[in.B], R[in.C]);
+                    VS_NEXT();
+                }
+                L_VNEG: R[in.A] = VariantNegate(R[in.B]); VS_NEXT();
+                L_VCMP: R[in.A].I = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT

@@ -1,4 +1,5 @@
 #include "script/ScriptRunner.h"
+#include "script/ScriptVariant.h"
 
 #include <cctype>
 #include <cstdint>
@@ -157,6 +158,14 @@ std::string ValueText(const TValue& v, const script::TDebugInfo& d, int depth = 
         return "[" + std::to_string(v.B->Items.size()) + " items]";
     case TKind::Obj: return v.O ? "object" : "nil";
     case TKind::Ref: return "reference";
+    case TKind::Var: {
+        // Its value as a String reads it, or its type where it has none (Null).
+        try {
+            return ValueText(script::VariantAs(v, script::vtString));
+        } catch (const vs::Exception&) {
+            return "Null";
+        }
+    }
     }
     return {};
 }
