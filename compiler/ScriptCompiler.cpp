@@ -1763,15 +1763,15 @@ TItem TCompiler::Designator(bool)
     switch (s->K) {
     case TSym::SConst: {
         if (s->Type == TExceptionObj) {
-            // E.Message of "on E: Exception do".
+            // E.Message and E.ClassName of "on E: Exception do".
             Expect(TTok::Dot);
             const TToken mt = Tok();
             const std::string m = ExpectIdent();
-            if (UpperOf(m) != "MESSAGE") Error(mt, "identifier idents no member \"" + m + "\"");
+            if (mt.Upper != "MESSAGE" && mt.Upper != "CLASSNAME") Error(mt, "identifier idents no member \"" + m + "\"");
             TItem r;
             r.Type = TString;
             r.Reg = Temp(TKind::Str);
-            r.Writer = Emit(TOp::EXMSG, r.Reg);
+            r.Writer = Emit(mt.Upper == "MESSAGE" ? TOp::EXMSG : TOp::EXCLASS, r.Reg);
             return r;
         }
         TItem r;
@@ -2486,15 +2486,19 @@ void TCompiler::HandledBy(uint32_t bodyStart, uint32_t bodyEnd)
     Patch(over, Here());
 }
 
-// The statements after "except": plain statements, or "on [E:] Exception do" handlers with an
-// optional else. Every exception is an Exception, so the first handler takes it.
+// The statements after "except": plain statements, or "on [E:] Class do" handlers with an
+// optional else; the first handler whose class fits takes the exception, and without one that
+// fits (and no else) it goes on.
 void TCompiler::ExceptBlock()
 {
     if (!IsIdent("ON")) {
         StatementList({TTok::End});
         return;
     }
+    // The classes the engine's exceptions are of.
+    static const char* const classes[] = {"Exception", "EConvertError", "EDivByZero", "EIntError", "EExternal", "EOutOfMemory"};
     std::vector<int32_t> ends;
+    bool all = false; // a handler takes every exception
     while (IsIdent("ON")) {
         Next();
         const TToken nt = Tok();
@@ -2505,12 +2509,21 @@ void TCompiler::ExceptBlock()
         }
         const TToken ct = Tok();
         const std::string cls = ExpectIdent();
-        if (UpperOf(cls) != "EXCEPTION") {
-            TSym* cs = Find(UpperOf(cls));
+        const char* known = nullptr;
+        for (const char* c : classes)
+            if (UpperOf(c) == ct.Upper) known = c;
+        if (!known) {
+            TSym* cs = Find(ct.Upper);
             if (!cs) Error(ct, "identifier not found \"" + cls + "\"");
-            Error(ct, "only Exception can be caught here");
+            Error(ct, "class type expected, but got \"" + cls + "\"");
         }
         Expect(TTok::Do);
+        int32_t next = -1;
+        if (std::string(known) != "Exception") {
+            const int32_t c = Temp(TKind::I32);
+            Emit(TOp::EXIS, c, StrIndex(known));
+            next = Emit(TOp::JF, c, 0);
+        } else all = true;
         if (!var.empty()) {
             TSym e;
             e.K = TSym::SConst;
@@ -2526,9 +2539,11 @@ void TCompiler::ExceptBlock()
         }
         if (!var.empty()) Scoped.pop_back();
         ends.push_back(Emit(TOp::JMP, 0));
+        if (next >= 0) Patch(next, Here());
         if (!Accept(TTok::Semi)) break;
     }
     if (Accept(TTok::Else)) StatementList({TTok::End});
+    else if (!all) Emit(TOp::RERAISE); // no handler took it
     for (int32_t e : ends) Patch(e, Here());
 }
 
