@@ -1724,13 +1724,14 @@ void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
         else Emit(TOp::STE, box, st.Idx, val);
         return;
     }
-    if (st.Idx < 0) {
-        // A field: through a reference to its record.
-        Emit(TOp::STRK, RefOf(p, n - 1, at, -1), st.K, val);
-        return;
-    }
-    const int32_t r = RefOf(p, n, at, -1);
-    Emit(TOp::STR, r, val);
+    // A reference into a record or static array keeps it from being shared (see TBox::Pins):
+    // it is let go after the store, so that later copies of the value are cheap again.
+    const bool fields = st.Idx < 0;
+    const int32_t r = RefOf(p, fields ? n - 1 : n, at, -1);
+    const bool intoValue = F->P.Code.back().Op == TOp::REFE && F->P.Code.back().A == r;
+    if (fields) Emit(TOp::STRK, r, st.K, val); // a field: through a reference to its record
+    else Emit(TOp::STR, r, val);
+    if (intoValue) Emit(TOp::LDNIL, r);
 }
 
 TPlace TCompiler::PlaceOf(const TToken& at)
