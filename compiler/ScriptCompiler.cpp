@@ -1060,6 +1060,7 @@ TItem TCompiler::ShortCircuit(TItem l, const TToken& at, bool IsOr, TItem (TComp
     Next();
     auto checked = [&] {
         TItem r = (this->*Operand)();
+        if (r.Type->T == TT::Variant) r = Convert(r, TBoolean, at);
         if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
         return r;
     };
@@ -1138,7 +1139,8 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
     if (lt == TT::Variant || rt == TT::Variant) {
         // Worked out when the script runs, by the values' types.
         const TOp o = op == TTok::Plus ? TOp::VADD : op == TTok::Minus ? TOp::VSUB : op == TTok::Star ? TOp::VMUL
-                      : op == TTok::Slash ? TOp::VDIV : op == TTok::Div ? TOp::VIDIV : op == TTok::Mod ? TOp::VMOD : TOp::NOP;
+                      : op == TTok::Slash ? TOp::VDIV : op == TTok::Div ? TOp::VIDIV : op == TTok::Mod ? TOp::VMOD
+                      : op == TTok::And ? TOp::VAND : op == TTok::Or ? TOp::VOR : op == TTok::Xor ? TOp::VXOR : TOp::NOP;
         if (o == TOp::NOP) return bad();
         if (!Assignable(l.Type, TVariant, &l) || !Assignable(r.Type, TVariant, &r)) return bad();
         l = Convert(l, TVariant, at);
@@ -1500,6 +1502,7 @@ TItem TCompiler::Factor()
             if (v.IsConst) return ConstItem(TBoolean, !v.C.I);
             return Computed(TBoolean, TOp::NOTB, Load(v));
         }
+        if (v.Type->T == TT::Variant) return Computed(TVariant, TOp::VNOT, Load(v));
         if (!IsInteger(v.Type)) Error(at, "operator is not overloaded: not \"" + TypeName(v.Type) + "\"");
         TType* t = IsWide(v.Type) ? TInt64 : TInteger;
         if (v.IsConst) return ConstItem(t, t == TInt64 ? ~v.C.I : static_cast<int32_t>(~v.C.I));

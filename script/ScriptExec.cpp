@@ -736,12 +736,14 @@ void TExec::Execute(size_t stopDepth)
                 L_VSET: R[in.A] = MakeVariant(R[in.B], in.C); VS_NEXT();
                 L_VGET: R[in.A] = VariantAs(R[in.B], in.C); VS_NEXT();
                 L_VTYPE: R[in.A].I = R[in.B].Index; VS_NEXT();
-                L_VADD: L_VSUB: L_VMUL: L_VDIV: L_VIDIV: L_VMOD: {
-                    static const TVariantOp ops[] = {TVariantOp::Add, TVariantOp::Sub, TVariantOp::Mul, TVariantOp::Div, TVariantOp::IntDiv, TVariantOp::Mod};
+                L_VADD: L_VSUB: L_VMUL: L_VDIV: L_VIDIV: L_VMOD: L_VAND: L_VOR: L_VXOR: {
+                    static const TVariantOp ops[] = {TVariantOp::Add, TVariantOp::Sub, TVariantOp::Mul, TVariantOp::Div, TVariantOp::IntDiv,
+                                                     TVariantOp::Mod, TVariantOp::And, TVariantOp::Or, TVariantOp::Xor};
                     R[in.A] = VariantArith(ops[static_cast<int>(in.Op) - static_cast<int>(TOp::VADD)], R[in.B], R[in.C]);
                     VS_NEXT();
                 }
                 L_VNEG: R[in.A] = VariantNegate(R[in.B]); VS_NEXT();
+                L_VNOT: R[in.A] = VariantNot(R[in.B]); VS_NEXT();
                 L_VCMP: R[in.A].I = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
                 L_Count: EngineError("Invalid instruction");
 #undef in
