@@ -2389,17 +2389,30 @@ void TCompiler::Statement()
             Emit(TOp::RERAISE);
             break;
         }
-        // raise Exception.Create(Msg) raises a script exception with that message.
+        // raise Exception.Create(Msg) or .CreateFmt(Fmt, Args) raises a script exception with
+        // that message; raise E in "on E: ... do" raises the handled exception again.
         const TToken et = Tok();
         const std::string cls = ExpectIdent();
-        if (UpperOf(cls) != "EXCEPTION") Error(et, "only Exception.Create(Message) can be raised");
+        if (const TSym* e = Find(et.Upper); e && e->Type == TExceptionObj) {
+            Emit(TOp::RERAISE);
+            break;
+        }
+        if (et.Upper != "EXCEPTION") Error(et, "only Exception.Create(Message) can be raised");
         Expect(TTok::Dot);
         const TToken ct = Tok();
-        if (UpperOf(ExpectIdent()) != "CREATE") Error(ct, "Create expected");
-        Expect(TTok::LParen);
-        const TToken mt = Tok();
-        TItem m = Convert(Expr(), TString, mt);
-        Expect(TTok::RParen);
+        ExpectIdent();
+        TItem m;
+        if (ct.Upper == "CREATEFMT") {
+            TSym* fmt = Find("FORMAT");
+            if (!fmt || fmt->K != TSym::SProc) Error(ct, "Format is not available here");
+            m = CallProc(fmt->Proc, ct, true);
+        } else {
+            if (ct.Upper != "CREATE") Error(ct, "Create expected");
+            Expect(TTok::LParen);
+            const TToken mt = Tok();
+            m = Convert(Expr(), TString, mt);
+            Expect(TTok::RParen);
+        }
         Emit(TOp::RAISE, Load(m));
         break;
     }

@@ -157,6 +157,18 @@ begin
   end;
   try
     try
+      raise Exception.CreateFmt('formatted %d-%s', [7, 'x']);
+    except
+      on E: Exception do begin
+        WriteLn('caught ' + E.Message);
+        raise;
+      end;
+    end;
+  except
+    on E: Exception do WriteLn('raised again: ' + E.Message);
+  end;
+  try
+    try
       Fail('deep');
     except
       on E: Exception do begin
