@@ -2685,27 +2685,36 @@ void TCompiler::WithStatement()
             const TToken et = Tok();
             TSym* s = Is(TTok::Ident) ? Find(et.Upper) : nullptr;
             TItem obj;
+            auto openFields = [&](TType* t, int32_t ref) {
+                for (size_t i = 0; i < t->Fields.size(); ++i) {
+                    TSym f;
+                    f.K = TSym::SLocal;
+                    f.ByRef = true;
+                    f.Reg = ref;
+                    f.Type = t->Fields[i].Type;
+                    f.WithRecord = t;
+                    f.Field = static_cast<int32_t>(i);
+                    f.Name = t->Fields[i].Name;
+                    Scoped.push_back({t->Fields[i].Upper, f});
+                }
+            };
             if (s && (s->K == TSym::SLocal || s->K == TSym::SGlobal)) {
                 const TPlace pl = PlaceOf(et);
-                TType* t = pl.Type();
-                if (t->T == TT::Record) {
-                    const int32_t ref = RefOf(pl, pl.Steps.size(), et, Temp(TKind::Ref));
-                    for (size_t i = 0; i < t->Fields.size(); ++i) {
-                        TSym f;
-                        f.K = TSym::SLocal;
-                        f.ByRef = true;
-                        f.Reg = ref;
-                        f.Type = t->Fields[i].Type;
-                        f.WithRecord = t;
-                        f.Field = static_cast<int32_t>(i);
-                        f.Name = t->Fields[i].Name;
-                        Scoped.push_back({t->Fields[i].Upper, f});
-                    }
+                if (pl.Type()->T == TT::Record) {
+                    openFields(pl.Type(), RefOf(pl, pl.Steps.size(), et, Temp(TKind::Ref)));
                     continue;
                 }
                 obj = LoadPlace(pl, pl.Steps.size());
                 while (obj.Type->T == TT::Class && Is(TTok::Dot)) obj = Member(obj, et);
             } else obj = Expr();
+            if (obj.Type->T == TT::Record) {
+                // A record value (a function's result): its fields are those of a copy.
+                const int32_t copy = Temp(TKind::Box), ref = Temp(TKind::Ref);
+                LoadInto(obj, copy);
+                Emit(TOp::REFL, ref, copy);
+                openFields(obj.Type, ref);
+                continue;
+            }
             if (obj.Type->T != TT::Class) Error(et, "a record variable or an object expected");
             TSym m;
             m.K = TSym::SWithMember;
