@@ -290,7 +290,7 @@ private:
     TItem CallProcVar(const TItem& fn, const TToken& at);
     TItem CopyArray(TItem arr);
     TItem ProcAddress();
-    bool IsProcName() const;
+    bool IsProcName();
     void ForInLoop(const TPlace& var, const TToken& vt);
     TItem SetConstructor(TType* want);
     TItem Binary(TTok op, TItem l, TItem r, const TToken& at);
@@ -1924,10 +1924,10 @@ TItem TCompiler::ProcAddress()
 }
 
 // The next token names a script routine without calling it (no argument list follows).
-bool TCompiler::IsProcName() const
+bool TCompiler::IsProcName()
 {
     if (!Is(TTok::Ident) || Peek().Kind == TTok::LParen) return false;
-    const TSym* s = const_cast<TCompiler*>(this)->Find(Tok().Upper);
+    const TSym* s = Find(Tok().Upper);
     return s && s->K == TSym::SProc && !s->Proc->Host;
 }
 
@@ -2876,21 +2876,20 @@ void TCompiler::ForInLoop(const TPlace& var, const TToken& vt)
     const TToken ct = Tok();
     TItem coll = Expr();
     Expect(TTok::Do);
-    TType* ct_ = coll.Type;
-    const bool str = ct_->T == TT::Str, set = ct_->T == TT::Set;
-    if (!str && !set && ct_->T != TT::Array && ct_->T != TT::Dyn && ct_->T != TT::Open)
-        Error(ct, "cannot find an enumerator for the type \"" + TypeName(ct_) + "\"");
-    TType* elem = str ? TChar : set ? (ct_->Elem ? ct_->Elem : TByte) : ct_->Elem;
+    const bool str = coll.Type->T == TT::Str, set = coll.Type->T == TT::Set;
+    if (!str && !set && coll.Type->T != TT::Array && coll.Type->T != TT::Dyn && coll.Type->T != TT::Open)
+        Error(ct, "cannot find an enumerator for the type \"" + TypeName(coll.Type) + "\"");
+    TType* elem = str ? TChar : set ? (coll.Type->Elem ? coll.Type->Elem : TByte) : coll.Type->Elem;
     if (!Assignable(elem, var.Type(), nullptr))
         Error(vt, "incompatible types: got \"" + TypeName(elem) + "\" expected \"" + TypeName(var.Type()) + "\"");
-    const int32_t held = Temp(ct_);
+    const int32_t held = Temp(coll.Type);
     LoadInto(coll, held);
     // Index (from 0, a string's from 1, a set's from its element type's first value) and limit.
     const int32_t idx = Temp(TKind::I32), limit = Temp(TKind::I32), c = Temp(TKind::I32);
     Emit(TOp::LDK, idx, str ? 1 : set ? static_cast<int32_t>(std::max<int64_t>(elem->Lo, 0)) : 0);
     if (str) Emit(TOp::LENS, limit, held);
     else if (set) Emit(TOp::LDK, limit, static_cast<int32_t>(std::min<int64_t>(elem->Hi, 255)));
-    else if (ct_->T == TT::Array) Emit(TOp::LDK, limit, static_cast<int32_t>(ct_->Hi - ct_->Lo));
+    else if (coll.Type->T == TT::Array) Emit(TOp::LDK, limit, static_cast<int32_t>(coll.Type->Hi - coll.Type->Lo));
     else {
         Emit(TOp::LENB, limit, held);
         Emit(TOp::ADDKI, limit, limit, -1);
