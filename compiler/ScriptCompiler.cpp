@@ -148,7 +148,7 @@ struct TPropInfo {
     std::string Name;
     TType* Type = nullptr;
     std::vector<TParam> Index;
-    TProcInfo* Getter = nullptr;
+    TProcInfo* Getter = nullptr; // none: write-only
     TProcInfo* Setter = nullptr; // none: read-only
 };
 
@@ -375,6 +375,11 @@ private:
     std::map<std::string, std::map<std::string, TPropInfo>> Props;
     TProcInfo* FindMethod(TType* cls, const std::string& upper);
     TPropInfo* FindProp(TType* cls, const std::string& upper);
+    std::map<std::string, std::string> DefaultProps; // by class: its default property
+    // Obj[I] after an object: its class's default property, read or (in a statement) assigned;
+    // true when it was assigned.
+    bool DefaultIndexes(TItem& obj, bool statement);
+    bool PropertyAccess(TItem& obj, TPropInfo* prop, const TToken& mt, bool statement);
     int32_t ClassIndex(TType* cls);
     bool IsDescendant(const TType* cls, const TType* of) const;
     TItem CallHost(TProcInfo* p, const TItem* self, std::vector<TItem> args, const TToken& at);
@@ -577,7 +582,14 @@ int32_t TCompiler::DescOf(TType* t)
         item(t->Elem);
     }
     Prog.Types.push_back(std::move(d));
-    return t->Desc = static_cast<int32_t>(Prog.Types.size() - 1);
+    t->Desc = static_cast<int32_t>(Prog.Types.size() - 1);
+    if (t->T == TT::Record) {
+        // The debugger follows field names into records.
+        script::TDebugRecord rec{t->Desc, {}};
+        for (const TField& f : t->Fields) rec.Fields.push_back(f.Name);
+        Debug.Records.push_back(std::move(rec));
+    }
+    return t->Desc;
 }
 
 script::TSignature TCompiler::EngineSig(const TSigInfo& s) const
@@ -1599,7 +1611,7 @@ void TCompiler::ParseSelectors(TPlace& p)
     for (;;) {
         const TToken at = Tok();
         TType* t = p.Type();
-        if (Is(TTok::LBrack)) {
+        if (Is(TTok::LBrack) && t->T != TT::Class) {
             Next();
             for (;;) {
                 t = p.Type();
@@ -1840,6 +1852,7 @@ TItem TCompiler::Designator(bool)
         TPlace p = PlaceFrom(at, s);
         TItem v = LoadPlace(p, p.Steps.size());
         if (v.Type->T == TT::Proc && Is(TTok::LParen)) return CallProcVar(v, at);
+        DefaultIndexes(v, false);
         while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
         return v;
     }
@@ -2586,6 +2599,22 @@ void TCompiler::AssignOrCall()
         CallIntrinsic(at.Upper, at, true);
         return;
     }
+    if (s && s->K == TSym::SType && s->Type->T == TT::Class && Peek().Kind == TTok::LParen) {
+        // A class cast that a member statement follows: TButton(Sender).Caption := ...;
+        Next();
+        Next();
+        TItem v = Expr();
+        Expect(TTok::RParen);
+        if (v.Type->T != TT::Class) Error(at, "class type expected");
+        const int32_t a = Load(v);
+        TItem r;
+        r.Type = s->Type;
+        r.Reg = Temp(TKind::Obj);
+        r.Writer = Emit(TOp::ASCLS, r.Reg, a, ClassIndex(s->Type));
+        if (!Is(TTok::Dot)) Error(Tok(), "syntax error, \".\" expected but " + TokenText(Tok()) + " found");
+        MemberStatement(r, at);
+        return;
+    }
     if (!s) Error(at, "identifier not found \"" + at.Text + "\"");
     if (s->K == TSym::SWithMember) {
         TItem obj;
@@ -2605,7 +2634,7 @@ void TCompiler::AssignOrCall()
     }
     if (s->K != TSym::SLocal && s->K != TSym::SGlobal && !toResult) Error(at, "variable identifier expected");
     const TPlace pl = PlaceOf(at);
-    if (pl.Type()->T == TT::Class && Is(TTok::Dot)) {
+    if (pl.Type()->T == TT::Class && (Is(TTok::Dot) || Is(TTok::LBrack))) {
         MemberStatement(LoadPlace(pl, pl.Steps.size()), at);
         return;
     }
@@ -3201,9 +3230,10 @@ void TCompiler::BindHost()
                     else p->Sig.Result = info.Type;
                     return p;
                 };
-                info.Getter = accessor("_Get", false);
+                if (prop.Readable) info.Getter = accessor("_Get", false);
                 if (prop.Writable) info.Setter = accessor("_Set", true);
                 Props[UpperOf(prop.Class)][UpperOf(info.Name)] = info;
+                if (prop.Default) DefaultProps[UpperOf(prop.Class)] = UpperOf(info.Name);
             } catch (const TCompileError&) {
             }
             std::swap(toks, Toks);
@@ -3377,22 +3407,37 @@ bool TCompiler::MemberNamed(TItem& obj, const TToken& mt, bool statement)
 {
     const std::string& name = mt.Text;
     const std::string& u = mt.Upper;
-    if (TPropInfo* prop = FindProp(obj.Type, u)) {
-        std::vector<TItem> idx = !prop->Index.empty() && Accept(TTok::LBrack) ? ArgList(TTok::RBrack) : std::vector<TItem>{};
-        if (statement && Accept(TTok::Assign)) {
-            if (!prop->Setter) Error(mt, "the property \"" + name + "\" is read-only");
-            idx.push_back(Expr());
-            CallHost(prop->Setter, &obj, std::move(idx), mt);
-            return true;
-        }
-        obj = CallHost(prop->Getter, &obj, std::move(idx), mt);
-        return false;
-    }
+    if (TPropInfo* prop = FindProp(obj.Type, u)) return PropertyAccess(obj, prop, mt, statement);
     TProcInfo* m = FindMethod(obj.Type, u);
     if (!m || m->Constructor) Error(mt, "identifier idents no member \"" + name + "\"");
     std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen, m) : std::vector<TItem>{};
     obj = CallHost(m, &obj, std::move(args), mt);
-    return false;
+    return DefaultIndexes(obj, statement);
+}
+
+bool TCompiler::PropertyAccess(TItem& obj, TPropInfo* prop, const TToken& mt, bool statement)
+{
+    std::vector<TItem> idx = !prop->Index.empty() && Accept(TTok::LBrack) ? ArgList(TTok::RBrack) : std::vector<TItem>{};
+    if (statement && Accept(TTok::Assign)) {
+        if (!prop->Setter) Error(mt, "the property \"" + prop->Name + "\" is read-only");
+        idx.push_back(Expr());
+        CallHost(prop->Setter, &obj, std::move(idx), mt);
+        return true;
+    }
+    if (!prop->Getter) Error(mt, "the property \"" + prop->Name + "\" is write-only");
+    obj = CallHost(prop->Getter, &obj, std::move(idx), mt);
+    return DefaultIndexes(obj, statement);
+}
+
+bool TCompiler::DefaultIndexes(TItem& obj, bool statement)
+{
+    if (obj.Type->T != TT::Class || !Is(TTok::LBrack)) return false;
+    const TToken at = Tok();
+    for (TType* c = obj.Type; c; c = c->Parent) {
+        const auto d = DefaultProps.find(UpperOf(c->Name));
+        if (d != DefaultProps.end()) return PropertyAccess(obj, FindProp(c, d->second), at, statement);
+    }
+    Error(at, "the class \"" + obj.Type->Name + "\" has no default property");
 }
 
 TItem TCompiler::Member(TItem obj, const TToken&)
@@ -3405,6 +3450,7 @@ TItem TCompiler::Member(TItem obj, const TToken&)
 // assignment to a property.
 void TCompiler::MemberStatement(TItem obj, const TToken&)
 {
+    if (DefaultIndexes(obj, true)) return;
     for (;;) {
         if (MemberStep(obj, true)) return;
         if (obj.Type->T != TT::Class || !Is(TTok::Dot)) {

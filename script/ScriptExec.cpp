@@ -166,7 +166,39 @@ void TExec::Load(std::string_view compiled, const THost& host)
 
 void TExec::LoadDebugInfo(std::string_view debugInfo)
 {
-    DebugInfo = std::make_unique<TDebugInfo>(ReadDebugInfo(debugInfo));
+    auto info = std::make_unique<TDebugInfo>(ReadDebugInfo(debugInfo));
+    LineStarts.clear();
+    if (Program) {
+        // Another script's information would name registers this one does not have.
+        const auto fits = [](const std::vector<TDebugVar>& vars, size_t registers) {
+            for (const TDebugVar& v : vars)
+                if (v.Register >= registers) return false;
+            return true;
+        };
+        bool ok = info->Procs.size() == Program->Procs.size() && fits(info->Globals, Globals.size());
+        for (size_t p = 0; ok && p < info->Procs.size(); ++p)
+            ok = fits(info->Procs[p].Params, Program->Procs[p].Kinds.size()) &&
+                 fits(info->Procs[p].Locals, Program->Procs[p].Kinds.size());
+        if (!ok) throw EScriptLoadError("The debug information is not this script's");
+    }
+    DebugInfo = std::move(info);
+    if (!Program) return;
+    LineStarts.resize(Program->Procs.size());
+    for (size_t p = 0; p < LineStarts.size() && p < DebugInfo->Procs.size(); ++p) {
+        LineStarts[p].assign(Program->Procs[p].Code.size(), 0);
+        // Of several entries at one position the last, the innermost statement, names it.
+        for (const TDebugProc::TLine& l : DebugInfo->Procs[p].Lines)
+            if (l.Pos < LineStarts[p].size()) LineStarts[p][l.Pos] = l.Line;
+    }
+}
+
+int32_t TExec::SourceLine(int32_t proc, int32_t pos) const
+{
+    if (!DebugInfo || proc < 0 || pos < 0 || static_cast<size_t>(proc) >= DebugInfo->Procs.size()) return -1;
+    int32_t line = -1;
+    for (const auto& l : DebugInfo->Procs[proc].Lines)
+        if (l.Pos <= static_cast<uint32_t>(pos)) line = static_cast<int32_t>(l.Line);
+    return line;
 }
 
 std::string TExec::SourcePosition(int32_t proc, int32_t pos) const
@@ -366,10 +398,27 @@ void TExec::Execute(size_t stopDepth)
 #undef OP
                     &&L_Count,
                 };
+                // While a debugger listens every instruction passes L_POSITION first.
+                static void* const PositionHandlers[] = {
+#define OP(name, a, b, c) &&L_POSITION,
+#include "script/ScriptOps.def"
+#undef OP
+                    &&L_POSITION,
+                };
+                void* const* const Table = OnPosition && !LineStarts.empty() ? PositionHandlers : Handlers;
 #define in (*ip)
-#define VS_DISPATCH() goto* Handlers[static_cast<unsigned>(ip->Op)]
+#define VS_DISPATCH() goto* Table[static_cast<unsigned>(ip->Op)]
 #define VS_NEXT() do { ++ip; VS_DISPATCH(); } while (0)
                 VS_DISPATCH();
+                L_POSITION: {
+                    const uint32_t pc = static_cast<uint32_t>(ip - code);
+                    const size_t proc = static_cast<size_t>(Frames.back().Proc);
+                    if (proc < LineStarts.size() && pc < LineStarts[proc].size() && LineStarts[proc][pc]) {
+                        Frames.back().Pc = pc;
+                        OnPosition(static_cast<int32_t>(LineStarts[proc][pc]));
+                    }
+                    goto* Handlers[static_cast<unsigned>(ip->Op)];
+                }
                 L_NOP: VS_NEXT();
                 L_MOV: Put(R[in.A], R[in.B]); VS_NEXT();
                 L_LDK: R[in.A].I = in.B; VS_NEXT();
