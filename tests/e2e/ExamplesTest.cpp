@@ -5,6 +5,8 @@
 // covered without listing what it writes.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <shlobj.h>
 
 #include <regex>
@@ -114,7 +116,13 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& info) {
+                             // Test names take letters, digits and '_' only ("script-pages").
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace vs::test
