@@ -290,7 +290,7 @@ private:
     TItem CallProcVar(const TItem& fn, const TToken& at);
     TItem CopyArray(TItem arr);
     TItem ProcAddress();
-    bool IsProcName() const;
+    bool IsProcName();
     void ForInLoop(const TPlace& var, const TToken& vt);
     TItem SetConstructor(TType* want);
     TItem Binary(TTok op, TItem l, TItem r, const TToken& at);
@@ -1072,6 +1072,7 @@ TItem TCompiler::ShortCircuit(TItem l, const TToken& at, bool IsOr, TItem (TComp
     Next();
     auto checked = [&] {
         TItem r = (this->*Operand)();
+        if (r.Type->T == TT::Variant) r = Convert(r, TBoolean, at);
         if (r.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(r.Type) + "\" expected \"Boolean\"");
         return r;
     };
@@ -1150,7 +1151,8 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
     if (lt == TT::Variant || rt == TT::Variant) {
         // Worked out when the script runs, by the values' types.
         const TOp o = op == TTok::Plus ? TOp::VADD : op == TTok::Minus ? TOp::VSUB : op == TTok::Star ? TOp::VMUL
-                      : op == TTok::Slash ? TOp::VDIV : op == TTok::Div ? TOp::VIDIV : op == TTok::Mod ? TOp::VMOD : TOp::NOP;
+                      : op == TTok::Slash ? TOp::VDIV : op == TTok::Div ? TOp::VIDIV : op == TTok::Mod ? TOp::VMOD
+                      : op == TTok::And ? TOp::VAND : op == TTok::Or ? TOp::VOR : op == TTok::Xor ? TOp::VXOR : TOp::NOP;
         if (o == TOp::NOP) return bad();
         if (!Assignable(l.Type, TVariant, &l) || !Assignable(r.Type, TVariant, &r)) return bad();
         l = Convert(l, TVariant, at);
@@ -1512,6 +1514,7 @@ TItem TCompiler::Factor()
             if (v.IsConst) return ConstItem(TBoolean, !v.C.I);
             return Computed(TBoolean, TOp::NOTB, Load(v));
         }
+        if (v.Type->T == TT::Variant) return Computed(TVariant, TOp::VNOT, Load(v));
         if (!IsInteger(v.Type)) Error(at, "operator is not overloaded: not \"" + TypeName(v.Type) + "\"");
         TType* t = IsWide(v.Type) ? TInt64 : TInteger;
         if (v.IsConst) return ConstItem(t, t == TInt64 ? ~v.C.I : static_cast<int32_t>(~v.C.I));
@@ -1736,13 +1739,14 @@ void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
         else Emit(TOp::STE, box, st.Idx, val);
         return;
     }
-    if (st.Idx < 0) {
-        // A field: through a reference to its record.
-        Emit(TOp::STRK, RefOf(p, n - 1, at, -1), st.K, val);
-        return;
-    }
-    const int32_t r = RefOf(p, n, at, -1);
-    Emit(TOp::STR, r, val);
+    // A reference into a record or static array keeps it from being shared (see TBox::Pins):
+    // it is let go after the store, so that later copies of the value are cheap again.
+    const bool fields = st.Idx < 0;
+    const int32_t r = RefOf(p, fields ? n - 1 : n, at, -1);
+    const bool intoValue = F->P.Code.back().Op == TOp::REFE && F->P.Code.back().A == r;
+    if (fields) Emit(TOp::STRK, r, st.K, val); // a field: through a reference to its record
+    else Emit(TOp::STR, r, val);
+    if (intoValue) Emit(TOp::LDNIL, r);
 }
 
 TPlace TCompiler::PlaceOf(const TToken& at)
@@ -1775,15 +1779,15 @@ TItem TCompiler::Designator(bool)
     switch (s->K) {
     case TSym::SConst: {
         if (s->Type == TExceptionObj) {
-            // E.Message of "on E: Exception do".
+            // E.Message and E.ClassName of "on E: Exception do".
             Expect(TTok::Dot);
             const TToken mt = Tok();
             const std::string m = ExpectIdent();
-            if (UpperOf(m) != "MESSAGE") Error(mt, "identifier idents no member \"" + m + "\"");
+            if (mt.Upper != "MESSAGE" && mt.Upper != "CLASSNAME") Error(mt, "identifier idents no member \"" + m + "\"");
             TItem r;
             r.Type = TString;
             r.Reg = Temp(TKind::Str);
-            r.Writer = Emit(TOp::EXMSG, r.Reg);
+            r.Writer = Emit(mt.Upper == "MESSAGE" ? TOp::EXMSG : TOp::EXCLASS, r.Reg);
             return r;
         }
         TItem r;
@@ -1933,10 +1937,10 @@ TItem TCompiler::ProcAddress()
 }
 
 // The next token names a script routine without calling it (no argument list follows).
-bool TCompiler::IsProcName() const
+bool TCompiler::IsProcName()
 {
     if (!Is(TTok::Ident) || Peek().Kind == TTok::LParen) return false;
-    const TSym* s = const_cast<TCompiler*>(this)->Find(Tok().Upper);
+    const TSym* s = Find(Tok().Upper);
     return s && s->K == TSym::SProc && !s->Proc->Host;
 }
 
@@ -2398,17 +2402,30 @@ void TCompiler::Statement()
             Emit(TOp::RERAISE);
             break;
         }
-        // raise Exception.Create(Msg) raises a script exception with that message.
+        // raise Exception.Create(Msg) or .CreateFmt(Fmt, Args) raises a script exception with
+        // that message; raise E in "on E: ... do" raises the handled exception again.
         const TToken et = Tok();
         const std::string cls = ExpectIdent();
-        if (UpperOf(cls) != "EXCEPTION") Error(et, "only Exception.Create(Message) can be raised");
+        if (const TSym* e = Find(et.Upper); e && e->Type == TExceptionObj) {
+            Emit(TOp::RERAISE);
+            break;
+        }
+        if (et.Upper != "EXCEPTION") Error(et, "only Exception.Create(Message) can be raised");
         Expect(TTok::Dot);
         const TToken ct = Tok();
-        if (UpperOf(ExpectIdent()) != "CREATE") Error(ct, "Create expected");
-        Expect(TTok::LParen);
-        const TToken mt = Tok();
-        TItem m = Convert(Expr(), TString, mt);
-        Expect(TTok::RParen);
+        ExpectIdent();
+        TItem m;
+        if (ct.Upper == "CREATEFMT") {
+            TSym* fmt = Find("FORMAT");
+            if (!fmt || fmt->K != TSym::SProc) Error(ct, "Format is not available here");
+            m = CallProc(fmt->Proc, ct, true);
+        } else {
+            if (ct.Upper != "CREATE") Error(ct, "Create expected");
+            Expect(TTok::LParen);
+            const TToken mt = Tok();
+            m = Convert(Expr(), TString, mt);
+            Expect(TTok::RParen);
+        }
         Emit(TOp::RAISE, Load(m));
         break;
     }
@@ -2499,15 +2516,19 @@ void TCompiler::HandledBy(uint32_t bodyStart, uint32_t bodyEnd)
     Patch(over, Here());
 }
 
-// The statements after "except": plain statements, or "on [E:] Exception do" handlers with an
-// optional else. Every exception is an Exception, so the first handler takes it.
+// The statements after "except": plain statements, or "on [E:] Class do" handlers with an
+// optional else; the first handler whose class fits takes the exception, and without one that
+// fits (and no else) it goes on.
 void TCompiler::ExceptBlock()
 {
     if (!IsIdent("ON")) {
         StatementList({TTok::End});
         return;
     }
+    // The classes the engine's exceptions are of.
+    static const char* const classes[] = {"Exception", "EConvertError", "EDivByZero", "EIntError", "EExternal", "EOutOfMemory"};
     std::vector<int32_t> ends;
+    bool all = false; // a handler takes every exception
     while (IsIdent("ON")) {
         Next();
         const TToken nt = Tok();
@@ -2518,12 +2539,21 @@ void TCompiler::ExceptBlock()
         }
         const TToken ct = Tok();
         const std::string cls = ExpectIdent();
-        if (UpperOf(cls) != "EXCEPTION") {
-            TSym* cs = Find(UpperOf(cls));
+        const char* known = nullptr;
+        for (const char* c : classes)
+            if (UpperOf(c) == ct.Upper) known = c;
+        if (!known) {
+            TSym* cs = Find(ct.Upper);
             if (!cs) Error(ct, "identifier not found \"" + cls + "\"");
-            Error(ct, "only Exception can be caught here");
+            Error(ct, "class type expected, but got \"" + cls + "\"");
         }
         Expect(TTok::Do);
+        int32_t next = -1;
+        if (std::string(known) != "Exception") {
+            const int32_t c = Temp(TKind::I32);
+            Emit(TOp::EXIS, c, StrIndex(known));
+            next = Emit(TOp::JF, c, 0);
+        } else all = true;
         if (!var.empty()) {
             TSym e;
             e.K = TSym::SConst;
@@ -2539,9 +2569,11 @@ void TCompiler::ExceptBlock()
         }
         if (!var.empty()) Scoped.pop_back();
         ends.push_back(Emit(TOp::JMP, 0));
+        if (next >= 0) Patch(next, Here());
         if (!Accept(TTok::Semi)) break;
     }
     if (Accept(TTok::Else)) StatementList({TTok::End});
+    else if (!all) Emit(TOp::RERAISE); // no handler took it
     for (int32_t e : ends) Patch(e, Here());
 }
 
@@ -2682,27 +2714,36 @@ void TCompiler::WithStatement()
             const TToken et = Tok();
             TSym* s = Is(TTok::Ident) ? Find(et.Upper) : nullptr;
             TItem obj;
+            auto openFields = [&](TType* t, int32_t ref) {
+                for (size_t i = 0; i < t->Fields.size(); ++i) {
+                    TSym f;
+                    f.K = TSym::SLocal;
+                    f.ByRef = true;
+                    f.Reg = ref;
+                    f.Type = t->Fields[i].Type;
+                    f.WithRecord = t;
+                    f.Field = static_cast<int32_t>(i);
+                    f.Name = t->Fields[i].Name;
+                    Scoped.push_back({t->Fields[i].Upper, f});
+                }
+            };
             if (s && (s->K == TSym::SLocal || s->K == TSym::SGlobal)) {
                 const TPlace pl = PlaceOf(et);
-                TType* t = pl.Type();
-                if (t->T == TT::Record) {
-                    const int32_t ref = RefOf(pl, pl.Steps.size(), et, Temp(TKind::Ref));
-                    for (size_t i = 0; i < t->Fields.size(); ++i) {
-                        TSym f;
-                        f.K = TSym::SLocal;
-                        f.ByRef = true;
-                        f.Reg = ref;
-                        f.Type = t->Fields[i].Type;
-                        f.WithRecord = t;
-                        f.Field = static_cast<int32_t>(i);
-                        f.Name = t->Fields[i].Name;
-                        Scoped.push_back({t->Fields[i].Upper, f});
-                    }
+                if (pl.Type()->T == TT::Record) {
+                    openFields(pl.Type(), RefOf(pl, pl.Steps.size(), et, Temp(TKind::Ref)));
                     continue;
                 }
                 obj = LoadPlace(pl, pl.Steps.size());
                 while (obj.Type->T == TT::Class && Is(TTok::Dot)) obj = Member(obj, et);
             } else obj = Expr();
+            if (obj.Type->T == TT::Record) {
+                // A record value (a function's result): its fields are those of a copy.
+                const int32_t copy = Temp(TKind::Box), ref = Temp(TKind::Ref);
+                LoadInto(obj, copy);
+                Emit(TOp::REFL, ref, copy);
+                openFields(obj.Type, ref);
+                continue;
+            }
             if (obj.Type->T != TT::Class) Error(et, "a record variable or an object expected");
             TSym m;
             m.K = TSym::SWithMember;
@@ -2864,21 +2905,20 @@ void TCompiler::ForInLoop(const TPlace& var, const TToken& vt)
     const TToken ct = Tok();
     TItem coll = Expr();
     Expect(TTok::Do);
-    TType* ct_ = coll.Type;
-    const bool str = ct_->T == TT::Str, set = ct_->T == TT::Set;
-    if (!str && !set && ct_->T != TT::Array && ct_->T != TT::Dyn && ct_->T != TT::Open)
-        Error(ct, "cannot find an enumerator for the type \"" + TypeName(ct_) + "\"");
-    TType* elem = str ? TChar : set ? (ct_->Elem ? ct_->Elem : TByte) : ct_->Elem;
+    const bool str = coll.Type->T == TT::Str, set = coll.Type->T == TT::Set;
+    if (!str && !set && coll.Type->T != TT::Array && coll.Type->T != TT::Dyn && coll.Type->T != TT::Open)
+        Error(ct, "cannot find an enumerator for the type \"" + TypeName(coll.Type) + "\"");
+    TType* elem = str ? TChar : set ? (coll.Type->Elem ? coll.Type->Elem : TByte) : coll.Type->Elem;
     if (!Assignable(elem, var.Type(), nullptr))
         Error(vt, "incompatible types: got \"" + TypeName(elem) + "\" expected \"" + TypeName(var.Type()) + "\"");
-    const int32_t held = Temp(ct_);
+    const int32_t held = Temp(coll.Type);
     LoadInto(coll, held);
     // Index (from 0, a string's from 1, a set's from its element type's first value) and limit.
     const int32_t idx = Temp(TKind::I32), limit = Temp(TKind::I32), c = Temp(TKind::I32);
     Emit(TOp::LDK, idx, str ? 1 : set ? static_cast<int32_t>(std::max<int64_t>(elem->Lo, 0)) : 0);
     if (str) Emit(TOp::LENS, limit, held);
     else if (set) Emit(TOp::LDK, limit, static_cast<int32_t>(std::min<int64_t>(elem->Hi, 255)));
-    else if (ct_->T == TT::Array) Emit(TOp::LDK, limit, static_cast<int32_t>(ct_->Hi - ct_->Lo));
+    else if (coll.Type->T == TT::Array) Emit(TOp::LDK, limit, static_cast<int32_t>(coll.Type->Hi - coll.Type->Lo));
     else {
         Emit(TOp::LENB, limit, held);
         Emit(TOp::ADDKI, limit, limit, -1);

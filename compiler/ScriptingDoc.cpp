@@ -73,7 +73,8 @@ a setup is built only from a script without errors.
 The script language is the Pascal of Delphi, for the parts an installer needs:
 
 - Types: `Integer` (`Longint`), `Cardinal`, `Int64`, `Byte`, `Word`, `Char`, `Boolean`, `String`
-  (byte strings in the setup's code page), `Extended` and `Double`; enumerations, subranges,
+  (byte strings in the setup's code page), `Extended` and `Double`, `Variant` (`VarType`,
+  `Null`, `Unassigned`, `VarToStr`); enumerations, subranges,
   sets, records, static arrays (`array[1..3] of Integer`, more dimensions too) and dynamic ones
   (`array of String`, sized with `SetArrayLength`), procedural types (`procedure of object` is
   not needed: event properties take a script procedure), and the classes setup offers.
@@ -83,9 +84,9 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
   functions of a DLL
   (`function MessageBeep(uType: Cardinal): Boolean; external 'MessageBeep@user32.dll stdcall';`,
   or `'Name@files:mylib.dll cdecl'` for a DLL the setup carries, which setup extracts for it).
-- Statements: assignment, `if`, `case` (with ranges), `for ... to/downto`, `while`, `repeat`,
-  `with`, `break`, `continue`, `exit`, `try ... except ... end` (with `on E: Exception do`) and
-  `try ... finally ... end`, `raise Exception.Create('text')`.
+- Statements: assignment, `if`, `case` (with ranges), `for ... to/downto`, `for ... in` (arrays,
+  strings, sets), `while`, `repeat`, `with`, `break`, `continue`, `exit`, `try ... except ... end`
+  (with `on E: Exception do`) and `try ... finally ... end`, `raise Exception.Create('text')`.
 - Expressions: the Delphi operators and precedence (`and`, `or` and `not` are Boolean or bitwise
   by their operands, evaluated short-circuit for Booleans), `in` for sets, string concatenation
   with `+`, string indexing `S[1]`, `#13#10` character codes.
@@ -94,8 +95,11 @@ What differs from Delphi:
 
 - There are no units: no `uses`, no `program` or `unit` header; the script is one list of
   declarations, and an installer's script has no main block (`begin ... end.`).
-- Exceptions are of one class: `raise` takes only `Exception.Create(Message)`, handlers catch
-  only `Exception` (`on E: Exception do`, or a bare `except` with `GetExceptionMessage`).
+- `raise` takes `Exception.Create(Message)` or `Exception.CreateFmt(Format, Args)` (or `raise;`
+  and `raise E` in a handler); handlers catch by the classes of the engine's own exceptions:
+  `Exception`, `EConvertError`, `EDivByZero` (an `EIntError`, an `EExternal`) and `EOutOfMemory`,
+  or a bare `except` reads `GetExceptionMessage`.
+- Local variables start at zero (an empty string, `False`), where Delphi leaves them undefined.
 - Scripts declare no classes of their own (records and procedures do that work); they use the
   classes setup offers. A nested routine cannot be passed as a procedure value.
 - Strings are ANSI byte strings of the setup's code page (double-byte code pages included):

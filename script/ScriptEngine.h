@@ -220,6 +220,7 @@ private:
     struct TCaught {
         std::exception_ptr Ex;
         std::string Message;
+        const char* Classes; // its class and the ancestors, "EConvertError,Exception"
     };
     std::vector<TCaught> Caught;
     bool PositionSet = false;

@@ -745,6 +745,26 @@ void TExec::Execute(size_t stopDepth)
                     std::rethrow_exception(ex);
                 }
                 L_EXMSG: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : std::string_view(Caught.back().Message)); VS_NEXT();
+                L_EXCLASS: {
+                    const std::string_view chain = Caught.empty() ? std::string_view() : Caught.back().Classes;
+                    R[in.A] = TValue::String(chain.substr(0, chain.find(',')));
+                    VS_NEXT();
+                }
+                L_EXIS: {
+                    // The class named is the exception's or one of its ancestors.
+                    bool is = false;
+                    if (!Caught.empty()) {
+                        const std::string_view want = Program->Strings[in.B];
+                        std::string_view chain = Caught.back().Classes;
+                        while (!is && !chain.empty()) {
+                            const size_t comma = chain.find(',');
+                            is = chain.substr(0, comma) == want;
+                            chain = comma == std::string_view::npos ? std::string_view() : chain.substr(comma + 1);
+                        }
+                    }
+                    R[in.A].I = is;
+                    VS_NEXT();
+                }
                 L_ISCLS: L_ASCLS: {
                     const TValue& o = R[in.B];
                     bool ok = false;
@@ -765,12 +785,14 @@ void TExec::Execute(size_t stopDepth)
                 L_VSET: R[in.A] = MakeVariant(R[in.B], in.C); VS_NEXT();
                 L_VGET: R[in.A] = VariantAs(R[in.B], in.C); VS_NEXT();
                 L_VTYPE: R[in.A].I = R[in.B].Index; VS_NEXT();
-                L_VADD: L_VSUB: L_VMUL: L_VDIV: L_VIDIV: L_VMOD: {
-                    static const TVariantOp ops[] = {TVariantOp::Add, TVariantOp::Sub, TVariantOp::Mul, TVariantOp::Div, TVariantOp::IntDiv, TVariantOp::Mod};
+                L_VADD: L_VSUB: L_VMUL: L_VDIV: L_VIDIV: L_VMOD: L_VAND: L_VOR: L_VXOR: {
+                    static const TVariantOp ops[] = {TVariantOp::Add, TVariantOp::Sub, TVariantOp::Mul, TVariantOp::Div, TVariantOp::IntDiv,
+                                                     TVariantOp::Mod, TVariantOp::And, TVariantOp::Or, TVariantOp::Xor};
                     R[in.A] = VariantArith(ops[static_cast<int>(in.Op) - static_cast<int>(TOp::VADD)], R[in.B], R[in.C]);
                     VS_NEXT();
                 }
                 L_VNEG: R[in.A] = VariantNegate(R[in.B]); VS_NEXT();
+                L_VNOT: R[in.A] = VariantNot(R[in.B]); VS_NEXT();
                 L_VCMP: R[in.A].I = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
                 L_Count: EngineError("Invalid instruction");
 #undef in
@@ -780,11 +802,23 @@ void TExec::Execute(size_t stopDepth)
         } catch (...) {
             std::exception_ptr ex = std::current_exception();
             std::string message;
+            // The classes a handler "on E: Class do" tests, the exception's own first.
+            const char* classes = "Exception";
             try {
                 throw;
             } catch (const std::bad_alloc&) {
                 ex = std::make_exception_ptr(EOutOfMemory());
                 message = "Out of memory";
+                classes = "EOutOfMemory,Exception";
+            } catch (const EOutOfMemory& e) {
+                message = e.Message;
+                classes = "EOutOfMemory,Exception";
+            } catch (const EConvertError& e) {
+                message = e.Message;
+                classes = "EConvertError,Exception";
+            } catch (const EScriptEngineError& e) {
+                message = e.Message;
+                if (message == "divide by Zero") classes = "EDivByZero,EIntError,EExternal,Exception";
             } catch (const vs::Exception& e) {
                 message = e.Message;
             } catch (const std::exception& e) {
@@ -805,7 +839,7 @@ void TExec::Execute(size_t stopDepth)
                 if (found) {
                     // Only code that never leaves its handlers can pile these up.
                     if (Caught.size() >= MaxCaught) Caught.erase(Caught.begin(), Caught.begin() + MaxCaught / 2);
-                    Caught.push_back({ex, message});
+                    Caught.push_back({ex, message, classes});
                     PositionSet = false;
                     ip = code + found->Target;
                     break;

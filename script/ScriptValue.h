@@ -93,17 +93,28 @@ struct TValue {
     void Reset(TKind k) { Release(); L = 0; Kind = k; Index = k == TKind::Ref ? -1 : 0; }
 
 private:
+    // One branch per kind: the kind alone decides, so that the common kinds never wait for the
+    // Index (a Variant's type code) to be read.
     void AddRef() {
-        if (Kind == TKind::Str || (Kind == TKind::Var && Index == VariantStringCode)) { if (S) ++S->Rc; }
-        else if (Kind == TKind::Box) {
+        switch (Kind) {
+        case TKind::Str: if (S) ++S->Rc; break;
+        case TKind::Box:
             if (B && B->Pins && !B->Shared) B = CopyBox(B);
             else if (B) ++B->Rc;
-        } else if (Kind == TKind::Ref && Index >= 0) { if (B) ++B->Pins; }
+            break;
+        case TKind::Ref: if (Index >= 0 && B) ++B->Pins; break;
+        case TKind::Var: if (Index == VariantStringCode && S) ++S->Rc; break;
+        default: break;
+        }
     }
     void Release() {
-        if (Kind == TKind::Str || (Kind == TKind::Var && Index == VariantStringCode)) { if (S && --S->Rc == 0) delete S; }
-        else if (Kind == TKind::Box) { if (B && --B->Rc == 0 && B->Pins == 0) FreeBox(B); }
-        else if (Kind == TKind::Ref && Index >= 0) { if (B && --B->Pins == 0 && B->Rc == 0) FreeBox(B); }
+        switch (Kind) {
+        case TKind::Str: if (S && --S->Rc == 0) delete S; break;
+        case TKind::Box: if (B && --B->Rc == 0 && B->Pins == 0) FreeBox(B); break;
+        case TKind::Ref: if (Index >= 0 && B && --B->Pins == 0 && B->Rc == 0) FreeBox(B); break;
+        case TKind::Var: if (Index == VariantStringCode && S && --S->Rc == 0) delete S; break;
+        default: break;
+        }
     }
     static TBox* CopyBox(const TBox* b);
     // Frees a box and, without deep recursion, every box only it held.

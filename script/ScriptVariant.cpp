@@ -212,6 +212,18 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
         if (r.S) ++r.S->Rc;
         return r;
     }
+    if (op == TVariantOp::And || op == TVariantOp::Or || op == TVariantOp::Xor) {
+        // Two Booleans give a Boolean, anything else the integers' bits.
+        const int64_t x = VariantAs(a, vtInt64).L, y = VariantAs(b, vtInt64).L;
+        const int64_t v = op == TVariantOp::And ? (x & y) : op == TVariantOp::Or ? (x | y) : (x ^ y);
+        if (a.Index == varBoolean && b.Index == varBoolean) {
+            TValue r(TKind::Var);
+            r.Index = varBoolean;
+            r.L = v != 0;
+            return r;
+        }
+        return IntVariant(v);
+    }
     bool ai, bi;
     int64_t x = 0, y = 0;
     double p = 0, q = 0;
@@ -255,6 +267,18 @@ TValue VariantNegate(const TValue& a)
     Numeric(a, integral, i, d, "Double");
     if (!integral || a.Index == varString) return FloatVariant(-(integral ? static_cast<double>(i) : d));
     return IntVariant(static_cast<int64_t>(0 - static_cast<uint64_t>(i)));
+}
+
+TValue VariantNot(const TValue& a)
+{
+    if (a.Index == varNull) return a;
+    if (a.Index == varBoolean) {
+        TValue r(TKind::Var);
+        r.Index = varBoolean;
+        r.L = a.L == 0;
+        return r;
+    }
+    return IntVariant(~VariantAs(a, vtInt64).L);
 }
 
 int VariantCompare(const TValue& a, const TValue& b)

@@ -29,9 +29,11 @@ TValue MakeVariant(const TValue& from, int32_t code);
 // The Variant read as the target; raises EConvertError when it cannot be.
 TValue VariantAs(const TValue& v, int32_t target);
 
-enum class TVariantOp { Add, Sub, Mul, Div, IntDiv, Mod };
+enum class TVariantOp { Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor };
 TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b);
 TValue VariantNegate(const TValue& a);
+// not: of a Boolean a Boolean, else the integer's bits.
+TValue VariantNot(const TValue& a);
 // -1, 0 or 1; raises EConvertError for values that do not compare.
 int VariantCompare(const TValue& a, const TValue& b);
 

@@ -412,6 +412,10 @@ begin
 end.
 )"),
               "122-1|8 3|9 -2147483648|");
+    // raise E raises the handled exception again, as Delphi does (Free Pascal frees it twice).
+    EXPECT_EQ(Run("begin\n  try\n    try\n      RaiseException('first');\n    except\n      on E: Exception do raise E;\n    end;\n"
+                  "  except\n    on E: Exception do WriteLn(E.ClassName + ' ' + E.Message);\n  end;\nend.\n"),
+              "Exception first|");
     // Variants in Format's array of const take part as the values they hold.
     EXPECT_EQ(Run("var v, w, x: Variant;\nbegin\n  v := 42; w := 'text'; x := 1.25;\n"
                   "  WriteLn(Format('%d|%s|%.2f|%5d|', [v, w, x, v]));\nend.\n"),

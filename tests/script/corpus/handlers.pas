@@ -130,6 +130,43 @@ begin
   else
     WriteLn('else');
   end;
+  // Handlers by class: the first that fits takes the exception, else it goes on.
+  n := 0;
+  for i := 1 to 3 do
+    try
+      try
+        case i of
+          1: n := StrToInt('abc');
+          2: n := 10 div n;
+          3: Fail('plain');
+        end;
+      except
+        on E: EConvertError do WriteLn('convert: ' + E.ClassName);
+        on E: EDivByZero do WriteLn('divide: ' + E.ClassName);
+      end;
+    except
+      on E: Exception do WriteLn('outer: ' + E.ClassName + ' ' + E.Message);
+    end;
+  try
+    n := 1 div n;
+  except
+    on EConvertError do WriteLn('not this one');
+    on E: EIntError do WriteLn('an integer error');
+  else
+    WriteLn('not the else');
+  end;
+  try
+    try
+      raise Exception.CreateFmt('formatted %d-%s', [7, 'x']);
+    except
+      on E: Exception do begin
+        WriteLn('caught ' + E.Message);
+        raise;
+      end;
+    end;
+  except
+    on E: Exception do WriteLn('raised again: ' + E.Message);
+  end;
   try
     try
       Fail('deep');

@@ -88,4 +88,12 @@ begin
   WriteLn(s);
   v := list[2] * 4;
   WriteLn(VarToStr(v));
+  // Boolean operators: Booleans give a Boolean, integers their bits.
+  v := True; w := False;
+  WriteLn(Describe(v and w) + ' ' + Describe(v or w) + ' ' + Describe(v xor v) + ' ' + Describe(not w));
+  v := 12; w := 10;
+  WriteLn(VarToStr(v and w) + ' ' + VarToStr(v or w) + ' ' + VarToStr(v xor w) + ' ' + VarToStr(not v));
+  v := True;
+  ok := False;
+  if ok or v then WriteLn('or a Variant');
 end.

@@ -27,6 +27,12 @@ begin
   end;
 end;
 
+function Sized(w: Integer): TSize;
+begin
+  Result.W := w;
+  Result.H := w + 1;
+end;
+
 function Area(const it: TItem): Integer;
 begin
   with it.Size do Result := W * H;
@@ -45,6 +51,7 @@ begin
     end;
   with list[1], Size do H := 40 + W;
   for i := 0 to 2 do WriteLn(list[i].Name + ' ' + IntToStr(list[i].Size.W) + ' ' + IntToStr(list[i].Size.H));
+  with Sized(4) do WriteLn(IntToStr(W * H));
   // Outside the with statement the global is seen again.
   with a do Name := 'changed';
   WriteLn(a.Name + ' ' + Name);
