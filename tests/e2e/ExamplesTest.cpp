@@ -3,6 +3,7 @@
 // registry keys compared are those the project's [[registry]] entries name (their first level, or
 // "Software\Publisher"; root written before subkey, as the examples do), so a new example is
 // covered without listing what it writes.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -114,7 +115,13 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& info) {
+                             // Test names take letters, digits and underscores only.
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace vs::test
