@@ -16,7 +16,9 @@
 namespace vs {
 
 namespace {
-constexpr uint32_t kBlockSize = 65536;
+// Large blocks: fewer calls into the system per byte (each a round of checks under Wine), still
+// small beside the memory a setup may use.
+constexpr uint32_t kBlockSize = 1 << 18;
 } // namespace
 
 void SourceIsCorrupted() { throw Exception(SetupMessage(msgSourceIsCorrupted)); }

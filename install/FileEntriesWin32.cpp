@@ -362,10 +362,12 @@ void TFilePhase::Attempt(TFileJob& J) {
         bool FromSetupData = CopyFrom.empty();
         // 9. The temporary file beside the destination.
         J.OperationText = SetupMessage(msgErrorCreatingTemp);
-        J.Temp.Set(GenerateUniqueName(PathExtractPath(ExpandFileName(J.DestFile)), ".tmp"));
-        CreateDirLogged(C, PathExtractPath(J.Temp.Name()), 0);
+        const std::string TempDir = PathExtractPath(ExpandFileName(J.DestFile));
+        CreateDirLogged(C, TempDir, 0);
         {
-            auto TempFile = OpenFile(J.Temp.Name(), TFileMode::CreateNew);
+            std::string TempName;
+            auto TempFile = CreateUniqueFile(TempDir, ".tmp", TempName);
+            J.Temp.Set(TempName);
             // 10. The data.
             J.Transferred = true;
             const uint64_t Saved = C.ProgressPosition;

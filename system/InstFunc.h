@@ -5,7 +5,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "system/File.h"
 
 namespace vs {
 
@@ -14,6 +17,11 @@ namespace vs {
 std::string GenerateUniqueName(const std::string& Path, const std::string& Extension);
 // The random source behind GenerateUniqueName (numbers from 0 to 0x1FFFFFF); start-up seeds it.
 void SeedUniqueNames(unsigned seed);
+// Creates a new file under such a name in Path, open for writing, and returns it with its name
+// in Name. Creating is the test: looking for a name first costs a second lookup per file, and
+// under Wine a lookup of a missing name reads the whole directory. Raises Exception (message 64)
+// when every name is taken, EInOutError when the file cannot be created for another reason.
+std::unique_ptr<TFile> CreateUniqueFile(const std::string& Path, const std::string& Extension, std::string& Name);
 
 // Called to remove a directory instead of RemoveDirectory; returns its success.
 using TDeleteDirProc = std::function<bool(const std::string& DirName)>;

@@ -7,6 +7,7 @@
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
+#include "system/File.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/PathFunc.h"
 
@@ -52,7 +53,10 @@ std::string Trimmed(const std::string& s) {
 
 void SeedUniqueNames(unsigned seed) { UniqueNameRandom().seed(seed); }
 
-std::string GenerateUniqueName(const std::string& Path, const std::string& Extension) {
+namespace {
+
+// The first name "vs-XXXXX" + Extension in Path, from a random start, that Take accepts.
+template <class TTake> std::string FirstUniqueName(const std::string& Path, const std::string& Extension, TTake Take) {
     constexpr uint32_t kLimit = 0x1FFFFFF;
     std::string dir = AddBackslash(Path);
     uint32_t start = std::uniform_int_distribution<uint32_t>(0, kLimit)(UniqueNameRandom());
@@ -61,8 +65,31 @@ std::string GenerateUniqueName(const std::string& Path, const std::string& Exten
         n = n >= kLimit ? 0 : n + 1;
         if (n == start) throw Exception(FmtSetupMessage1(msgErrorTooManyFilesInDir, RemoveBackslashUnlessRoot(dir)));
         std::string name = dir + "vs-" + FiveDigits(n) + Extension;
-        if (!FileOrDirExists(name)) return name;
+        if (Take(name)) return name;
     }
+}
+
+} // namespace
+
+std::string GenerateUniqueName(const std::string& Path, const std::string& Extension) {
+    return FirstUniqueName(Path, Extension, [](const std::string& name) { return !FileOrDirExists(name); });
+}
+
+std::unique_ptr<TFile> CreateUniqueFile(const std::string& Path, const std::string& Extension, std::string& Name) {
+    std::unique_ptr<TFile> file;
+    Name = FirstUniqueName(Path, Extension, [&file](const std::string& name) {
+        try {
+            file = OpenFile(name, TFileMode::CreateNew);
+            return true;
+        } catch (const EInOutError& e) {
+            // A file of that name, or a directory (which some systems refuse as access denied):
+            // the next name is tried. Anything else is the creation's own error.
+            if (e.ErrorCode == ERROR_FILE_EXISTS || e.ErrorCode == ERROR_ALREADY_EXISTS || FileOrDirExists(name))
+                return false;
+            throw;
+        }
+    });
+    return file;
 }
 
 bool DelTree(const std::string& Path, bool IsDir, bool DeleteFiles, bool DeleteSubdirsAlso,

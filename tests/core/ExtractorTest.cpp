@@ -181,11 +181,11 @@ TEST_P(ExtractorTest, CrcMismatchIsCorruptedAfterAllBytesWereWritten) {
 }
 
 TEST_P(ExtractorTest, ProgressComesPerBlock) {
-    Build({{test::TextBytes(150000, 10)}});
+    Build({{test::TextBytes(600000, 10)}});
     TFileExtractor x(Context(), Kind());
     std::vector<uint32_t> blocks;
     EXPECT_EQ(Extract(x, Locations[0], &blocks), Contents[0]);
-    EXPECT_EQ(blocks, (std::vector<uint32_t>{65536, 65536, 18928}));
+    EXPECT_EQ(blocks, (std::vector<uint32_t>{262144, 262144, 75712}));
 }
 
 TEST_P(ExtractorTest, ZeroLengthFile) {

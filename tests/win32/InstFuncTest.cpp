@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "system/Exceptions.h"
 #include "system/InstFunc.h"
 
 using namespace vs;
@@ -92,6 +93,54 @@ TEST_F(InstFuncDir, GenerateUniqueNameSkipsExistingNames) {
     std::string second = GenerateUniqueName(Dir + "\\", ".tmp");
     EXPECT_NE(second, first);
     EXPECT_EQ(GetFileAttributesA(second.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The names a seed gives are taken in turn by a file and by a directory: the created file takes
+// the first free one and leaves what was there alone.
+TEST_F(InstFuncDir, CreateUniqueFileCreatesUnderTheFirstFreeName) {
+    SeedUniqueNames(7);
+    const std::string first = GenerateUniqueName(Dir, ".tmp");
+    {
+        HANDLE h = CreateFileA(first.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD done = 0;
+        WriteFile(h, "old", 3, &done, nullptr);
+        CloseHandle(h);
+    }
+    SeedUniqueNames(7);
+    std::string second;
+    CreateUniqueFile(Dir, ".tmp", second).reset();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(DeleteFileA(second.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(second.c_str(), nullptr));
+
+    SeedUniqueNames(7);
+    std::string third;
+    {
+        auto file = CreateUniqueFile(Dir + "\\", ".tmp", third);
+        file->WriteBuffer("new", 3);
+    }
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(third.substr(0, Dir.size() + 4), Dir + "\\vs-");
+    EXPECT_EQ(GetFileAttributesA(second.c_str()) & FILE_ATTRIBUTE_DIRECTORY, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA(first.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 3u); // the existing file was not truncated
+    ASSERT_TRUE(GetFileAttributesExA(third.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 3u);
+}
+
+// A directory that does not exist is the creation's error, raised at once rather than tried
+// name after name.
+TEST_F(InstFuncDir, CreateUniqueFileInAMissingDirectoryRaisesTheError) {
+    std::string name;
+    try {
+        CreateUniqueFile(Dir + "\\missing", ".tmp", name);
+        FAIL() << "created " << name;
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
+    }
 }
 
 TEST(InstFunc, CheckForMutexesTrimsNamesAndSkipsEmptyItems) {
