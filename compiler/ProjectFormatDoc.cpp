@@ -58,6 +58,48 @@ void WriteSection(std::ostringstream& out, const TSectionDoc& s)
             WriteValues(out, k);
 }
 
+constexpr const char* kConstants = R"md(
+## Constants
+
+Texts marked *with constants* are expanded by setup when it uses them. Names are case-sensitive;
+`{{` writes a brace, `{\}` a backslash.
+
+| Constant | Stands for |
+|---|---|
+| `{app}` | The application folder chosen on the wizard (or /DIR=). |
+| `{win}`, `{sys}` | The Windows folder and its system folder. |
+| `{pf}`, `{cf}` | Program Files and Common Files. |
+| `{sd}` | The system drive (C:). |
+| `{tmp}` | Setup's own temporary folder, removed at its end. |
+| `{src}`, `{srcexe}` | The folder setup runs from, and setup's own file name. |
+| `{dao}`, `{cmd}` | The DAO folder; the command interpreter (cmd.exe or command.com). |
+| `{group}`, `{groupname}` | The Start menu folder chosen on the wizard: its path, its name. |
+| `{language}` | The name of the language setup runs in. |
+| `{uninstallexe}` | The uninstaller's file name (for a shortcut that uninstalls). |
+| `{computername}`, `{username}` | The computer's and the user's names. |
+| `{userinfoname}`, `{userinfoorg}` | The name and organisation entered on the user information page. |
+| `{sysuserinfoname}`, `{sysuserinfoorg}` | Those Windows was registered to. |
+| `{hwnd}`, `{wizardhwnd}` | The background window's and the wizard's handles, in decimal. |
+| `{userdesktop}`, `{commondesktop}` | The user's and all users' desktop. |
+| `{userstartmenu}`, `{commonstartmenu}` | The Start menu. |
+| `{userprograms}`, `{commonprograms}` | The Start menu's Programs. |
+| `{userstartup}`, `{commonstartup}` | Startup. |
+| `{userappdata}`, `{commonappdata}`, `{localappdata}` | Application data. |
+| `{userdocs}`, `{commondocs}` | Documents. |
+| `{usertemplates}`, `{commontemplates}` | Templates. |
+| `{userfavorites}`, `{commonfavorites}` | Favorites. |
+| `{sendto}`, `{fonts}` | The Send To folder; the fonts folder. |
+| `{%NAME\|default}` | An environment variable, or the default. |
+| `{reg:HKLM\Key,ValueName\|default}` | A registry string value (HKCR, HKCU, HKLM, HKU, HKCC), or the default. |
+| `{ini:File,Section,Key\|default}` | An INI file's value, or the default. |
+| `{param:Name\|default}` | The value of /Name= on setup's command line, or the default. |
+| `{code:Function\|parameter}` | What the script's function `Function(Default: String): String` returns for the parameter. |
+| `{drive:Path}` | The drive of a path (`C:` or `\\server\share`). |
+
+In the parameterised constants `%7c` writes a `|`, `%2c` a `,` and `%7d` a `}`; the parts may
+hold constants themselves.
+)md";
+
 } // namespace
 
 std::string ProjectFormatMarkdown()
@@ -78,8 +120,10 @@ std::string ProjectFormatMarkdown()
            "Tables:\n\n";
     for (const TSectionDoc& s : ProjectSections())
         out << "- [`" << s.Heading << "`](#" << Anchor(s) << ")\n";
+    out << "- [Constants](#constants)\n";
     for (const TSectionDoc& s : ProjectSections())
         WriteSection(out, s);
+    out << kConstants;
     return out.str();
 }
 
