@@ -2,7 +2,10 @@
 // readers use.
 #include <sstream>
 
+#include "compiler/CodePage.h"
+#include "compiler/ExamineNames.h"
 #include "compiler/ProjectKeys.h"
+#include "setupdata/EnglishMessages.h"
 
 namespace vs {
 
@@ -100,6 +103,50 @@ In the parameterised constants `%7c` writes a `|`, `%2c` a `,` and `%7d` a `}`; 
 hold constants themselves.
 )md";
 
+constexpr const char* kMessages = R"md(
+## Messages
+
+What setup and the uninstaller show comes from the language's messages. A language's
+`messages_file` may be a messages source: a TOML file of message names (with or without their
+"msg") and texts, such as
+
+```toml
+ButtonNext = "&Weiter >"
+WelcomeLabel1 = "Willkommen zum [name] Setup-Assistenten"
+```
+
+Messages it leaves out keep the English text below (the compiler says how many). `%1` to `%9`
+are the values setup fills in, `%%` is a percent sign; `[name]` and `[name/ver]` stand for the
+application's name and its name with version, `[kb]` and `[mb]` for disk sizes; `&` marks the
+access key of a button or label, and a line break is `\r\n`.
+
+| Message | English |
+|---|---|
+)md";
+
+// A message's English text for a table cell: its line breaks shown as the source writes them.
+std::string MessageCell(const std::string& ansi)
+{
+    std::string text;
+    for (char c : AnsiToUtf8(ansi, 1252)) {
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else
+            text += c;
+    }
+    return text.empty() ? "(empty)" : Cell(text);
+}
+
+void WriteMessages(std::ostringstream& out)
+{
+    out << kMessages;
+    const TMessageTexts& english = EnglishMessageTexts();
+    for (uint32_t id = 0; id < english.size(); ++id)
+        out << "| `" << std::string(MessageName(id)).substr(3) << "` | " << MessageCell(english[id]) << " |\n";
+}
+
 } // namespace
 
 std::string ProjectFormatMarkdown()
@@ -120,10 +167,11 @@ std::string ProjectFormatMarkdown()
            "Tables:\n\n";
     for (const TSectionDoc& s : ProjectSections())
         out << "- [`" << s.Heading << "`](#" << Anchor(s) << ")\n";
-    out << "- [Constants](#constants)\n";
+    out << "- [Constants](#constants)\n- [Messages](#messages)\n";
     for (const TSectionDoc& s : ProjectSections())
         WriteSection(out, s);
     out << kConstants;
+    WriteMessages(out);
     return out.str();
 }
 
