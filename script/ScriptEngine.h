@@ -7,6 +7,7 @@
 //   error happened (procedure number and code position, translated through the debug information).
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <map>
@@ -64,10 +65,12 @@ public:
     // functions declared "function TClass.Name(...)" (the object comes first in the arguments),
     // its constructors "constructor TClass.Create(...)".
     void AddClass(const std::string& name, const std::string& parent);
-    // A property, "property Caption: String;" or indexed "property Items[Index: Integer]: String;":
+    // A property, "property Caption: String;" or indexed "property Items[Index: Integer]: String;"
+    // ("...; default;" makes an indexed one the class's default property):
     // the getter gets (object, indexes...) and fills the result, the setter (object, indexes...,
-    // value); no setter makes it read-only. An event is a property of a procedural type: the
-    // host keeps the value and calls the script's procedure with TExec::CallProcValue.
+    // value); no setter makes it read-only, no getter write-only. An event is a property of a
+    // procedural type: the host keeps the value and calls the script's procedure with
+    // TExec::CallProcValue.
     void AddProperty(const std::string& className, const std::string& declaration, THostFunction getter,
                      THostFunction setter = {});
     // A global variable the host gives every script ("WizardForm" of a class type); the host
@@ -101,6 +104,8 @@ public:
     struct TPropertyDecl {
         std::string Class, Declaration;
         bool Writable;
+        bool Readable = true;
+        bool Default = false; // "...; default;": Obj[I] reads and writes it
     };
     const std::vector<TPropertyDecl>& Properties() const { return PropertyList; }
     // The kind of a type name of a declaration, or raises EScriptLoadError.
@@ -171,6 +176,17 @@ public:
     int32_t CurrentProc() const;
     TValue* CurrentRegisters();
 
+    // Source positions for a debugger, once debug information is loaded and OnPosition set:
+    // OnPosition gets the source line of each position of the line table the run reaches, with
+    // Paused() telling whether the stepping mode stops there. Step into stops at the very next
+    // position; step over at the next one at the current call depth or above.
+    std::function<void(int32_t line)> OnPosition;
+    void StepInto() { StepDepth = SIZE_MAX; }
+    void StepOver() { StepDepth = Frames.size(); }
+    bool Paused() const { return Frames.size() <= StepDepth; }
+    // The source line of a code position (-1 when the debug information has none).
+    int32_t SourceLine(int32_t proc, int32_t pos) const;
+
 private:
     struct TFrame {
         int32_t Proc;
@@ -207,6 +223,9 @@ private:
     };
     std::vector<TCaught> Caught;
     bool PositionSet = false;
+    size_t StepDepth = SIZE_MAX;
+    // Per procedure and code position: the source line starting there, or 0.
+    std::vector<std::vector<uint32_t>> LineStarts;
 };
 
 } // namespace vs::script

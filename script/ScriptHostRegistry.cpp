@@ -107,6 +107,7 @@ THost::THost()
     for (const char* n : {"INT64", "CARDINAL", "LONGWORD", "DWORD"}) Types[n] = TKind::I64;
     for (const char* n : {"SINGLE", "DOUBLE", "EXTENDED", "CURRENCY", "REAL"}) Types[n] = TKind::F64;
     for (const char* n : {"STRING", "ANSISTRING", "PCHAR", "TSYSCHARSET"}) Types[n] = TKind::Str;
+    Types["VARIANT"] = TKind::Var;
 }
 
 void THost::AddType(const std::string& name, TKind kind) { Types[Upper(name)] = kind; }
@@ -154,6 +155,11 @@ void THost::AddProperty(const std::string& className, const std::string& declara
     if (Upper(t).rfind("PROPERTY ", 0) != 0) BadDecl(declaration, "it does not begin with property");
     t = Trim(t.substr(9));
     if (!t.empty() && t.back() == ';') t.pop_back();
+    bool isDefault = false;
+    if (const size_t semi = t.rfind(';'); semi != std::string::npos && Upper(Trim(t.substr(semi + 1))) == "DEFAULT") {
+        isDefault = true;
+        t = Trim(t.substr(0, semi));
+    }
     const size_t colon = t.rfind(':');
     if (colon == std::string::npos) BadDecl(declaration, "the property has no type");
     const std::string type = Trim(t.substr(colon + 1));
@@ -164,14 +170,16 @@ void THost::AddProperty(const std::string& className, const std::string& declara
         params = head.substr(open + 1, head.size() - open - 2);
         head = Trim(head.substr(0, open));
     }
+    if (isDefault && params.empty()) BadDecl(declaration, "a default property needs an index");
     if (!HasClass(Upper(className))) BadDecl(declaration, "the class " + className + " is not registered");
     const std::string base = className + "." + head;
-    const bool writable = static_cast<bool>(setter);
+    const bool writable = static_cast<bool>(setter), readable = static_cast<bool>(getter);
+    if (!readable && !writable) BadDecl(declaration, "the property can be neither read nor written");
     const std::string list = params.empty() ? "" : "(" + params + ")";
     const size_t declCount = DeclList.size();
-    AddFunction("function " + base + "_Get" + list + ": " + type + ";", std::move(getter));
+    if (readable) AddFunction("function " + base + "_Get" + list + ": " + type + ";", std::move(getter));
     if (writable) AddFunction("procedure " + base + "_Set(" + (params.empty() ? "" : params + "; ") + "Value: " + type + ");", std::move(setter));
-    PropertyList.push_back({className, declaration, writable});
+    PropertyList.push_back({className, declaration, writable, readable, isDefault});
     // The accessors are the engine's business, not declarations scripts call by name.
     DeclList.resize(declCount);
 }

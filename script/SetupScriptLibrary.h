@@ -53,8 +53,27 @@ void BindLibraryGroup(THost& host, TLibraryGroup group, TLibraryDispatch dispatc
 // before the script (THost::AddPrelude), with their kinds for the runtime.
 void AddSetupTypes(THost& host);
 
-// The script-visible classes: the standard control classes and the program's own, with their
-// members' declarations (their handlers come from setup.exe).
+// The script-visible classes: the standard control classes and the program's own, each with its
+// parent, registered in this order.
+struct TScriptClass {
+    const char* Name;
+    const char* Parent; // "" for none
+};
+const std::vector<TScriptClass>& SetupClasses();
+// A member of one of them: a method or constructor ("procedure TControl.Show;", the class named in
+// the declaration) or a property ("property Left: Integer;") of Class.
+struct TClassMember {
+    enum TAccess { Method, ReadOnly, WriteOnly, ReadWrite } Access;
+    const char* Class;
+    const char* Declaration;
+};
+const std::vector<TClassMember>& SetupClassMembers();
+// The names a member's handlers are bound under (THost::Bind): "TCONTROL.SHOW" for a method,
+// "TCONTROL.LEFT_GET" and "TCONTROL.LEFT_SET" for a property (only those it has).
+std::vector<std::string> MemberHandlerNames(const TClassMember& m);
+// The classes, their members' declarations with handlers that refuse to run until setup.exe
+// binds them, the types and constants they use (TColor, TFontStyles, clBtnFace...) and the
+// WizardForm variable.
 void AddSetupClasses(THost& host);
 
 // The engine's built-in routines, the setup's types, its function library (unbound) and classes.

@@ -43,6 +43,7 @@ const char* RegisterOwnClass(const char* name, UINT classStyle, HBRUSH backgroun
 }
 
 TControl::~TControl() {
+    if (DestroyObserver) DestroyObserver(this);
     if (ParentControl) ParentControl->ChildRemoved(this);
     if (Wnd) {
         HWND w = Wnd;
@@ -99,6 +100,19 @@ void TControl::RecreateHandle() {
     SetEnabled(enabled);
     SetWindowPos(Wnd, previous ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (focused) SetFocus();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (!parent || parent == ParentControl) return;
+    if (ParentControl) ParentControl->ChildRemoved(this);
+    ParentControl = parent;
+    parent->ChildAdded(this);
+    if (!Wnd) return;
+    // A new id from the new top-level window, where owner-drawn lists are found by it.
+    Id = parent->NextId();
+    ::SetParent(Wnd, parent->Handle());
+    SetWindowLongPtrA(Wnd, GWLP_ID, Id);
+    if (ParentFont) SendMessageA(Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
 }
 
 TBounds TControl::Bounds() const {
@@ -211,6 +225,10 @@ LRESULT CALLBACK TControl::SubclassProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) 
         SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
         c->Wnd = nullptr;
         return CallWindowProcA(old, wnd, msg, w, l);
+    }
+    if (msg == WM_SETCURSOR && reinterpret_cast<HWND>(w) == wnd && LOWORD(l) == HTCLIENT && (c->Cursor || c->NoCursor)) {
+        SetCursor(c->Cursor);
+        return TRUE;
     }
     // An exception must not unwind through the system's code that called us: it is shown here.
     try {
@@ -328,6 +346,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
         auto dc = reinterpret_cast<HDC>(w);
         SetBkColor(dc, color);
         if (c && !c->Enabled()) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        else if (c && c->FontColor != CLR_INVALID) SetTextColor(dc, c->FontColor);
         else SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<LRESULT>(SolidBrush(color));
     }

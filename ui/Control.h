@@ -46,6 +46,11 @@ public:
     void RecreateHandle();
     HWND Handle() const { return Wnd; }
     TWinControl* Parent() const { return ParentControl; }
+    // Moves the control, window and all, into another container (a script's control placed on a
+    // page after it was made).
+    void SetParent(TWinControl* parent);
+    // Told of every control as its destruction begins (the script's objects forget it then).
+    static inline void (*DestroyObserver)(TControl*) = nullptr;
 
     std::string Name;
     int Anchors = akLeft | akTop;
@@ -86,6 +91,11 @@ public:
     // Background colour for texts drawn on this control's area; CLR_INVALID: the parent's.
     COLORREF Color = CLR_INVALID;
     COLORREF EffectiveColor() const;
+    // Its text colour; CLR_INVALID: the system's window text colour.
+    COLORREF FontColor = CLR_INVALID;
+    // The mouse pointer over it; nullptr: its window class's. NoCursor hides the pointer.
+    HCURSOR Cursor = nullptr;
+    bool NoCursor = false;
     void Invalidate();
 
     void SetStyleBit(DWORD bit, bool on);

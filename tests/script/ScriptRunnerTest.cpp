@@ -2,8 +2,7 @@
 // functions, the script-error box, the runtime-error prefix, WIZARDFORM, GetVariableText.
 #include <gtest/gtest.h>
 
-#include "compiler/ScriptCompiler.h"
-#include "script/ScriptEvents.h"
+#include "script/SetupScriptCompile.h"
 #include "script/ScriptRunner.h"
 
 namespace {
@@ -17,19 +16,13 @@ struct TRunnerFixture : ::testing::Test {
     int Form = 0;
 
     void Load(const std::string& src) {
-        Runner.Host().AddClass("TObject", "");
-        Runner.Host().AddClass("TWizardForm", "TObject");
-        Runner.Host().AddVariable("WizardForm", "TWizardForm");
-        Runner.Host().AddFunction("function TWizardForm.Tag: Integer;",
-                                  [](script::TExec&, script::TValue* a, script::TValue* r) { r->I = *static_cast<int*>(a[0].O); });
+        // The runner's host declares TWizardForm and WizardForm; the test's form is an int.
+        Runner.Host().Bind("TWIZARDFORM.CURPAGE_GET",
+                           [](script::TExec&, script::TValue* a, script::TValue* r) { r->I = *static_cast<int*>(a[0].O); });
         Runner.ShowScriptErrorBox = [this](const std::string& t) { Boxes.push_back(t); };
         Runner.WizardForm = [this] { return Runner.Host().Object(&Form, "TWizardForm"); };
-        pascal::TScriptCompileOptions o;
-        o.Host = &Runner.Host();
-        o.Events = script::EventDeclarations();
-        o.AllowMain = false;
         TDiagnostics diag;
-        const auto c = pascal::CompileScript(src, "setup.pas", o, diag);
+        const auto c = test::CompileSetupScript(Runner.Host(), src, diag);
         ASSERT_FALSE(diag.HasErrors()) << diag.Text();
         Runner.LoadScript(c.Code, c.Debug);
     }
@@ -55,7 +48,7 @@ begin
 end;
 function FormTag: Boolean;
 begin
-  Result := WizardForm.Tag = 42;
+  Result := WizardForm.CurPage = 42;
 end;
 procedure Boom(N: Integer);
 begin

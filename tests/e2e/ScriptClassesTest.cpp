@@ -1,0 +1,243 @@
+// The script-visible classes in a real setup under Wine: a script adds its own button, check box
+// and check list to the directory page, changes the wizard's Next caption, reads the directory
+// edit; the test clicks the script's button through window messages and sees what its handler did.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "InstallTestSupport.h"
+#include "WizardTestSupport.h"
+#include "setupdata/EnglishMessages.h"
+
+using namespace vs;
+using namespace vs::test;
+
+namespace {
+
+std::string English(TSetupMessageID id) { return EnglishMessageTexts()[id]; }
+
+// The start of the welcome page's heading, with the application's name put in.
+std::string WelcomeHeading()
+{
+    std::string s = English(msgWelcomeLabel1);
+    s.replace(s.find("[name]"), 6, "Classes Test");
+    std::erase(s, '&');
+    return s.substr(0, 20);
+}
+
+std::string Project(const std::string& script)
+{
+    return R"(
+[setup]
+app_name = "Classes Test"
+app_version = "1.0"
+default_dir_name = "{tmp}\\ClassesTarget"
+show_language_dialog = "no"
+options = ["no-uninstallable", "no-use-previous-app-dir"]
+[[languages]]
+name = "english"
+[code]
+source = '''
+)" + script + "\n'''\n";
+}
+
+// The script marks what it saw by creating directories below the test's folder; names keep to
+// letters, digits and dashes.
+const char* const kScript = R"(
+function CreateDirectoryA(Path: String; Security: Integer): Integer; external 'CreateDirectoryA@kernel32.dll stdcall';
+procedure Mark(const Name: String);
+begin
+  CreateDirectoryA('@DIR@\' + Name, 0);
+end;
+
+function LastPart(const S: String): String;
+var I: Integer;
+begin
+  Result := S;
+  for I := Length(S) downto 1 do
+    if S[I] = '\' then begin
+      Result := Copy(S, I + 1, Length(S));
+      Exit;
+    end;
+end;
+
+function B(V: Boolean): String;
+begin
+  if V then Result := '1' else Result := '0';
+end;
+
+var
+  MyButton, FailButton: TButton;
+  MyCheck: TCheckBox;
+  List: TNewCheckListBox;
+  Clicks: Integer;
+
+procedure MyClick(Sender: TObject);
+begin
+  Clicks := Clicks + 1;
+  MyCheck.Checked := not MyCheck.Checked;
+  List.Checked[1] := MyCheck.Checked;
+  TButton(Sender).Caption := 'Clicked ' + IntToStr(Clicks);
+  WizardForm.NextButton.Caption := 'Onward ' + IntToStr(Clicks);
+  Mark('click-' + IntToStr(Clicks) + '-' + B(MyCheck.Checked) + '-' + IntToStr(TButton(Sender).Tag));
+end;
+
+procedure FailClick(Sender: TObject);
+begin
+  RaiseException('handler failed on purpose');
+end;
+
+procedure InitializeWizard;
+var Page: TWinControl; Gone: TButton; Names: TStringList; Row: Integer; Viewer: TRichEditViewer;
+begin
+  // Room for a row of the script's controls: the folder list gives up some of its height.
+  Page := WizardForm.DirEdit.Parent;
+  WizardForm.DirList.Height := WizardForm.DirList.Height - 40;
+  WizardForm.DriveList.Top := WizardForm.DriveList.Top - 40;
+  Row := WizardForm.DriveList.Top + WizardForm.DriveList.Height + 8;
+  MyButton := TButton.Create(WizardForm);
+  MyButton.Parent := Page;
+  MyButton.SetBounds(0, Row, 110, WizardForm.NextButton.Height);
+  MyButton.Caption := 'Script button';
+  MyButton.OnClick := @MyClick;
+  MyButton.Tag := 11;
+  FailButton := TButton.Create(WizardForm);
+  FailButton.Parent := Page;
+  FailButton.SetBounds(118, Row, 110, WizardForm.NextButton.Height);
+  FailButton.Caption := 'Failing button';
+  FailButton.OnClick := @FailClick;
+  MyCheck := TCheckBox.Create(WizardForm);
+  MyCheck.Parent := Page;
+  MyCheck.SetBounds(236, Row + 3, 100, 17);
+  MyCheck.Caption := 'Script check';
+  List := TNewCheckListBox.Create(WizardForm);
+  List.Parent := Page;
+  List.SetBounds(WizardForm.DirList.Left + WizardForm.DirList.Width + 8, WizardForm.DirEdit.Top,
+    Page.ClientWidth - WizardForm.DirList.Width - 8, WizardForm.DiskSpaceLabel.Top - WizardForm.DirEdit.Top - 8);
+  List.AddCheckBox('Alpha', 'one', 0, True, True, False, nil);
+  List.AddCheckBox('Beta', '', 0, False, True, False, MyCheck);
+  List.AddGroup('Group', '', 0, nil);
+  List.AddRadioButton('Gamma', '', 1, True, True, nil);
+  WizardForm.NextButton.Caption := 'Onward';
+  WizardForm.NextButton.Tag := 7;
+
+  // Classes by the controls' real classes.
+  Mark('is-' + B(Page is TPage) + B(WizardForm.NextButton is TButton) + B(WizardForm.DirEdit is TMemo)
+    + B(WizardForm.ReadyMemo is TMemo) + B(WizardForm.InfoBeforeMemo is TRichEditViewer)
+    + B(WizardForm.ComponentsList is TCustomListBox) + B(WizardForm.DirEdit.Owner is TWizardForm));
+  Viewer := TRichEditViewer.Create(WizardForm);
+  Viewer.Parent := WizardForm.ScriptDlgPanel;
+  Viewer.RTFText := '{\rtf1\ansi Rich {\b text}}';
+  Mark('rich-' + Viewer.Text + '-' + Viewer.Parent.ClassName);
+  // A control destroyed by the script refuses to be used afterwards.
+  Gone := TButton.Create(WizardForm);
+  Gone.Parent := Page;
+  Gone.Free;
+  try
+    Gone.Caption := 'x';
+  except
+    Mark('gone-refused');
+  end;
+  Names := TStringList.Create;
+  Names.Sorted := True;
+  Names.Add('c');
+  Names.Add('a');
+  Names.Add('b');
+  Names.Add('a');
+  Mark('sorted-' + Names.CommaText + '-' + IntToStr(Names.Count) + '-' + IntToStr(Names.IndexOf('B')));
+  Names.Free;
+  try
+    Names.Add('d');
+  except
+    Mark('freed-refused');
+  end;
+end;
+
+procedure CurPageChanged(CurPage: Integer);
+begin
+  // The wizard captions its buttons for each page; the script's caption follows.
+  if CurPage = wpSelectDir then WizardForm.NextButton.Caption := 'Onward';
+end;
+
+function NextButtonClick(CurPage: Integer): Boolean;
+begin
+  if CurPage = wpSelectDir then begin
+    Mark('dir-' + LastPart(WizardForm.DirEdit.Text));
+    Mark('list-' + B(List.Checked[0]) + B(List.Checked[1]) + B(List.Checked[3]) + '-' + List.ItemSubItem[0]
+      + '-' + TCheckBox(List.ItemObject[1]).Caption + '-' + B(List.ItemObject[0] = nil) + '-' + IntToStr(List.Items.Count));
+    Mark('tag-' + IntToStr(WizardForm.NextButton.Tag) + '-' + WizardForm.NextButton.Caption);
+  end;
+  Result := True;
+end;
+)";
+
+bool Marked(const TTestDir& work, const std::string& name) { return GetFileAttributesA((work / name).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Waits until the window's text is Text (the script's handler runs in the setup's own time).
+bool WaitForText(HWND window, const std::string& text)
+{
+    for (int i = 0; i < 500; ++i) {
+        char buffer[256] = {};
+        GetWindowTextA(window, buffer, sizeof buffer);
+        if (text == buffer) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+TEST(ScriptClasses, AScriptsControlsOnAWizardPageAnswerClicks)
+{
+    TTestDir work("script-classes");
+    std::string script = kScript;
+    script.replace(script.find("@DIR@"), 5, work.Path());
+    auto setup = BuildSetup(work, Project(script), "vs-script-classes.exe");
+    ASSERT_TRUE(setup);
+    TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
+    auto welcome = WaitForPage(p, WelcomeHeading());
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(welcome->FindControl("Button", "Onward")) << "the script's Next caption";
+    auto dir = Press(p, *welcome, "Onward", English(msgWizardSelectDir));
+    ASSERT_TRUE(dir);
+    const TControlInfo* button = dir->FindControl("Button", "Script button");
+    const TControlInfo* check = dir->FindControl("Button", "Script check");
+    ASSERT_TRUE(button && check);
+    EXPECT_TRUE(dir->FindControl("ListBox"));
+    EXPECT_EQ(SendMessageA(check->Handle, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    ASSERT_TRUE(ClickControl(*dir, "Script button"));
+    EXPECT_TRUE(WaitForText(button->Handle, "Clicked 1"));
+    const TControlInfo* next = dir->FindControl("Button", "Onward");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(WaitForText(next->Handle, "Onward 1"));
+    EXPECT_EQ(SendMessageA(check->Handle, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(Marked(work, "click-1-1-11"));
+    SavePicture(ReadWindow(dir->Handle), "script-classes-page");
+
+    // An error in a handler is shown with the runtime-error prefix; the wizard goes on.
+    ASSERT_TRUE(ClickControl(*dir, "Failing button"));
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->Text().rfind("Runtime Error (at ", 0), 0u) << box->Text();
+    EXPECT_NE(box->Text().find("handler failed on purpose"), std::string::npos) << box->Text();
+    ASSERT_TRUE(PressButton(*box, "OK"));
+    for (int i = 0; i < 100 && IsWindow(box->Handle); ++i) Sleep(20);
+
+    auto ready = Press(p, ReadWindow(dir->Handle), "Onward 1", English(msgWizardReady));
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(Marked(work, "dir-ClassesTarget"));
+    EXPECT_TRUE(Marked(work, "list-111-one-Script check-1-4"));
+    EXPECT_TRUE(Marked(work, "tag-7-Onward 1"));
+    EXPECT_TRUE(Marked(work, "is-1101111"));
+    EXPECT_TRUE(Marked(work, "gone-refused"));
+    EXPECT_TRUE(Marked(work, "rich-Rich text-TPanel"));
+    EXPECT_TRUE(Marked(work, "sorted-a,b,c-3-1"));
+    EXPECT_TRUE(Marked(work, "freed-refused"));
+
+    ASSERT_TRUE(PressButton(*ready, English(msgButtonCancel)));
+    auto ask = WaitForBox(p);
+    ASSERT_TRUE(ask);
+    ASSERT_TRUE(PressButton(*ask, "Yes"));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
+}
+
+} // namespace
