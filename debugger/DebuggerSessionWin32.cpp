@@ -176,7 +176,11 @@ void TSession::Prompt(bool started)
         }
     }
     // The commands ran out: setup goes on by itself.
-    if (started) Execute(TCommand{TCommand::Detach}, true);
+    if (started) {
+        TCommand detach;
+        detach.Kind = TCommand::Detach;
+        Execute(detach, true);
+    }
 }
 
 bool TSession::Execute(const TCommand& c, bool started)

@@ -161,7 +161,7 @@ std::string ValueText(const TValue& v, const script::TDebugInfo& d, int depth = 
     case TKind::Var: {
         // Its value as a String reads it, or its type where it has none (Null).
         try {
-            return ValueText(script::VariantAs(v, script::vtString));
+            return ValueText(script::VariantAs(v, script::vtString), d, depth);
         } catch (const vs::Exception&) {
             return "Null";
         }
