@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include <cctype>
 #include <regex>
 
 #include "InstallTestSupport.h"
@@ -112,8 +113,13 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
     ExpectRemovedWithoutResidue(app, temp, scope, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()),
-                         [](const auto& info) { return info.param; });
+// A test's name holds letters, digits and '_' only ("script-pages" is "script_pages").
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()), [](const auto& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
 
 } // namespace
 } // namespace vs::test
