@@ -119,6 +119,42 @@ described under "default". The page numbers (`wpWelcome` ... `wpFinished`) and s
 )md";
 
 constexpr const char* kChecksAndConstants = R"md(
+A script that uses some of them, and the wizard's controls:
+
+```pascal
+var
+  Notice: TNewStaticText;
+
+function InitializeSetup: Boolean;
+begin
+  // Refuse to run twice at the same time.
+  Result := not CheckForMutexes('MyProgramSetupRunning');
+  if Result then CreateMutex('MyProgramSetupRunning');
+end;
+
+procedure InitializeWizard;
+begin
+  Notice := TNewStaticText.Create(WizardForm);
+  Notice.Parent := WizardForm.SelectDirLabel.Parent;
+  Notice.Top := WizardForm.DirEdit.Top + WizardForm.DirEdit.Height + 16;
+  Notice.Caption := 'The program needs about 10 MB.';
+end;
+
+function NextButtonClick(CurPage: Integer): Boolean;
+begin
+  Result := True;
+  if (CurPage = wpSelectDir) and (Pos(' ', WizardDirValue) > 0) then
+    Result := MsgBox('The folder''s name holds a blank. Install there anyway?', mbConfirmation,
+      MB_YESNO) = IDYES;
+end;
+
+procedure CurStepChanged(CurStep: Integer);
+begin
+  if CurStep = csFinished then
+    SaveStringToFile(ExpandConstant('{app}\installed.txt'), GetDateTimeString, False);
+end;
+```
+
 A `check` function is a Boolean function of the script, named by an entry's `check` key,
 optionally with one parameter (`check = "IsVersion('2')"` calls `function IsVersion(Param:
 String): Boolean` with the expanded text between the parentheses); the entry is installed only
