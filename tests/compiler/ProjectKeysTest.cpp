@@ -33,7 +33,8 @@ TEST(ProjectKeys, EveryTableKeyAndValueIsDescribed)
             EXPECT_FALSE(k.Example.empty());
             EXPECT_EQ(IsNamed(k), !k.Values.empty()) << "names go with enumerations, options and masks only";
             for (const TNamedValue& v : k.Values)
-                EXPECT_TRUE(v.Doc && *v.Doc) << "value '" << v.Name << "' has no description";
+                EXPECT_TRUE(v.Doc && *v.Doc)
+                    << "value '" << v.Name << "' has no description in compiler/OptionNames.cpp";
         }
     }
 }
@@ -184,7 +185,8 @@ TEST_F(ProjectKeysRead, UnknownKeysAndSectionsAreAnsweredWithTheNearest)
          "project.toml:2:1: error: unknown key 'app_nmae' in [setup]; did you mean 'app_name'?\n"},
         {"[setup]\napp_name = \"A\"\n[[file]]\nsource = \"x\"\n",
          "project.toml:3:3: error: unknown section 'file'; did you mean 'files'?\n"},
-        {"[setup]\napp_name = \"A\"\n[[icons]]\nname = \"{group}\\\\A\"\nfilename = \"{app}\\\\a.exe\"\nworkdir = \"{app}\"\n",
+        {"[setup]\napp_name = \"A\"\n[[icons]]\nname = \"{group}\\\\A\"\nfilename = \"{app}\\\\a.exe\"\n"
+         "workdir = \"{app}\"\n",
          "project.toml:6:1: error: unknown key 'workdir' in [[icons]] entry\n"},
         {"[setup]\napp_name = \"A\"\n[[uninstall-delete]]\nname = \"{app}\"\ntpye = \"files\"\n",
          "project.toml:5:1: error: unknown key 'tpye' in deletion entry; did you mean 'type'?\n"},

@@ -26,11 +26,13 @@ std::string NameOf(const std::string& declaration)
 TEST(ScriptDocs, EveryFunctionEventAndClassIsDescribed)
 {
     for (const script::TLibraryFunction& f : script::SetupLibraryFunctions())
-        EXPECT_FALSE(ScriptFunctionDoc(NameOf(f.Declaration)).empty()) << f.Declaration << " has no description";
+        EXPECT_FALSE(ScriptFunctionDoc(NameOf(f.Declaration)).empty())
+            << f.Declaration << " has no description in compiler/ScriptDocs.cpp";
     for (const std::string& e : script::EventDeclarations())
-        EXPECT_FALSE(ScriptEventDoc(NameOf(e)).empty()) << e << " has no description";
+        EXPECT_FALSE(ScriptEventDoc(NameOf(e)).empty()) << e << " has no description in compiler/ScriptDocs.cpp";
     for (const auto& c : SetupScriptHost().ClassList())
-        EXPECT_FALSE(ScriptClassDoc(c.Name).empty()) << "class " << c.Name << " has no description";
+        EXPECT_FALSE(ScriptClassDoc(c.Name).empty())
+            << "class " << c.Name << " has no description in compiler/ScriptDocs.cpp";
     std::set<std::string> functions, events;
     for (const script::TLibraryFunction& f : script::SetupLibraryFunctions())
         functions.insert(NameOf(f.Declaration));

@@ -54,7 +54,8 @@ std::vector<std::string> DesktopFiles(const std::string& Project) {
     const std::regex icon(R"re(name = "\{(userdesktop|commondesktop)\}\\\\([^"]*)")re");
     for (std::sregex_iterator it(Project.begin(), Project.end(), icon), end; it != end; ++it) {
         const int csidl = (*it)[1] == "userdesktop" ? CSIDL_DESKTOPDIRECTORY : CSIDL_COMMON_DESKTOPDIRECTORY;
-        for (const char* ext : {".lnk", ".pif"}) files.push_back(ShellFolderPath(csidl) + "\\" + Unescape((*it)[2]) + ext);
+        for (const char* ext : {".lnk", ".pif"})
+            files.push_back(ShellFolderPath(csidl) + "\\" + Unescape((*it)[2]) + ext);
     }
     return files;
 }
