@@ -4,6 +4,8 @@
 
 #include <cfenv>
 
+#include "script/LibDialogFilter.h"
+#include "system/PathFunc.h"
 #include "system/SystemLibrary.h"
 #include "ui/Form.h"
 
@@ -40,14 +42,11 @@ bool ShowOpenFileDialog(HWND owner, const std::string& title, std::string& fileN
                         const std::string& filter, const std::string& defaultExtension) {
     TGetOpenFileName getOpenFileName = OpenFileNameFunction();
     if (!getOpenFileName) return false;
-    std::string filterList = filter;
-    for (char& c : filterList)
-        if (c == '|') c = '\0';
-    filterList.append(2, '\0');
+    const std::string filterList = script::DialogFilterText(filter, SystemLeadBytes());
     char buffer[MAX_PATH]{};
     fileName.copy(buffer, MAX_PATH - 1);
     OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A; // the size Windows 95 and NT 4 know too
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = filterList.c_str();
     ofn.lpstrFile = buffer;

@@ -115,13 +115,14 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
     ExpectRemovedWithoutResidue(app, temp, scope, before);
 }
 
-// A test's name holds letters, digits and '_' only ("script-pages" is "script_pages").
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()), [](const auto& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()),
+                         [](const auto& info) {
+                             // Test names take letters, digits and underscores only.
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace vs::test
