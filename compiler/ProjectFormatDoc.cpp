@@ -2,7 +2,10 @@
 // readers use.
 #include <sstream>
 
+#include "compiler/CodePage.h"
+#include "compiler/ExamineNames.h"
 #include "compiler/ProjectKeys.h"
+#include "setupdata/EnglishMessages.h"
 
 namespace vs {
 
@@ -58,6 +61,92 @@ void WriteSection(std::ostringstream& out, const TSectionDoc& s)
             WriteValues(out, k);
 }
 
+constexpr const char* kConstants = R"md(
+## Constants
+
+Texts marked *with constants* are expanded by setup when it uses them. Names are case-sensitive;
+`{{` writes a brace, `{\}` a backslash.
+
+| Constant | Stands for |
+|---|---|
+| `{app}` | The application folder chosen on the wizard (or /DIR=). |
+| `{win}`, `{sys}` | The Windows folder and its system folder. |
+| `{pf}`, `{cf}` | Program Files and Common Files. |
+| `{sd}` | The system drive (C:). |
+| `{tmp}` | Setup's own temporary folder, removed at its end. |
+| `{src}`, `{srcexe}` | The folder setup runs from, and setup's own file name. |
+| `{dao}`, `{cmd}` | The DAO folder; the command interpreter (cmd.exe or command.com). |
+| `{group}`, `{groupname}` | The Start menu folder chosen on the wizard: its path, its name. |
+| `{language}` | The name of the language setup runs in. |
+| `{uninstallexe}` | The uninstaller's file name (for a shortcut that uninstalls). |
+| `{computername}`, `{username}` | The computer's and the user's names. |
+| `{userinfoname}`, `{userinfoorg}` | The name and organisation entered on the user information page. |
+| `{sysuserinfoname}`, `{sysuserinfoorg}` | Those Windows was registered to. |
+| `{hwnd}`, `{wizardhwnd}` | The background window's and the wizard's handles, in decimal. |
+| `{userdesktop}`, `{commondesktop}` | The user's and all users' desktop. |
+| `{userstartmenu}`, `{commonstartmenu}` | The Start menu. |
+| `{userprograms}`, `{commonprograms}` | The Start menu's Programs. |
+| `{userstartup}`, `{commonstartup}` | Startup. |
+| `{userappdata}`, `{commonappdata}`, `{localappdata}` | Application data. |
+| `{userdocs}`, `{commondocs}` | Documents. |
+| `{usertemplates}`, `{commontemplates}` | Templates. |
+| `{userfavorites}`, `{commonfavorites}` | Favorites. |
+| `{sendto}`, `{fonts}` | The Send To folder; the fonts folder. |
+| `{%NAME\|default}` | An environment variable, or the default. |
+| `{reg:HKLM\Key,ValueName\|default}` | A registry string value (HKCR, HKCU, HKLM, HKU, HKCC), or the default. |
+| `{ini:File,Section,Key\|default}` | An INI file's value, or the default. |
+| `{param:Name\|default}` | The value of /Name= on setup's command line, or the default. |
+| `{code:Function\|parameter}` | What the script's function `Function(Default: String): String` returns for the parameter. |
+| `{drive:Path}` | The drive of a path (`C:` or `\\server\share`). |
+
+In the parameterised constants `%7c` writes a `|`, `%2c` a `,` and `%7d` a `}`; the parts may
+hold constants themselves.
+)md";
+
+constexpr const char* kMessages = R"md(
+## Messages
+
+What setup and the uninstaller show comes from the language's messages. A language's
+`messages_file` may be a messages source: a TOML file of message names (with or without their
+"msg") and texts, such as
+
+```toml
+ButtonNext = "&Weiter >"
+WelcomeLabel1 = "Willkommen zum [name] Setup-Assistenten"
+```
+
+Messages it leaves out keep the English text below (the compiler says how many). `%1` to `%9`
+are the values setup fills in, `%%` is a percent sign; `[name]` and `[name/ver]` stand for the
+application's name and its name with version, `[kb]` and `[mb]` for disk sizes; `&` marks the
+access key of a button or label, and a line break is `\r\n`.
+
+| Message | English |
+|---|---|
+)md";
+
+// A message's English text for a table cell: its line breaks shown as the source writes them.
+std::string MessageCell(const std::string& ansi)
+{
+    std::string text;
+    for (char c : AnsiToUtf8(ansi, 1252)) {
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else
+            text += c;
+    }
+    return text.empty() ? "(empty)" : Cell(text);
+}
+
+void WriteMessages(std::ostringstream& out)
+{
+    out << kMessages;
+    const TMessageTexts& english = EnglishMessageTexts();
+    for (uint32_t id = 0; id < english.size(); ++id)
+        out << "| `" << std::string(MessageName(id)).substr(3) << "` | " << MessageCell(english[id]) << " |\n";
+}
+
 } // namespace
 
 std::string ProjectFormatMarkdown()
@@ -78,8 +167,11 @@ std::string ProjectFormatMarkdown()
            "Tables:\n\n";
     for (const TSectionDoc& s : ProjectSections())
         out << "- [`" << s.Heading << "`](#" << Anchor(s) << ")\n";
+    out << "- [Constants](#constants)\n- [Messages](#messages)\n";
     for (const TSectionDoc& s : ProjectSections())
         WriteSection(out, s);
+    out << kConstants;
+    WriteMessages(out);
     return out.str();
 }
 

@@ -6,6 +6,7 @@
 
 #include "compiler/ScriptDocs.h"
 #include "compiler/SectionReaders.h"
+#include "debugger/DebuggerCommands.h"
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptEvents.h"
 #include "script/SetupScriptLibrary.h"
@@ -77,7 +78,8 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
   `Null`, `Unassigned`, `VarToStr`); enumerations, subranges,
   sets, records, static arrays (`array[1..3] of Integer`, more dimensions too) and dynamic ones
   (`array of String`, sized with `SetArrayLength`), procedural types (`procedure of object` is
-  not needed: event properties take a script procedure), and the classes setup offers.
+  not needed: event properties take a script procedure), and the classes setup
+  offers. Variables start at zero (empty strings, nil, False).
 - Declarations: `const` (typed constants too, arrays and records of constants), `type`, `var`
   (global and local, a global with its initial value), `procedure` and `function` with value,
   `const`, `var` and `out` parameters, nested routines, `forward` declarations; `external`
@@ -120,6 +122,42 @@ described under "default". The page numbers (`wpWelcome` ... `wpFinished`) and s
 )md";
 
 constexpr const char* kChecksAndConstants = R"md(
+A script that uses some of them, and the wizard's controls:
+
+```pascal
+var
+  Notice: TNewStaticText;
+
+function InitializeSetup: Boolean;
+begin
+  // Refuse to run twice at the same time.
+  Result := not CheckForMutexes('MyProgramSetupRunning');
+  if Result then CreateMutex('MyProgramSetupRunning');
+end;
+
+procedure InitializeWizard;
+begin
+  Notice := TNewStaticText.Create(WizardForm);
+  Notice.Parent := WizardForm.SelectDirLabel.Parent;
+  Notice.Top := WizardForm.DirEdit.Top + WizardForm.DirEdit.Height + 16;
+  Notice.Caption := 'The program needs about 10 MB.';
+end;
+
+function NextButtonClick(CurPage: Integer): Boolean;
+begin
+  Result := True;
+  if (CurPage = wpSelectDir) and (Pos(' ', WizardDirValue) > 0) then
+    Result := MsgBox('The folder''s name holds a blank. Install there anyway?', mbConfirmation,
+      MB_YESNO) = IDYES;
+end;
+
+procedure CurStepChanged(CurStep: Integer);
+begin
+  if CurStep = csFinished then
+    SaveStringToFile(ExpandConstant('{app}\installed.txt'), GetDateTimeString, False);
+end;
+```
+
 A `check` function is a Boolean function of the script, named by an entry's `check` key,
 optionally with one parameter (`check = "IsVersion('2')"` calls `function IsVersion(Param:
 String): Boolean` with the expanded text between the parentheses); the entry is installed only
@@ -153,12 +191,23 @@ end.
 Functions that need a running setup (the wizard, the registry, message boxes) fail there with
 "... is not available in this program".
 
-## Debugging
+## Debugging with `vsdbg`
 
-A runtime error reaches the user with its message ("Runtime Error (at N:M): ..."); while a
-script is being written it can show values with `MsgBox`, and its logic can be tried with
-`vsc script` first. Setup also accepts a debugger host's window on its command line
-(`/DEBUGWND=`): it then reports the lines it runs to the host and stops where the host asks.
+A runtime error reaches the user with its message ("Runtime Error (at N:M): ..."). To follow a
+script as setup runs it, compile the setup with the script's debug information and run it under
+the debugger `vsdbg.exe`, a Windows console program beside `vsc.exe`:
+
+    vsc project.toml -o out --debug-info out\setup.dbg
+    vsdbg --debug-info out\setup.dbg out\setup.exe /SILENT < commands.txt
+
+`vsdbg [--commands FILE] [--debug-info FILE.dbg] SETUP.EXE [setup's arguments]` starts setup with
+"/DEBUGWND=", through which setup reports to it, and prints each report as one line:
+`line FILE:LINE` for a script line setup reaches, `passing FILE:LINE` for one inside a function
+stepped over, `entry KIND NUMBER` for an entry setup is about to process, `error FILE:LINE: TEXT`
+for a script error; `[paused]` marks a pause. The commands (from FILE or standard input) are
+first the break points, up to `step`, `next` or `continue`, then those at each pause; when they
+run out, vsdbg detaches and setup runs on. The debug information defaults to setup.dbg beside
+SETUP.EXE.
 
 )md";
 
@@ -223,10 +272,10 @@ void WriteClasses(std::ostringstream& out, const script::THost& host)
 {
     out << "\n## Classes\n\n";
     if (!host.Variables().empty()) {
-        out << "Global variables:";
+        std::string list;
         for (const auto& v : host.Variables())
-            out << " " << Code(v.Name + ": " + v.Type) << ";";
-        out << "\n\n";
+            list += (list.empty() ? "" : ", ") + Code(v.Name + ": " + v.Type);
+        out << "Global variables: " << list << ".\n";
     }
     if (host.ClassList().empty()) {
         out << "This build offers no classes.\n";
@@ -245,7 +294,7 @@ void WriteClasses(std::ostringstream& out, const script::THost& host)
                 members += "| " + Code(d) + " | |\n";
         }
         if (!members.empty())
-            out << "\n| Member | |\n|---|---|\n" << members;
+            out << "\n| Member | Note |\n|---|---|\n" << members;
     }
 }
 
@@ -271,6 +320,7 @@ std::string ScriptingMarkdown()
     WriteClasses(out, host);
     WriteBuiltins(out);
     out << kTrying;
+    out << "The commands (`vsdbg --help`):\n\n```\n" << debugger::CommandHelp() << "```\n";
     return out.str();
 }
 

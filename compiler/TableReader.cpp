@@ -20,6 +20,17 @@ std::string NameList(std::span<const TNamedValue> names)
     return s;
 }
 
+// In a long list of names the nearest one is named too: the list alone is hard to search.
+std::string LongListSuggestion(std::string_view name, std::span<const TNamedValue> names)
+{
+    if (names.size() <= 8)
+        return {};
+    std::vector<std::string_view> candidates;
+    for (const TNamedValue& n : names)
+        candidates.push_back(n.Name);
+    return DidYouMean(name.starts_with("no-") ? name.substr(3) : name, candidates);
+}
+
 const TNamedValue* FindName(std::span<const TNamedValue> names, std::string_view name)
 {
     for (const TNamedValue& n : names)
@@ -216,7 +227,8 @@ uint64_t TTableReader::Options(std::string_view key, uint64_t defaults)
         const bool off = name.starts_with("no-") && !FindName(names, name);
         const TNamedValue* n = FindName(names, off ? std::string_view(name).substr(3) : std::string_view(name));
         if (!n) {
-            Error(key, "unknown option " + Quoted(name) + " in " + Quoted(key) + " (expected: " + NameList(names) + ")");
+            Error(key, "unknown option " + Quoted(name) + " in " + Quoted(key) + " (expected: " + NameList(names) + ")" +
+                           LongListSuggestion(name, names));
             continue;
         }
         const uint64_t bit = uint64_t(1) << n->Value;

@@ -33,7 +33,8 @@ TEST(ProjectKeys, EveryTableKeyAndValueIsDescribed)
             EXPECT_FALSE(k.Example.empty());
             EXPECT_EQ(IsNamed(k), !k.Values.empty()) << "names go with enumerations, options and masks only";
             for (const TNamedValue& v : k.Values)
-                EXPECT_TRUE(v.Doc && *v.Doc) << "value '" << v.Name << "' has no description";
+                EXPECT_TRUE(v.Doc && *v.Doc)
+                    << "value '" << v.Name << "' has no description in compiler/OptionNames.cpp";
         }
     }
 }
@@ -184,12 +185,25 @@ TEST_F(ProjectKeysRead, UnknownKeysAndSectionsAreAnsweredWithTheNearest)
          "project.toml:2:1: error: unknown key 'app_nmae' in [setup]; did you mean 'app_name'?\n"},
         {"[setup]\napp_name = \"A\"\n[[file]]\nsource = \"x\"\n",
          "project.toml:3:3: error: unknown section 'file'; did you mean 'files'?\n"},
-        {"[setup]\napp_name = \"A\"\n[[icons]]\nname = \"{group}\\\\A\"\nfilename = \"{app}\\\\a.exe\"\nworkdir = \"{app}\"\n",
+        {"[setup]\napp_name = \"A\"\n[[icons]]\nname = \"{group}\\\\A\"\nfilename = \"{app}\\\\a.exe\"\n"
+         "workdir = \"{app}\"\n",
          "project.toml:6:1: error: unknown key 'workdir' in [[icons]] entry\n"},
         {"[setup]\napp_name = \"A\"\n[[uninstall-delete]]\nname = \"{app}\"\ntpye = \"files\"\n",
          "project.toml:5:1: error: unknown key 'tpye' in deletion entry; did you mean 'type'?\n"},
         {"[setup]\napp_name = \"A\"\nmin_version = { windows = \"4.0\", ntt = \"4.0\" }\n",
          "project.toml:3:34: error: unknown key 'ntt' in 'min_version'; did you mean 'nt'?\n"},
+        // Among the many options of [setup] the nearest is named, also for one turned off.
+        {"[setup]\napp_name = \"A\"\noptions = [\"no-unistallable\"]\n",
+         "project.toml:3:11: error: unknown option 'no-unistallable' in 'options' (expected: uninstallable, "
+         "create-app-dir, disable-dir-page, disable-program-group-page, allow-no-icons, always-restart, "
+         "always-use-personal-group, window-visible, window-show-caption, window-resizable, window-start-maximized, "
+         "enable-dir-doesnt-exist-warning, disable-append-dir, allow-root-directory, disable-finished-page, "
+         "changes-associations, create-uninstall-reg-key, use-previous-app-dir, back-color-horizontal, "
+         "use-previous-group, update-uninstall-log-app-name, use-previous-setup-type, disable-ready-memo, "
+         "always-show-components-list, flat-components-list, show-component-sizes, use-previous-tasks, "
+         "disable-ready-page, always-show-dir-on-ready-page, always-show-group-on-ready-page, allow-unc-path, "
+         "user-info-page, use-previous-user-info, uninstaller-flag, restart-if-needed-by-run, show-tasks-tree-lines, "
+         "allow-cancel-during-install); did you mean 'uninstallable'?\n"},
     };
     for (const auto& c : cases) {
         Read(c.Toml);

@@ -9,6 +9,7 @@
 
 #include "CheckedInDoc.h"
 #include "compiler/ScriptCommand.h"
+#include "compiler/ScriptCompiler.h"
 #include "compiler/ScriptDocs.h"
 #include "compiler/SectionReaders.h"
 #include "script/ScriptEvents.h"
@@ -25,11 +26,13 @@ std::string NameOf(const std::string& declaration)
 TEST(ScriptDocs, EveryFunctionEventAndClassIsDescribed)
 {
     for (const script::TLibraryFunction& f : script::SetupLibraryFunctions())
-        EXPECT_FALSE(ScriptFunctionDoc(NameOf(f.Declaration)).empty()) << f.Declaration << " has no description";
+        EXPECT_FALSE(ScriptFunctionDoc(NameOf(f.Declaration)).empty())
+            << f.Declaration << " has no description in compiler/ScriptDocs.cpp";
     for (const std::string& e : script::EventDeclarations())
-        EXPECT_FALSE(ScriptEventDoc(NameOf(e)).empty()) << e << " has no description";
+        EXPECT_FALSE(ScriptEventDoc(NameOf(e)).empty()) << e << " has no description in compiler/ScriptDocs.cpp";
     for (const auto& c : SetupScriptHost().ClassList())
-        EXPECT_FALSE(ScriptClassDoc(c.Name).empty()) << "class " << c.Name << " has no description";
+        EXPECT_FALSE(ScriptClassDoc(c.Name).empty())
+            << "class " << c.Name << " has no description in compiler/ScriptDocs.cpp";
     std::set<std::string> functions, events;
     for (const script::TLibraryFunction& f : script::SetupLibraryFunctions())
         functions.insert(NameOf(f.Declaration));
@@ -57,6 +60,29 @@ TEST(ScriptDocs, TheReferenceShowsEveryDeclarationWithItsDescription)
         EXPECT_NE(md.find("| `" + e + "` | " + std::string(ScriptEventDoc(NameOf(e)))), std::string::npos) << e;
     for (const char* constant : {"HKEY_LOCAL_MACHINE", "MB_YESNO", "wpSelectDir", "csCopy", "TArrayOfString"})
         EXPECT_NE(md.find(constant), std::string::npos) << constant;
+}
+
+// The setup scripts the reference's chapters show compile as the [code] of a setup (the vsc script
+// example, a program with a main block, is run below).
+TEST(ScriptDocs, TheReferencesSetupScriptsCompile)
+{
+    const std::string md = ScriptingMarkdown();
+    // The chapters before the reference tables (whose prelude is Pascal too, but no script).
+    const size_t library = md.find("## The library");
+    int scripts = 0;
+    for (size_t at = md.find("```pascal\n"); at != std::string::npos && at < library; at = md.find("```pascal\n", at)) {
+        at += 10;
+        const std::string source = md.substr(at, md.find("```", at) - at);
+        pascal::TScriptCompileOptions options;
+        options.Host = &SetupScriptHost();
+        options.Events = script::EventDeclarations();
+        options.AllowMain = false;
+        TDiagnostics diag;
+        pascal::CompileScript(source, "scripting.md", options, diag);
+        EXPECT_FALSE(diag.HasErrors()) << diag.Text() << source;
+        ++scripts;
+    }
+    EXPECT_GT(scripts, 0);
 }
 
 // The example of trying logic with `vsc script` prints what the reference shows.

@@ -3,11 +3,11 @@
 // registry keys compared are those the project's [[registry]] entries name (their first level, or
 // "Software\Publisher"; root written before subkey, as the examples do), so a new example is
 // covered without listing what it writes.
-#include <cctype>
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
 
+#include <cctype>
 #include <regex>
 
 #include "InstallTestSupport.h"
@@ -54,7 +54,8 @@ std::vector<std::string> DesktopFiles(const std::string& Project) {
     const std::regex icon(R"re(name = "\{(userdesktop|commondesktop)\}\\\\([^"]*)")re");
     for (std::sregex_iterator it(Project.begin(), Project.end(), icon), end; it != end; ++it) {
         const int csidl = (*it)[1] == "userdesktop" ? CSIDL_DESKTOPDIRECTORY : CSIDL_COMMON_DESKTOPDIRECTORY;
-        for (const char* ext : {".lnk", ".pif"}) files.push_back(ShellFolderPath(csidl) + "\\" + Unescape((*it)[2]) + ext);
+        for (const char* ext : {".lnk", ".pif"})
+            files.push_back(ShellFolderPath(csidl) + "\\" + Unescape((*it)[2]) + ext);
     }
     return files;
 }

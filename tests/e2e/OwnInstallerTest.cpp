@@ -51,7 +51,8 @@ TEST(OwnInstaller, InstallsAndItsCompilerBuildsAnInstalledExample) {
 
     const TSetupRun install = RunSetupProgram(*setup, "/VERYSILENT \"/DIR=" + app + "\"", temp);
     ASSERT_EQ(install.ExitCode, std::optional<DWORD>(0)) << (install.Box ? install.Box->Text() : "");
-    for (const char* file : {"vsc.exe", "setup.exe", "unins.exe", "vsloader.exe", "unins000.exe", "README.md",
+    for (const char* file : {"vsc.exe", "vsdbg.exe", "setup.exe", "unins.exe", "vsloader.exe", "unins000.exe",
+                             "README.md",
                              "docs\\getting-started.md", "docs\\project-format.md", "docs\\scripting.md",
                              "examples\\hello\\project.toml", "examples\\hello\\files\\docs\\usage.txt"})
         EXPECT_TRUE(FileExistsA(app + "\\" + file)) << file;

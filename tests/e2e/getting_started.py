@@ -111,6 +111,8 @@ def main():
                   file=sys.stderr)
             failed += 1
     print(f"{len(steps) - failed} passed, {failed} failed")
+    if not failed:
+        shutil.rmtree(work, ignore_errors=True)  # a failed run's folder stays for a look
     return 1 if failed else 0
 
 
