@@ -74,14 +74,16 @@ public:
     TControl* FindControl(const std::string& name) const;
     // Every control the form owns, in creation order.
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return Owned; }
-    // Destroys a control the form owns, and the owned controls inside it first.
-    void DestroyControl(TControl* c);
     // Takes ownership of a control made outside a layout table.
     template <class T> T& Adopt(std::unique_ptr<T> c) {
         T& ref = *c;
         Register(std::move(c));
         return ref;
     }
+
+    // Destroys a control the form owns, the controls inside it first (last created first).
+    // Controls the form does not own are left alone.
+    void DestroyControl(TControl& c);
 
     // Appends a separator and an item to the window's system menu.
     void AddSystemMenuItem(UINT id, const std::string& text);

@@ -88,7 +88,7 @@ void Free(TScriptObjects& r, TValue* a)
         if (!c->Control) return;
         if (!c->MadeByScript) throw Exception("The setup's own control " + c->Class + " cannot be freed");
         if (c->Owned) c->Owned.reset();
-        else if (c->OwnerForm) c->OwnerForm->DestroyControl(c->Control);
+        else if (c->OwnerForm) c->OwnerForm->DestroyControl(*c->Control);
         return;
     }
     o->Free();
