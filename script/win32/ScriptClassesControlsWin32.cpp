@@ -87,12 +87,10 @@ void Free(TScriptObjects& r, TValue* a)
     if (auto* c = dynamic_cast<TControlObject*>(o)) {
         if (!c->Control) return;
         if (!c->MadeByScript) throw Exception("The setup's own control " + c->Class + " cannot be freed");
-        if (c->Owned) c->Owned.reset();
-        else if (c->OwnerForm) c->OwnerForm->DestroyControl(*c->Control);
+        r.FreeControl(*c);
         return;
     }
     o->Free();
-    (void)r;
 }
 
 } // namespace

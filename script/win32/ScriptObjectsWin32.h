@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@ public:
     ui::TForm* OwnerForm = nullptr;        // the form that owns a script's control
     TScriptObject* Owner = nullptr;        // the component given to the constructor
     bool MadeByScript = false;
+    bool FreePending = false; // freed by the script while an event ran: destroyed after it
     int32_t Tag = 0;
     int32_t ModalResult = 0; // a button's
     int32_t Cursor = 0;      // crDefault
@@ -93,9 +95,15 @@ public:
     // Calls an event's script procedure with the object as Sender; its error carries the
     // runtime-error prefix.
     void Fire(TScriptObject& sender, int32_t procValue);
+    // The script's Free of a control it made: at once, or while an event handler runs (the
+    // control's own, perhaps) once the event is over.
+    void FreeControl(TControlObject& o);
 
 private:
     static void ControlDestroyed(ui::TControl* control);
+    void DestroyNow(TControlObject& o);
+    void FreePendingControls();
+    std::vector<TControlObject*> PendingFree;
     std::deque<std::unique_ptr<TScriptObject>> All;
     std::unordered_set<TScriptObject*> Known;
     std::unordered_map<ui::TControl*, TControlObject*> ByControl;
