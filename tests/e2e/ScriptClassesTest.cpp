@@ -171,6 +171,22 @@ begin
   end;
 end;
 
+// The wizard and its controls are gone by now: what the script still holds refuses to be used.
+procedure DeInitializeSetup;
+begin
+  if WizardForm = nil then Mark('wizardform-nil');
+  try
+    MyButton.Caption := 'x';
+  except
+    Mark('button-after-wizard-refused');
+  end;
+  try
+    List.Checked[0] := False;
+  except
+    Mark('list-after-wizard-refused');
+  end;
+end;
+
 procedure CurPageChanged(CurPage: Integer);
 begin
   // The wizard captions its buttons for each page; the script's caption follows.
@@ -264,6 +280,7 @@ TEST(ScriptClasses, AScriptsControlsOnAWizardPageAnswerClicks)
     ASSERT_TRUE(ask);
     ASSERT_TRUE(PressButton(*ask, "Yes"));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
+    for (const char* m : {"wizardform-nil", "button-after-wizard-refused", "list-after-wizard-refused"}) EXPECT_TRUE(Marked(work, m)) << m;
 }
 
 } // namespace
