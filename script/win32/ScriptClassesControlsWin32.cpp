@@ -82,7 +82,7 @@ HCURSOR SystemCursor(int32_t cursor)
 
 void Free(TScriptObjects& r, TValue* a)
 {
-    auto* o = static_cast<TScriptObject*>(a[0].O);
+    TScriptObject* o = ObjectArg(a, 0);
     if (!o) return; // Free of nil does nothing
     if (auto* c = dynamic_cast<TControlObject*>(o)) {
         if (!c->Control) return;
@@ -102,7 +102,7 @@ void BindControlClasses(const TBinder& b)
     TScriptObjects& R = b.R();
     b.Method("TObject", "Free", [&R](TExec&, TValue* a, TValue*) { Free(R, a); });
     b.Property("TObject", "ClassName", [](TExec&, TValue* a, TValue* r) {
-        auto* o = static_cast<TScriptObject*>(a[0].O);
+        TScriptObject* o = ObjectArg(a, 0);
         if (!o) throw Exception("Could not use a nil object");
         *r = TValue::String(o->ClassName());
     });
@@ -270,7 +270,7 @@ void BindControlClasses(const TBinder& b)
         form->CreateForm("", 320, 240);
         TControlObject& o = R.ForControl(*form);
         o.MadeByScript = true;
-        o.Owner = static_cast<TScriptObject*>(a[0].O);
+        o.Owner = ObjectArg(a, 0);
         o.Owned = std::move(form);
         *r = R.Value(&o);
     });
@@ -317,7 +317,7 @@ void BindControlClasses(const TBinder& b)
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         b.Method(cls, "Create", [&R, upper](TExec&, TValue* a, TValue* r) {
             TNewControl n = MakeControl(upper);
-            auto* owner = static_cast<TScriptObject*>(a[0].O);
+            TScriptObject* owner = ObjectArg(a, 0);
             if (owner) owner->CheckAlive();
             ui::TControl& c = *n.Control;
             c.Create(&R.Parking(), n.Bounds);

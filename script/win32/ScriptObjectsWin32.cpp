@@ -120,6 +120,9 @@ TScriptObjects::~TScriptObjects()
 void TScriptObjects::ControlDestroyed(ui::TControl* control)
 {
     for (TScriptObjects* r : Registries()) {
+        for (TControlObject* label : r->FocusLabels)
+            if (auto* text = label->Control ? dynamic_cast<ui::TNewStaticText*>(label->Control) : nullptr; text && text->FocusControl == control)
+                text->FocusControl = nullptr;
         const auto it = r->ByControl.find(control);
         if (it == r->ByControl.end()) continue;
         it->second->Control = nullptr;

@@ -78,16 +78,25 @@ public:
     // Takes a new record into the registry.
     template <class T> T& Add(std::unique_ptr<T> object) {
         T& ref = *object;
-        ref.Registry = this;
-        Known.insert(&ref);
+        Remember(ref);
         All.push_back(std::move(object));
         return ref;
     }
+    // A record another record holds (a control's font, its strings, a canvas's pen).
+    void Remember(TScriptObject& o) {
+        o.Registry = this;
+        Known.insert(&o);
+    }
     // A record the registry knows (the script's object values point only to these), else nullptr.
-    TScriptObject* Known_(void* p) const { return Known.count(static_cast<TScriptObject*>(p)) ? static_cast<TScriptObject*>(p) : nullptr; }
+    TScriptObject* KnownObject(void* p) const {
+        return Known.count(static_cast<TScriptObject*>(p)) ? static_cast<TScriptObject*>(p) : nullptr;
+    }
+
 
     // The hidden window a script's control lives in until the script gives it a parent.
     ui::TWinControl& Parking();
+    // Labels whose partner the script chose: a partner destroyed first is taken off them.
+    std::vector<TControlObject*> FocusLabels;
     // The executor running the script (set at each call into a handler).
     script::TExec* Exec = nullptr;
     script::THost& Host;
@@ -111,10 +120,14 @@ private:
     int FireDepth = 0;
 };
 
+// The object in argument I, or nullptr for nil. Object values come only from the registries
+// (the engine lets no external function return one).
+inline TScriptObject* ObjectArg(script::TValue* args, int i) { return static_cast<TScriptObject*>(args[i].O); }
+
 // The script's object in argument I: its record, alive, of type T; raises for nil, a freed
 // object or one of another kind.
 template <class T> T& Arg(script::TValue* args, int i) {
-    auto* o = static_cast<TScriptObject*>(args[i].O);
+    TScriptObject* o = ObjectArg(args, i);
     if (!o) throw Exception("Could not use a nil object");
     o->CheckAlive();
     auto* t = dynamic_cast<T*>(o);

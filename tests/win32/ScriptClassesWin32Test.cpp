@@ -345,6 +345,19 @@ begin
   M.Free;
 end;
 
+// A label's partner destroyed first is taken off the label.
+function PartnerGone: String;
+var L: TLabel; E: TEdit;
+begin
+  L := TLabel.Create(Form);
+  L.Parent := Form;
+  E := TEdit.Create(Form);
+  E.Parent := Form;
+  L.FocusControl := E;
+  E.Free;
+  if L.FocusControl = nil then Result := 'cleared' else Result := 'dangling';
+end;
+
 function ModalForm: String;
 var M: TForm; B: TButton;
 begin
@@ -375,6 +388,7 @@ end;
         {"ModalForm", "1 1"},
         {"Cursors", "1-211"},
         {"CheckedClicks", "22 32 1"},
+        {"PartnerGone", "cleared"},
         {"NamesAndValues", "D:\\y Mode []  PATH=D:\\y,plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(Call(c.Function), c.Expected) << c.Function;
