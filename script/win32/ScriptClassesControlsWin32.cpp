@@ -26,6 +26,13 @@ namespace {
 
 ui::TControl& C(TValue* a) { return *Arg<TControlObject>(a, 0).Control; }
 
+// After a change of an aligned control's size, visibility or parent: its parent places the
+// aligned controls again.
+void Realign(ui::TControl& c)
+{
+    if (c.Align && c.Parent()) c.Parent()->AlignChildren();
+}
+
 ui::TForm* FormOf(ui::TControl* c)
 {
     for (; c; c = c->Parent())
@@ -124,6 +131,7 @@ void BindControlClasses(const TBinder& b)
                        ui::TBounds bounds = C(a).Bounds();
                        bounds.*field = a[1].I;
                        C(a).SetBounds(bounds);
+                       Realign(C(a));
                    });
     };
     bound("Left", &ui::TBounds::Left);
@@ -149,13 +157,18 @@ void BindControlClasses(const TBinder& b)
     };
     client("ClientWidth", true);
     client("ClientHeight", false);
-    b.Method("TControl", "SetBounds",
-             [](TExec&, TValue* a, TValue*) { C(a).SetBounds({a[1].I, a[2].I, a[3].I, a[4].I}); });
+    b.Method("TControl", "SetBounds", [](TExec&, TValue* a, TValue*) {
+        C(a).SetBounds({a[1].I, a[2].I, a[3].I, a[4].I});
+        Realign(C(a));
+    });
 
     // Showing.
     auto setVisible = [](ui::TControl& c, bool on) {
         if (auto* f = dynamic_cast<ui::TForm*>(&c)) on ? f->Show() : f->Hide();
-        else c.SetVisible(on);
+        else {
+            c.SetVisible(on);
+            Realign(c);
+        }
     };
     b.Property("TControl", "Visible",
                [](TExec&, TValue* a, TValue* r) {
@@ -193,7 +206,10 @@ void BindControlClasses(const TBinder& b)
                    for (ui::TControl* x = p; x; x = x->Parent())
                        if (x == &c) throw Exception("A control cannot be placed inside itself");
                    if (dynamic_cast<ui::TForm*>(&c)) throw Exception("A form cannot be placed inside another control");
+                   ui::TWinControl* before = c.Parent();
                    c.SetParent(p);
+                   if (c.Align && before) before->AlignChildren();
+                   Realign(c);
                    TControlObject& o = Arg<TControlObject>(a, 0);
                    // As a container destroys the controls inside it, a control placed on a form
                    // belongs to that form from now on.
@@ -222,6 +238,12 @@ void BindControlClasses(const TBinder& b)
                    o.Cursor = a[1].I;
                    o.Control->NoCursor = o.Cursor == -1;
                    o.Control->Cursor = SystemCursor(o.Cursor);
+               });
+    b.Property("TControl", "Align", [](TExec&, TValue* a, TValue* r) { r->I = C(a).Align; },
+               [](TExec&, TValue* a, TValue*) {
+                   if (a[1].I < 0 || a[1].I > 5) throw Exception("Invalid alignment " + std::to_string(a[1].I));
+                   C(a).Align = a[1].I;
+                   Realign(C(a));
                });
     b.Property("TControl", "Color",
                [](TExec&, TValue* a, TValue* r) {

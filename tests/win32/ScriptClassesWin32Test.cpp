@@ -345,6 +345,41 @@ begin
   M.Free;
 end;
 
+function Bounds(C: TControl): String;
+begin
+  Result := IntToStr(C.Left) + ',' + IntToStr(C.Top) + ',' + IntToStr(C.Width) + ',' + IntToStr(C.Height);
+end;
+
+// Aligned controls take the edges of their parent in the order top, bottom, left, right, and
+// the client one what is left, again when the parent's size changes.
+function Aligned: String;
+var M: TForm; Top, Bottom, Left: TPanel; Memo: TMemo;
+begin
+  M := TForm.Create(nil);
+  M.ClientWidth := 300;
+  M.ClientHeight := 200;
+  Memo := TMemo.Create(M);
+  Memo.Parent := M;
+  Memo.Align := alClient;
+  Top := TPanel.Create(M);
+  Top.Height := 30;
+  Top.Parent := M;
+  Top.Align := alTop;
+  Bottom := TPanel.Create(M);
+  Bottom.Parent := M;
+  Bottom.Height := 20;
+  Bottom.Align := alBottom;
+  Left := TPanel.Create(M);
+  Left.Parent := M;
+  Left.Width := 50;
+  Left.Align := alLeft;
+  Result := Bounds(Top) + ' ' + Bounds(Bottom) + ' ' + Bounds(Left) + ' ' + Bounds(Memo);
+  M.ClientHeight := 260;
+  Bottom.Height := 40;
+  Result := Result + ' | ' + Bounds(Bottom) + ' ' + Bounds(Memo);
+  M.Free;
+end;
+
 // A label's partner destroyed first is taken off the label.
 function PartnerGone: String;
 var L: TLabel; E: TEdit;
@@ -389,6 +424,7 @@ end;
         {"Cursors", "1-211"},
         {"CheckedClicks", "22 32 1"},
         {"PartnerGone", "cleared"},
+        {"Aligned", "0,0,300,30 0,180,300,20 0,30,50,150 50,30,250,150 | 0,220,300,40 50,30,250,190"},
         {"NamesAndValues", "D:\\y Mode []  PATH=D:\\y,plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(Call(c.Function), c.Expected) << c.Function;
