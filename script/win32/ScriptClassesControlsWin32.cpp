@@ -245,14 +245,24 @@ void BindControlClasses(const TBinder& b)
                    C(a).Align = a[1].I;
                    Realign(C(a));
                });
+    // The colour as the script gave it (clWindow stays clWindow), else the one the control or a
+    // parent has, else the button face the form layer paints.
     b.Property("TControl", "Color",
-               [](TExec&, TValue* a, TValue* r) {
-                   const COLORREF c = C(a).EffectiveColor();
-                   r->I = static_cast<int32_t>(c);
+               [&R](TExec&, TValue* a, TValue* r) {
+                   for (ui::TControl* c = &C(a); c; c = c->Parent()) {
+                       if (c->Color == CLR_INVALID) continue;
+                       const TControlObject& o = R.ForControl(*c);
+                       r->I = o.ColorSet && ColorOf(o.ColorValue) == c->Color ? o.ColorValue : static_cast<int32_t>(c->Color);
+                       return;
+                   }
+                   r->I = static_cast<int32_t>(0x8000000Fu); // clBtnFace
                },
                [](TExec&, TValue* a, TValue*) {
-                   C(a).Color = ColorOf(a[1].I);
-                   C(a).Invalidate();
+                   TControlObject& o = Arg<TControlObject>(a, 0);
+                   o.ColorValue = a[1].I;
+                   o.ColorSet = true;
+                   o.Control->Color = ColorOf(a[1].I);
+                   o.Control->Invalidate();
                });
 
     // Windowed controls: focus and tab order.

@@ -56,6 +56,8 @@ public:
     int32_t Tag = 0;
     int32_t ModalResult = 0; // a button's
     int32_t Cursor = 0;      // crDefault
+    int32_t ColorValue = 0;  // the TColor the script gave, when ColorSet
+    bool ColorSet = false;
     std::string Hint;
     bool ShowHint = false;
     std::map<std::string, int32_t> Events; // event name -> the script's procedure value

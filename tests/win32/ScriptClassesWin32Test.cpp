@@ -380,6 +380,23 @@ begin
   M.Free;
 end;
 
+// Colours read back as given; without one a control has its parent's, at the root the button face.
+function Colors: String;
+var P: TPanel; E: TEdit;
+begin
+  P := TPanel.Create(Form);
+  P.Parent := Form;
+  E := TEdit.Create(Form);
+  E.Parent := P;
+  Result := B(E.Color = clBtnFace);
+  P.Color := clWindow;
+  Result := Result + B(P.Color = clWindow) + B(E.Color = clWindow);
+  E.Color := clRed;
+  Result := Result + B(E.Color = clRed) + IntToHex(E.Color, 6);
+  P.Color := clNone;
+  Result := Result + B(P.Color = clBtnFace);
+end;
+
 // A label's partner destroyed first is taken off the label.
 function PartnerGone: String;
 var L: TLabel; E: TEdit;
@@ -424,6 +441,7 @@ end;
         {"Cursors", "1-211"},
         {"CheckedClicks", "22 32 1"},
         {"PartnerGone", "cleared"},
+        {"Colors", "11110000FF1"},
         {"Aligned", "0,0,300,30 0,180,300,20 0,30,50,150 50,30,250,150 | 0,220,300,40 50,30,250,190"},
         {"NamesAndValues", "D:\\y Mode []  PATH=D:\\y,plain"},
     };
