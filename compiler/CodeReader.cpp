@@ -67,6 +67,17 @@ void ReadCode(TReadContext& ctx, const toml::table& t, TProjectHeader& h)
         else ctx.Diag.Warning(pos, d.Message);
     }
     h.CompiledCode = compiled.Code;
+    if (compiled.Debug.empty()) return;
+    if (!source) {
+        h.ScriptDebugInfo = compiled.Debug;
+        return;
+    }
+    // The debugger shows the project file's own lines for a script written in it.
+    script::TDebugInfo debug = script::ReadDebugInfo(compiled.Debug);
+    const bool multiLine = source->find('\n') != std::string::npos;
+    for (script::TDebugProc& p : debug.Procs)
+        for (auto& l : p.Lines) l.Line = sourcePos.Line + l.Line - (multiLine ? 0 : 1);
+    h.ScriptDebugInfo = script::WriteDebugInfo(debug);
 }
 
 } // namespace vs

@@ -3,6 +3,7 @@
 // Exit codes: 0 done, 1 an error in the project, 2 an I/O error.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -30,6 +31,7 @@ struct TOptions {
     std::string OutDir;
     bool Quiet = false;
     bool Verbose = false;
+    std::string DebugInfo;
     vs::TCompileCommandLine Compile;
     const char* Argv0 = nullptr;
 };
@@ -39,6 +41,14 @@ void PrintDiagnostics(const vs::TDiagnostics& diag, const TOptions& o)
     for (const vs::TDiagnostic& d : diag.Items())
         if (!o.Quiet || d.Severity == vs::TSeverity::Error)
             std::fprintf(stderr, "%s\n", vs::FormatDiagnostic(d).c_str());
+}
+
+void WriteDebugInfo(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw vs::EInOutError(vs::ioerr::WriteFault, "cannot write \"" + vs::PathToUtf8(file) + "\"");
 }
 
 int Run(const TOptions& o)
@@ -58,7 +68,10 @@ int Run(const TOptions& o)
         co.Log = o.Quiet ? nullptr : stdout;
         co.Progress = !o.Quiet && vs::IsTerminal(stderr) ? stderr : nullptr;
         vs::ApplyCompileCommandLine(vs::WithProjectDefaults(o.Compile, project.Header), o.Argv0, co);
+        if (!o.DebugInfo.empty() && project.Header.ScriptDebugInfo.empty())
+            throw vs::EProjectError("--debug-info: the project has no [code] script");
         vs::CompileSetup(project, co);
+        if (!o.DebugInfo.empty()) WriteDebugInfo(vs::PathFromUtf8(o.DebugInfo), project.Header.ScriptDebugInfo);
         return ExitOk;
     } catch (const vs::EProjectError& e) {
         std::fprintf(stderr, "vsc: error: %s\n", e.Message.c_str());
@@ -95,12 +108,15 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("vsc ") + VS_VERSION);
     app.footer("\nTo look into a setup: vsc inspect FILE [--json] [--extract DIR] (SETUP.0, a slice, a messages file\n"
                "or an uninstall log); vsc inspect --help lists its options.\n"
-               "To try a script: vsc script FILE.pas. The project format: vsc doc project.");
+               "To try a script: vsc script FILE.pas. The references: vsc doc project, vsc doc scripting.");
     TOptions o;
     app.add_option("project", o.Project, "The project file (TOML)")->required();
     app.add_option("-o,--output", o.OutDir, "Output directory (default: Output)");
     auto* quiet = app.add_flag("-q,--quiet", o.Quiet, "Print errors only");
     app.add_flag("-v,--verbose", o.Verbose, "Print what is being done")->excludes(quiet);
+    app.add_option("--debug-info", o.DebugInfo,
+                   "Also write the script's debug information (names and source lines of the [code] script) to this "
+                   "file, for the debugger: vsdbg --debug-info FILE SETUP.EXE");
     vs::AddCompileCommandLine(app, o.Compile);
     o.Argv0 = argc > 0 ? argv[0] : nullptr;
     try {

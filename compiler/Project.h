@@ -36,6 +36,7 @@ struct TProjectHeader {
     uint32_t BackColor = 0, BackColor2 = 0, WizardImageBackColor = 0, WizardSmallImageBackColor = 0;
     std::optional<std::string> Password; // as typed, in the code page
     std::string CompiledCode;            // the [code] section's compiled script
+    std::string ScriptDebugInfo;         // its debug information (names, source lines), for vsdbg
     bool HasScript() const { return !CompiledCode.empty() || !CompiledCodeFile.empty(); }
     uint64_t ExtraDiskSpaceRequired = 0;
     int32_t SlicesPerDisk = 1;

@@ -14,6 +14,7 @@
 #include "compiler/ScriptLexer.h"
 #include "compiler/ScriptTypes.h"
 #include "script/ScriptBuiltins.h"
+#include "script/ScriptVariant.h"
 
 namespace vs::pascal {
 
@@ -134,8 +135,10 @@ struct TFunc {
     std::vector<TLoop> Loops;
     std::vector<TFinally> Finallies;
     // The except blocks (and finally blocks run for an exception) being compiled, each with the
-    // number of loops around it: leaving one by exit, break or continue ends its exception.
-    std::vector<size_t> Catching;
+    // numbers of loops and finally blocks around it: leaving one by exit, break or continue ends
+    // its exception.
+    struct TCatch { size_t Loops, Finallies; };
+    std::vector<TCatch> Catching;
     script::TDebugProc Debug;
     int32_t ResultReg = -1;
 };
@@ -285,6 +288,10 @@ private:
     TItem CallProc(TProcInfo* p, const TToken& at, bool wantResult);
     TItem CallIntrinsic(const std::string& name, const TToken& at, bool statement);
     TItem CallProcVar(const TItem& fn, const TToken& at);
+    TItem CopyArray(TItem arr);
+    TItem ProcAddress();
+    bool IsProcName() const;
+    void ForInLoop(const TPlace& var, const TToken& vt);
     TItem SetConstructor(TType* want);
     TItem Binary(TTok op, TItem l, TItem r, const TToken& at);
     TItem Compare(TTok op, TItem l, TItem r, const TToken& at);
@@ -293,9 +300,20 @@ private:
     TItem Convert(TItem it, TType* to, const TToken& at, bool explicitCast = false);
     bool Assignable(const TType* from, const TType* to, const TItem* it) const;
     TItem ConstItem(TType* t, int64_t v) { TItem r; r.Type = t; r.IsConst = true; r.C.I = v; return r; }
+    // A value of type t that one instruction computes into a new temporary.
+    TItem Computed(TType* t, TOp op, int32_t b, int32_t c = 0) {
+        TItem r;
+        r.Type = t;
+        r.Reg = Temp(t);
+        r.Writer = Emit(op, r.Reg, b, c);
+        return r;
+    }
     TItem BoolCondition(const TToken& at);
     TType* OrdinalResult(const TType* a, const TType* b) const;
     TItem ConstExpr(); // an expression that must be constant
+    TItem BoundExpr();
+    void SetInnerLengths(int32_t box, TType* t, const std::vector<int32_t>& dims, size_t from);
+    TItem Selected(TItem v);
     std::vector<TItem> ArrayConstElems(TType* elem, const TToken& at);
 
     // ---- places
@@ -320,8 +338,8 @@ private:
     void AssignOrCall();
     bool AppendInPlace(const TPlace& pl, const TToken& target);
     void ExitStatement(const TToken& at);
-    void EmitFinallies(size_t downTo);
-    void LeaveHandlers(size_t loops);
+    void LeaveBlocks(size_t loops, size_t finallies);
+    void EmitFinally(size_t i);
     void ExceptBlock();
     void HandledBy(uint32_t bodyStart, uint32_t bodyEnd);
     void Line(const TToken& t) { F->Debug.Lines.push_back({static_cast<uint32_t>(Here()), t.Line, t.Col}); }
@@ -392,7 +410,9 @@ private:
 
     TType *TInteger = nullptr, *TByte = nullptr, *TWord = nullptr, *TShortInt = nullptr, *TSmallInt = nullptr, *TInt64 = nullptr,
           *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr,
-          *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr;
+          *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr, *TVariant = nullptr;
+    TItem ToVariant(TItem it, const TToken& at);
+    TItem FromVariant(TItem it, TType* to, const TToken& at);
     // Names that hide all others while a statement is compiled: the E of "on E: Exception do",
     // the fields and members a with statement opens. Searched from the back.
     std::vector<std::pair<std::string, TSym>> Scoped;
@@ -488,6 +508,9 @@ void TCompiler::InitTypes()
     TVoid = NewType(TT::Void, "untyped");
     TConstArr = NewType(TT::Const, "array of const");
     TExceptionObj = NewType(TT::Void, "Exception");
+    TVariant = NewType(TT::Variant, "Variant");
+    alias("VARIANT", TVariant);
+    alias("OLEVARIANT", TVariant);
     TCharSet = NewType(TT::Set, "TSysCharSet");
     TCharSet->Elem = TChar;
     alias("TSYSCHARSET", TCharSet);
@@ -495,6 +518,14 @@ void TCompiler::InitTypes()
     cst("TRUE", TBoolean, 1);
     cst("FALSE", TBoolean, 0);
     cst("MAXINT", TInteger, 2147483647);
+    // Variant type codes, for VarType.
+    const std::pair<const char*, int32_t> codes[] = {
+        {"VAREMPTY", script::varEmpty}, {"VARNULL", script::varNull}, {"VARSMALLINT", script::varSmallint},
+        {"VARINTEGER", script::varInteger}, {"VARSINGLE", script::varSingle}, {"VARDOUBLE", script::varDouble},
+        {"VARCURRENCY", script::varCurrency}, {"VARBOOLEAN", script::varBoolean}, {"VARSHORTINT", script::varShortInt},
+        {"VARBYTE", script::varByte}, {"VARWORD", script::varWord}, {"VARLONGWORD", script::varLongWord},
+        {"VARINT64", script::varInt64}, {"VARSTRING", script::varString}};
+    for (const auto& [name, code] : codes) cst(name, TInteger, code);
 }
 
 std::string TCompiler::TypeName(const TType* t) const
@@ -519,7 +550,7 @@ bool TCompiler::SameType(const TType* a, const TType* b) const
     if (a == b) return true;
     if (a->T != b->T) return false;
     switch (a->T) {
-    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: return true;
+    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: case TT::Variant: return true;
     case TT::Dyn: case TT::Open: return SameType(a->Elem, b->Elem);
     case TT::Set:
         // The empty set [] fits every set type.
@@ -551,7 +582,14 @@ int32_t TCompiler::DescOf(TType* t)
         item(t->Elem);
     }
     Prog.Types.push_back(std::move(d));
-    return t->Desc = static_cast<int32_t>(Prog.Types.size() - 1);
+    t->Desc = static_cast<int32_t>(Prog.Types.size() - 1);
+    if (t->T == TT::Record) {
+        // The debugger follows field names into records.
+        script::TDebugRecord rec{t->Desc, {}};
+        for (const TField& f : t->Fields) rec.Fields.push_back(f.Name);
+        Debug.Records.push_back(std::move(rec));
+    }
+    return t->Desc;
 }
 
 script::TSignature TCompiler::EngineSig(const TSigInfo& s) const
@@ -717,9 +755,9 @@ TType* TCompiler::ParseType()
                 TType* ix;
                 if (Is(TTok::Ident) && Find(Tok().Upper) && Find(Tok().Upper)->K == TSym::SType) ix = ParseTypeName();
                 else {
-                    const TItem lo = ConstExpr();
+                    const TItem lo = BoundExpr();
                     Expect(TTok::DotDot);
-                    const TItem hi = ConstExpr();
+                    const TItem hi = BoundExpr();
                     if (!IsOrdinal(lo.Type) || !IsOrdinal(hi.Type)) Error(at, "ordinal expression expected");
                     ix = NewType(lo.Type->T == TT::Int64 ? TT::Int : lo.Type->T);
                     ix->Lo = lo.C.I;
@@ -792,9 +830,9 @@ TType* TCompiler::ParseType()
     if (Is(TTok::Ident) && Find(Tok().Upper) && Find(Tok().Upper)->K == TSym::SType && Peek().Kind != TTok::DotDot)
         return ParseTypeName();
     // A subrange: lo..hi of constants.
-    const TItem lo = ConstExpr();
+    const TItem lo = BoundExpr();
     Expect(TTok::DotDot);
-    const TItem hi = ConstExpr();
+    const TItem hi = BoundExpr();
     if (!IsOrdinal(lo.Type) || !IsOrdinal(hi.Type)) Error(at, "ordinal expression expected");
     if (hi.C.I < lo.C.I) Error(at, "high range limit < low range limit");
     TType* t = NewType(IsInteger(lo.Type) ? TT::Int : lo.Type->T);
@@ -850,6 +888,9 @@ int32_t TCompiler::LoadInto(TItem it, int32_t reg)
 bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) const
 {
     if (SameType(from, to)) return true;
+    // A Variant takes numbers, Booleans, characters and strings, and gives them back.
+    if (to->T == TT::Variant) return IsInteger(from) || from->T == TT::Bool || from->T == TT::Char || from->T == TT::Float || from->T == TT::Str;
+    if (from->T == TT::Variant) return IsInteger(to) || to->T == TT::Bool || to->T == TT::Float || to->T == TT::Str;
     switch (to->T) {
     case TT::Int: case TT::Int64: case TT::Card: return IsInteger(from);
     case TT::Float: return IsInteger(from) || from->T == TT::Float;
@@ -872,6 +913,8 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
         Error(at, "incompatible types: got \"" + TypeName(from) + "\" expected \"" + TypeName(to) + "\"");
     if (cast && !(IsOrdinal(from) && IsOrdinal(to)) && !Assignable(from, to, &it))
         Error(at, "illegal type conversion: \"" + TypeName(from) + "\" to \"" + TypeName(to) + "\"");
+    if (to->T == TT::Variant && from->T != TT::Variant) return ToVariant(it, at);
+    if (from->T == TT::Variant && to->T != TT::Variant) return FromVariant(it, to, at);
     TItem r;
     r.Type = to;
     if (it.IsConst) {
@@ -931,6 +974,46 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
     return r;
 }
 
+// A value made a Variant of its type's code; an integer constant is of the smallest type it
+// fits, as Free Pascal makes it.
+TItem TCompiler::ToVariant(TItem it, const TToken& at)
+{
+    if (it.Type->T == TT::Char) it = Convert(it, TString, at);
+    const TType* t = it.Type;
+    int32_t code = script::varInteger;
+    switch (t->T) {
+    case TT::Bool: code = script::varBoolean; break;
+    case TT::Str: code = script::varString; break;
+    case TT::Float: code = t->Single ? script::varSingle : script::varDouble; break;
+    case TT::Int64: code = script::varInt64; break;
+    case TT::Card: code = script::varLongWord; break;
+    default:
+        if (it.IsConst) code = it.C.I >= -128 && it.C.I <= 127 ? script::varShortInt : it.C.I >= -32768 && it.C.I <= 32767 ? script::varSmallint : script::varInteger;
+        else {
+            static const int32_t narrow[] = {script::varInteger, script::varByte, script::varShortInt, script::varWord, script::varSmallint};
+            code = t->Narrow >= 0 && t->Narrow <= 4 ? narrow[t->Narrow] : script::varInteger;
+        }
+        break;
+    }
+    return Computed(TVariant, TOp::VSET, Load(it), code);
+}
+
+// A Variant read as a value of another type; narrower integers and Single are cut from the
+// Integer, Int64 or Double read.
+TItem TCompiler::FromVariant(TItem it, TType* to, const TToken& at)
+{
+    const int32_t src = Load(it);
+    TType* mid = TInteger;
+    int32_t target = script::vtInteger;
+    if (IsWide(to)) { mid = TInt64; target = script::vtInt64; }
+    else if (to->T == TT::Float) { mid = TDouble; target = script::vtDouble; }
+    else if (to->T == TT::Str) { mid = TString; target = script::vtString; }
+    else if (to->T == TT::Bool) { mid = TBoolean; target = script::vtBoolean; }
+    TItem r = Computed(mid, TOp::VGET, src, target);
+    if (!SameType(mid, to) || (to->T == TT::Float && to->Single) || to->Narrow) r = Convert(r, to, at, true);
+    return r;
+}
+
 TType* TCompiler::OrdinalResult(const TType* a, const TType* b) const
 {
     if (IsWide(a) || IsWide(b)) return TInt64;
@@ -949,9 +1032,19 @@ TItem TCompiler::ConstExpr()
     return it;
 }
 
+// A bound of a subrange: a constant, where 'a' is a Char.
+TItem TCompiler::BoundExpr()
+{
+    const TToken at = Tok();
+    TItem it = ConstExpr();
+    if (it.Type->T == TT::Str && it.C.S.size() == 1) it = Convert(it, TChar, at);
+    return it;
+}
+
 TItem TCompiler::BoolCondition(const TToken& at)
 {
     TItem c = Expr();
+    if (c.Type->T == TT::Variant) c = Convert(c, TBoolean, at);
     if (c.Type->T != TT::Bool) Error(at, "incompatible types: got \"" + TypeName(c.Type) + "\" expected \"Boolean\"");
     return c;
 }
@@ -1054,6 +1147,17 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
     };
     const TT lt = l.Type->T, rt = r.Type->T;
     TItem res;
+    if (lt == TT::Variant || rt == TT::Variant) {
+        // Worked out when the script runs, by the values' types.
+        const TOp o = op == TTok::Plus ? TOp::VADD : op == TTok::Minus ? TOp::VSUB : op == TTok::Star ? TOp::VMUL
+                      : op == TTok::Slash ? TOp::VDIV : op == TTok::Div ? TOp::VIDIV : op == TTok::Mod ? TOp::VMOD : TOp::NOP;
+        if (o == TOp::NOP) return bad();
+        if (!Assignable(l.Type, TVariant, &l) || !Assignable(r.Type, TVariant, &r)) return bad();
+        l = Convert(l, TVariant, at);
+        r = Convert(r, TVariant, at);
+        const int32_t a = Load(l), b = Load(r);
+        return Computed(TVariant, o, a, b);
+    }
     // Strings and characters: + concatenates.
     if ((lt == TT::Str || lt == TT::Char) && (rt == TT::Str || rt == TT::Char) && !(lt == TT::Char && rt == TT::Char && op != TTok::Plus)) {
         if (op != TTok::Plus) return bad();
@@ -1202,6 +1306,20 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
     };
     auto bad = [&]() -> TItem { Error(at, "incompatible types: got \"" + TypeName(l.Type) + "\" expected \"" + TypeName(r.Type) + "\""); };
     TT lt = l.Type->T, rt = r.Type->T;
+    if (lt == TT::Variant || rt == TT::Variant) {
+        if (!Assignable(l.Type, TVariant, &l) || !Assignable(r.Type, TVariant, &r)) return bad();
+        l = Convert(l, TVariant, at);
+        r = Convert(r, TVariant, at);
+        const int32_t a = Load(l), b = Load(r);
+        const int32_t c = Temp(TKind::I32);
+        Emit(TOp::VCMP, c, a, b);
+        TItem z = ConstItem(TInteger, 0);
+        const int32_t zr = Load(z);
+        static const TOp iops[] = {TOp::EQI, TOp::NEI, TOp::LTI, TOp::LEI, TOp::GTI, TOp::GEI};
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(iops[idx], res.Reg, c, zr);
+        return res;
+    }
     // A one-character literal compared with a Char is a Char.
     if (lt == TT::Char && rt == TT::Str && r.IsConst && r.C.S.size() == 1) { r = Convert(r, TChar, at); rt = TT::Char; }
     if (rt == TT::Char && lt == TT::Str && l.IsConst && l.C.S.size() == 1) { l = Convert(l, TChar, at); lt = TT::Char; }
@@ -1369,6 +1487,7 @@ TItem TCompiler::Factor()
         r.Type = TString;
         r.IsConst = true;
         r.C.S = at.Text;
+        if (Is(TTok::LBrack)) return Selected(r);
         return r;
     }
     case TTok::Nil: {
@@ -1391,12 +1510,7 @@ TItem TCompiler::Factor()
         TItem v = Factor();
         if (v.Type->T == TT::Bool) {
             if (v.IsConst) return ConstItem(TBoolean, !v.C.I);
-            const int32_t a = Load(v);
-            TItem r;
-            r.Type = TBoolean;
-            r.Reg = Temp(TKind::I32);
-            r.Writer = Emit(TOp::NOTB, r.Reg, a);
-            return r;
+            return Computed(TBoolean, TOp::NOTB, Load(v));
         }
         if (!IsInteger(v.Type)) Error(at, "operator is not overloaded: not \"" + TypeName(v.Type) + "\"");
         TType* t = IsWide(v.Type) ? TInt64 : TInteger;
@@ -1412,6 +1526,7 @@ TItem TCompiler::Factor()
     case TTok::Minus: case TTok::Plus: {
         Next();
         TItem v = Factor();
+        if (v.Type->T == TT::Variant) return at.Kind == TTok::Plus ? v : Computed(TVariant, TOp::VNEG, Load(v));
         if (!IsInteger(v.Type) && v.Type->T != TT::Float) Error(at, "operator is not overloaded: - \"" + TypeName(v.Type) + "\"");
         if (at.Kind == TTok::Plus) return v;
         if (v.IsConst) {
@@ -1430,15 +1545,7 @@ TItem TCompiler::Factor()
     }
     case TTok::At: {
         Next();
-        const TToken nt = Tok();
-        const std::string name = ExpectIdent();
-        TSym* s = Find(UpperOf(name));
-        if (!s) Error(nt, "identifier not found \"" + name + "\"");
-        if (s->K != TSym::SProc || s->Proc->Host) Error(nt, "a script procedure expected");
-        if (s->Proc->Nested) Error(nt, "a nested routine cannot be a procedure value");
-        TType* t = NewType(TT::Proc);
-        t->Sig = s->Proc->Sig;
-        return ConstItem(t, s->Proc->Index + 1);
+        return ProcAddress();
     }
     case TTok::Ident: return Designator(true);
     default: Error(at, "syntax error, expression expected but " + TokenText(at) + " found");
@@ -1749,16 +1856,21 @@ TItem TCompiler::Designator(bool)
         TItem v = s->K == TSym::SProc ? CallProc(s->Proc, at, true) : CallIntrinsic(s->Name, at, false);
         while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
         if (v.Type->T == TT::Void || !(Is(TTok::LBrack) || (Is(TTok::Dot) && v.Type->T == TT::Record))) return v;
-        // Selectors on a function's result: F(x)[1], F(x).Field.
-        TPlace p;
-        p.Root = TPlace::Local;
-        p.A = Load(v);
-        p.RootType = v.Type;
-        ParseSelectors(p);
-        return LoadPlace(p, p.Steps.size());
+        return Selected(v);
     }
     }
     Error(at, "illegal expression");
+}
+
+// Selectors on a value that is no variable: F(x)[1], F(x).Field, 'abc'[i].
+TItem TCompiler::Selected(TItem v)
+{
+    TPlace p;
+    p.Root = TPlace::Local;
+    p.A = Load(v);
+    p.RootType = v.Type;
+    ParseSelectors(p);
+    return LoadPlace(p, p.Steps.size());
 }
 
 TItem TCompiler::CallProcVar(const TItem& fn, const TToken&)
@@ -1784,6 +1896,71 @@ TItem TCompiler::CallProcVar(const TItem& fn, const TToken&)
     TItem r;
     r.Type = sig.Result ? sig.Result : TVoid;
     r.Reg = sig.Result ? base + static_cast<int32_t>(sig.Params.size()) : -1;
+    return r;
+}
+
+// The elements of the dynamic array in box (of type t) get the length dims[from], their own
+// elements the next, and so on.
+void TCompiler::SetInnerLengths(int32_t box, TType* t, const std::vector<int32_t>& dims, size_t from)
+{
+    const int32_t idx = Temp(TKind::I32), n = Temp(TKind::I32), c = Temp(TKind::I32), e = Temp(TKind::Box);
+    Emit(TOp::LDK, idx, 0);
+    Emit(TOp::LENB, n, box);
+    const int32_t top = Here();
+    Emit(TOp::LTI, c, idx, n);
+    const int32_t done = Emit(TOp::JF, c, 0);
+    Emit(TOp::LDE, e, box, idx);
+    Emit(TOp::SETLENB, e, dims[from], DescOf(t->Elem));
+    Emit(TOp::STE, box, idx, e);
+    if (from + 1 < dims.size()) SetInnerLengths(e, t->Elem, dims, from + 1);
+    Emit(TOp::ADDKI, idx, idx, 1);
+    Emit(TOp::JMP, top);
+    Patch(done, Here());
+}
+
+// @Proc, or a routine's name where a procedural value is expected: the routine as a value.
+TItem TCompiler::ProcAddress()
+{
+    const TToken nt = Tok();
+    const std::string name = ExpectIdent();
+    TSym* s = Find(UpperOf(name));
+    if (!s) Error(nt, "identifier not found \"" + name + "\"");
+    if (s->K != TSym::SProc || s->Proc->Host) Error(nt, "a script procedure expected");
+    if (s->Proc->Nested) Error(nt, "a nested routine cannot be a procedure value");
+    TType* t = NewType(TT::Proc);
+    t->Sig = s->Proc->Sig;
+    return ConstItem(t, s->Proc->Index + 1);
+}
+
+// The next token names a script routine without calling it (no argument list follows).
+bool TCompiler::IsProcName() const
+{
+    if (!Is(TTok::Ident) || Peek().Kind == TTok::LParen) return false;
+    const TSym* s = const_cast<TCompiler*>(this)->Find(Tok().Upper);
+    return s && s->K == TSym::SProc && !s->Proc->Host;
+}
+
+// Copy(A [, Index [, Count]]) of a dynamic array, after its first argument: a new array.
+TItem TCompiler::CopyArray(TItem arr)
+{
+    const int32_t src = Load(arr);
+    const int32_t w = Window({TKind::I32, TKind::I32});
+    TItem from = ConstItem(TInteger, 0), count = ConstItem(TInteger, 2147483647);
+    if (Accept(TTok::Comma)) {
+        const TToken it = Tok();
+        from = Convert(Expr(), TInteger, it);
+        if (Accept(TTok::Comma)) {
+            const TToken ct = Tok();
+            count = Convert(Expr(), TInteger, ct);
+        }
+    }
+    Expect(TTok::RParen);
+    LoadInto(from, w);
+    LoadInto(count, w + 1);
+    TItem r;
+    r.Type = arr.Type;
+    r.Reg = Temp(TKind::Box);
+    r.Writer = Emit(TOp::COPYB, r.Reg, src, w);
     return r;
 }
 
@@ -1820,14 +1997,15 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
                             TItem e = Expr();
                             if (prm.Type->T == TT::Open) e = Convert(e, prm.Type->Elem, et);
                             else if (e.Type->T == TT::Char) e = Convert(e, TString, et);
-                            else if (!(IsOrdinal(e.Type) || e.Type->T == TT::Float || e.Type->T == TT::Str))
+                            else if (!(IsOrdinal(e.Type) || e.Type->T == TT::Float || e.Type->T == TT::Str || e.Type->T == TT::Variant))
                                 Error(et, "this value cannot be passed in an array of const");
                             Emit(TOp::PUSHB, reg, Load(e));
                         } while (Accept(TTok::Comma));
                     }
                     Expect(TTok::RBrack);
                 } else {
-                    TItem v = Expr();
+                    TItem v = prm.Type->T == TT::Proc && IsProcName() ? ProcAddress() : Expr();
+                    if (given == 0 && p->Host && p->Upper == "COPY" && v.Type->T == TT::Dyn) return CopyArray(v);
                     if (prm.Type->T == TT::Const) Error(pt, "an array of const needs [...]");
                     LoadInto(Convert(v, prm.Type, pt), reg);
                 }
@@ -1863,13 +2041,7 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
     std::vector<TItem> none;
     auto open = [&]() { Expect(TTok::LParen); };
     auto close = [&]() { Expect(TTok::RParen); };
-    auto newItem = [&](TType* t, TOp op, int32_t b, int32_t c = 0) {
-        TItem r;
-        r.Type = t;
-        r.Reg = Temp(t);
-        r.Writer = Emit(op, r.Reg, b, c);
-        return r;
-    };
+    auto newItem = [&](TType* t, TOp op, int32_t b, int32_t c = 0) { return Computed(t, op, b, c); };
     // A type name or an expression, for Low, High, Length.
     auto typeOrValue = [&](TItem& v) -> TType* {
         if (Is(TTok::Ident)) {
@@ -1903,6 +2075,16 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
         Expect(TTok::Comma);
         const TToken nt = Tok();
         TItem n = Convert(Expr(), TInteger, nt);
+        // SetLength(A, N, M, ...): each element of a nested dynamic array gets the next length.
+        std::vector<int32_t> inner;
+        for (TType* e = pl.Type(); Accept(TTok::Comma); e = e->Elem) {
+            if (e->T != TT::Dyn || e->Elem->T != TT::Dyn) Error(Tok(), "too many lengths for \"" + TypeName(pl.Type()) + "\"");
+            const TToken it = Tok();
+            TItem len = Convert(Expr(), TInteger, it);
+            const int32_t r = Temp(TKind::I32);
+            LoadInto(len, r);
+            inner.push_back(r);
+        }
         close();
         TType* t = pl.Type();
         if (t->T != TT::Str && t->T != TT::Dyn) Error(pt, "type mismatch: SetLength of \"" + TypeName(t) + "\"");
@@ -1933,6 +2115,11 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
             back.Type = t;
             back.Reg = tmp;
             StorePlace(pl, pl.Steps.size(), back, pt);
+        }
+        if (!inner.empty()) {
+            // A dynamic array is shared: its elements can be set through a copy of the reference.
+            const TItem box = LoadPlace(pl, pl.Steps.size());
+            SetInnerLengths(box.Reg, t, inner, 0);
         }
         TItem r;
         r.Type = TVoid;
@@ -2020,6 +2207,36 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
         TItem r;
         r.Type = TVoid;
         return r;
+    }
+    if (upper == "NULL" || upper == "UNASSIGNED") {
+        if (Accept(TTok::LParen)) close();
+        TItem z = ConstItem(TInteger, 0);
+        const int32_t zr = Load(z);
+        return newItem(TVariant, TOp::VSET, zr, upper == "NULL" ? script::varNull : script::varEmpty);
+    }
+    if (upper == "VARTYPE" || upper == "VARISNULL" || upper == "VARISEMPTY" || upper == "VARTOSTR") {
+        open();
+        const TToken vt = Tok();
+        TItem v = Convert(Expr(), TVariant, vt);
+        close();
+        if (upper == "VARTOSTR") {
+            // Null reads as the empty string here.
+            TItem t = newItem(TInteger, TOp::VTYPE, Load(v));
+            TItem n = ConstItem(TInteger, script::varNull);
+            TItem isNull = Compare(TTok::Eq, t, n, vt);
+            TItem s;
+            s.Type = TString;
+            s.Reg = Temp(TKind::Str);
+            Emit(TOp::LDNIL, s.Reg);
+            const int32_t skip = Emit(TOp::JT, Load(isNull), 0);
+            Emit(TOp::VGET, s.Reg, v.Reg, script::vtString);
+            Patch(skip, Here());
+            return s;
+        }
+        TItem t = newItem(TInteger, TOp::VTYPE, Load(v));
+        if (upper == "VARTYPE") return t;
+        TItem code = ConstItem(TInteger, upper == "VARISNULL" ? script::varNull : script::varEmpty);
+        return Compare(TTok::Eq, t, code, vt);
     }
     if (upper == "GETEXCEPTIONMESSAGE") {
         if (Accept(TTok::LParen)) close();
@@ -2221,45 +2438,52 @@ void TCompiler::ExitStatement(const TToken& at)
         LoadInto(Convert(Expr(), F->Info->Sig.Result, vt), F->ResultReg);
         Expect(TTok::RParen);
     }
-    LeaveHandlers(0);
-    EmitFinallies(0);
+    LeaveBlocks(0, 0);
     F->Exits.push_back(Emit(TOp::JMP, 0));
 }
 
-// The finally blocks that a jump out of them passes, innermost first, compiled again at the
-// jump; the token range is parsed once more with the messages already given kept quiet.
-void TCompiler::EmitFinallies(size_t downTo)
+// A jump out of blocks, innermost first: it ends the exceptions of the except blocks inside
+// `loops` loops and deeper, and runs the finally blocks from `finallies` on.
+void TCompiler::LeaveBlocks(size_t loops, size_t finallies)
 {
-    for (size_t i = F->Finallies.size(); i-- > downTo;) {
-        const TFinally fin = F->Finallies[i];
-        const size_t saved = Pos;
-        const bool quiet = Quiet;
-        auto finallies = std::move(F->Finallies);
-        auto catching = F->Catching;
-        F->Finallies.assign(finallies.begin(), finallies.begin() + static_cast<std::ptrdiff_t>(i));
-        F->Catching.resize(std::min(F->Catching.size(), fin.CatchDepth));
-        Quiet = true;
-        Pos = fin.BodyStart;
-        try {
-            StatementList({TTok::End});
-        } catch (...) {
-            Quiet = quiet;
-            Pos = saved;
-            F->Finallies = std::move(finallies);
-            F->Catching = std::move(catching);
-            throw;
-        }
+    size_t fin = F->Finallies.size(), catching = F->Catching.size();
+    for (;;) {
+        const bool handler = catching > 0 && F->Catching[catching - 1].Loops >= loops;
+        const bool finally = fin > finallies;
+        if (!handler && !finally) return;
+        if (handler && (!finally || F->Catching[catching - 1].Finallies >= fin)) {
+            Emit(TOp::EXPOP);
+            --catching;
+        } else EmitFinally(--fin);
+    }
+}
+
+// A finally block that a jump out of it passes, compiled again at the jump; the token range is
+// parsed once more with the messages already given kept quiet.
+void TCompiler::EmitFinally(size_t i)
+{
+    const TFinally fin = F->Finallies[i];
+    const size_t saved = Pos;
+    const bool quiet = Quiet;
+    auto finallies = std::move(F->Finallies);
+    auto catching = F->Catching;
+    F->Finallies.assign(finallies.begin(), finallies.begin() + static_cast<std::ptrdiff_t>(i));
+    F->Catching.resize(std::min(F->Catching.size(), fin.CatchDepth));
+    Quiet = true;
+    Pos = fin.BodyStart;
+    try {
+        StatementList({TTok::End});
+    } catch (...) {
         Quiet = quiet;
         Pos = saved;
         F->Finallies = std::move(finallies);
         F->Catching = std::move(catching);
+        throw;
     }
-}
-
-// A jump out of except blocks (those inside `loops` loops and deeper) ends their exceptions.
-void TCompiler::LeaveHandlers(size_t loops)
-{
-    for (size_t i = F->Catching.size(); i-- > 0 && F->Catching[i] >= loops;) Emit(TOp::EXPOP);
+    Quiet = quiet;
+    Pos = saved;
+    F->Finallies = std::move(finallies);
+    F->Catching = std::move(catching);
 }
 
 // An exception raised in the handler code from bodyStart to bodyEnd leaves it: the handler's own
@@ -2334,8 +2558,7 @@ void TCompiler::AssignOrCall()
             // The finally blocks compiled again on the way out may hold loops of their own: the
             // loop is looked up again afterwards.
             const size_t loop = F->Loops.size() - 1;
-            LeaveHandlers(loop + 1);
-            EmitFinallies(F->Loops[loop].FinallyDepth);
+            LeaveBlocks(loop + 1, F->Loops[loop].FinallyDepth);
             const int32_t jump = Emit(TOp::JMP, 0);
             (at.Upper == "BREAK" ? F->Loops[loop].Breaks : F->Loops[loop].Continues).push_back(jump);
             return;
@@ -2396,7 +2619,8 @@ void TCompiler::AssignOrCall()
     if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
     const TToken vt = Tok();
     if (AppendInPlace(pl, at)) return;
-    TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type()) : Expr();
+    TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type())
+              : pl.Type()->T == TT::Proc && IsProcName() ? ProcAddress() : Expr();
     if (v.Type->T == TT::Void) Error(vt, "a procedure has no value");
     if (!pl.Steps.empty()) {
         // The boxes the value was read through would make the write copy what it changes.
@@ -2568,11 +2792,15 @@ void TCompiler::ForStatement()
     if (!s) Error(vt, "identifier not found \"" + name + "\"");
     if ((s->K != TSym::SLocal && s->K != TSym::SGlobal) || s->ByRef) Error(vt, "illegal counter variable");
     TType* t = s->Type;
-    if (!IsOrdinal(t)) Error(vt, "ordinal type expected");
+    if (!IsOrdinal(t) && !Is(TTok::In)) Error(vt, "ordinal type expected");
     TPlace pl;
     pl.Root = s->K == TSym::SLocal ? TPlace::Local : TPlace::Global;
     pl.A = s->Reg;
     pl.RootType = t;
+    if (Accept(TTok::In)) {
+        ForInLoop(pl, vt);
+        return;
+    }
     Expect(TTok::Assign);
     const TToken st = Tok();
     TItem from = Convert(Expr(), t, st);
@@ -2623,6 +2851,60 @@ void TCompiler::ForStatement()
     Emit(TOp::JMP, top);
     const int32_t end = Here();
     Patch(skip, end);
+    Patch(done, end);
+    for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
+    for (int32_t c2 : F->Loops.back().Continues) Patch(c2, cont);
+    F->Loops.pop_back();
+}
+
+// for X in Collection do: the elements of an array, the characters of a string, the members
+// of a set, in order. The collection is evaluated once.
+void TCompiler::ForInLoop(const TPlace& var, const TToken& vt)
+{
+    const TToken ct = Tok();
+    TItem coll = Expr();
+    Expect(TTok::Do);
+    TType* ct_ = coll.Type;
+    const bool str = ct_->T == TT::Str, set = ct_->T == TT::Set;
+    if (!str && !set && ct_->T != TT::Array && ct_->T != TT::Dyn && ct_->T != TT::Open)
+        Error(ct, "cannot find an enumerator for the type \"" + TypeName(ct_) + "\"");
+    TType* elem = str ? TChar : set ? (ct_->Elem ? ct_->Elem : TByte) : ct_->Elem;
+    if (!Assignable(elem, var.Type(), nullptr))
+        Error(vt, "incompatible types: got \"" + TypeName(elem) + "\" expected \"" + TypeName(var.Type()) + "\"");
+    const int32_t held = Temp(ct_);
+    LoadInto(coll, held);
+    // Index (from 0, a string's from 1, a set's from its element type's first value) and limit.
+    const int32_t idx = Temp(TKind::I32), limit = Temp(TKind::I32), c = Temp(TKind::I32);
+    Emit(TOp::LDK, idx, str ? 1 : set ? static_cast<int32_t>(std::max<int64_t>(elem->Lo, 0)) : 0);
+    if (str) Emit(TOp::LENS, limit, held);
+    else if (set) Emit(TOp::LDK, limit, static_cast<int32_t>(std::min<int64_t>(elem->Hi, 255)));
+    else if (ct_->T == TT::Array) Emit(TOp::LDK, limit, static_cast<int32_t>(ct_->Hi - ct_->Lo));
+    else {
+        Emit(TOp::LENB, limit, held);
+        Emit(TOp::ADDKI, limit, limit, -1);
+    }
+    const int32_t top = Here();
+    Emit(TOp::GTI, c, idx, limit);
+    const int32_t done = Emit(TOp::JT, c, 0);
+    int32_t skip = -1;
+    TItem e;
+    e.Type = elem;
+    if (set) {
+        Emit(TOp::SETIN, c, idx, held);
+        skip = Emit(TOp::JF, c, 0);
+        e.Reg = idx;
+    } else {
+        e.Reg = Temp(elem);
+        Emit(str ? TOp::SGET : TOp::LDE, e.Reg, held, idx);
+    }
+    StorePlace(var, 0, e, vt);
+    F->Loops.push_back({{}, {}, F->Finallies.size()});
+    Statement();
+    const int32_t cont = Here();
+    if (skip >= 0) Patch(skip, cont);
+    Emit(TOp::ADDKI, idx, idx, 1);
+    Emit(TOp::JMP, top);
+    const int32_t end = Here();
     Patch(done, end);
     for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
     for (int32_t c2 : F->Loops.back().Continues) Patch(c2, cont);
@@ -2709,7 +2991,7 @@ void TCompiler::TryStatement()
             Pos = bodyStart;
             const bool quiet = Quiet;
             Quiet = true;
-            F->Catching.push_back(F->Loops.size());
+            F->Catching.push_back({F->Loops.size(), F->Finallies.size()});
             StatementList({TTok::End});
             F->Catching.pop_back();
             Quiet = quiet;
@@ -2725,7 +3007,7 @@ void TCompiler::TryStatement()
     Expect(TTok::Except);
     const int32_t over = Emit(TOp::JMP, 0);
     const uint32_t handler = static_cast<uint32_t>(Here());
-    F->Catching.push_back(F->Loops.size());
+    F->Catching.push_back({F->Loops.size(), F->Finallies.size()});
     try {
         ExceptBlock();
     } catch (...) {

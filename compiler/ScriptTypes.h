@@ -9,7 +9,7 @@
 
 namespace vs::pascal {
 
-enum class TT : uint8_t { Int, Bool, Char, Enum, Int64, Card, Float, Str, Set, Record, Array, Dyn, Open, Const, Proc, Class, Nil, Void };
+enum class TT : uint8_t { Int, Bool, Char, Enum, Int64, Card, Float, Str, Set, Record, Array, Dyn, Open, Const, Proc, Class, Nil, Void, Variant };
 
 struct TType;
 
@@ -62,6 +62,7 @@ inline script::TKind KindOf(const TType* t)
     case TT::Str: case TT::Set: return TKind::Str;
     case TT::Record: case TT::Array: case TT::Dyn: case TT::Open: case TT::Const: return TKind::Box;
     case TT::Class: case TT::Nil: return TKind::Obj;
+    case TT::Variant: return TKind::Var;
     default: return TKind::I32;
     }
 }

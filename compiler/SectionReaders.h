@@ -7,6 +7,7 @@
 #include "compiler/NameRefs.h"
 #include "compiler/Project.h"
 #include "compiler/TableReader.h"
+#include "script/ScriptEngine.h"
 
 namespace vs {
 
@@ -19,6 +20,8 @@ struct TSectionContext {
 void ReadHeader(TReadContext& ctx, const toml::table& t, TProjectHeader& h);
 // [code]: compiles the setup's script into h.CompiledCode.
 void ReadCode(TReadContext& ctx, const toml::table& t, TProjectHeader& h);
+// What the setup's scripts are compiled against: the library, types, constants and classes.
+const script::THost& SetupScriptHost();
 TProjectLanguage DefaultLanguage();
 void ReadLanguage(TSectionContext& sc, const toml::table& t);
 void ReadType(TSectionContext& sc, const toml::table& t);

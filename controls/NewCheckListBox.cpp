@@ -1,6 +1,9 @@
 #include "controls/NewCheckListBox.h"
 
+#include <commctrl.h>
+
 #include "controls/NewStaticText.h"
+#include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
 #include "ui/Lists.h"
 
@@ -61,7 +64,10 @@ TNewCheckListBox::TNewCheckListBox() {
     }
 }
 
-TNewCheckListBox::~TNewCheckListBox() { TThemeLibrary::Close(ThemeData); }
+TNewCheckListBox::~TNewCheckListBox() {
+    if (Tip) DestroyWindow(Tip);
+    TThemeLibrary::Close(ThemeData);
+}
 
 void TNewCheckListBox::CreateParams(TCreateParams& p) {
     p.ClassName = "ListBox";
@@ -451,6 +457,79 @@ bool TNewCheckListBox::DialogChar(char ch) {
     return false;
 }
 
+std::optional<TNewCheckListBox::THint> TNewCheckListBox::HintAt(int x, int y) {
+    const int index = ItemAt(x, y);
+    if (index < 0) return std::nullopt;
+    const TItemState& s = Item(index);
+    RECT row{};
+    SendMessageA(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row));
+    const int indent = (s.Level + (s.Kind != ikGroup ? 1 : 0)) * ColumnWidth();
+    const std::string caption = ItemCaption(index);
+    TWindowDC dc(Handle(), Font());
+    RECT m{};
+    const UINT prefix = (!WantTabs || s.Kind == ikGroup) ? DT_NOPREFIX : 0;
+    DrawTextA(dc.Get(), caption.c_str(), static_cast<int>(caption.size()), &m, DT_CALCRECT | DT_SINGLELINE | prefix);
+    const int needed = (m.right - m.left) + (s.SubItem.empty() ? 0 : TextWidth(dc.Get(), s.SubItem)) + 2 * OffsetValue;
+    if (needed <= row.right - row.left - indent) return std::nullopt;
+    SIZE wg{};
+    GetTextExtentPoint32A(dc.Get(), "Wg", 2, &wg);
+    const int shift = WantTabs ? 1 : 0;
+    THint h{index, WantTabs && s.Kind != ikGroup ? RemoveAccelChar(caption) : caption,
+            {row.left + indent - shift, row.top + (row.bottom - row.top - wg.cy) / 2 - 1 - shift}, row};
+    return h;
+}
+
+void TNewCheckListBox::CancelHint() {
+    Hint.reset();
+    if (Tip) SendMessageA(Tip, TTM_ACTIVATE, FALSE, 0);
+}
+
+void TNewCheckListBox::UpdateHint(const MSG& mouse) {
+    std::optional<THint> h = HintAt(static_cast<short>(LOWORD(mouse.lParam)), static_cast<short>(HIWORD(mouse.lParam)));
+    if (!h) {
+        if (Hint) CancelHint();
+        return;
+    }
+    if (!Tip) {
+        // No tooltip class (the common controls are not loaded): no hints.
+        Tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                              0, 0, Handle(), nullptr, nullptr, nullptr);
+        if (!Tip) return;
+        TTTOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.uFlags = TTF_TRANSPARENT;
+        tool.hwnd = Handle();
+        tool.uId = 1;
+        tool.lpszText = const_cast<char*>("");
+        SendMessageA(Tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageA(Tip, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), 0);
+    }
+    if (!Hint || Hint->Index != h->Index || Hint->Text != h->Text) {
+        // Another item: the old hint goes, the new one waits for the mouse to rest again.
+        SendMessageA(Tip, TTM_POP, 0, 0);
+        TTTOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.hwnd = Handle();
+        tool.uId = 1;
+        tool.rect = h->Row;
+        tool.lpszText = const_cast<char*>(h->Text.c_str());
+        SendMessageA(Tip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageA(Tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageA(Tip, TTM_ACTIVATE, TRUE, 0);
+        Hint = std::move(h);
+    }
+    MSG relayed = mouse;
+    SendMessageA(Tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
+bool TNewCheckListBox::ShowHint() {
+    if (!Hint || !Tip) return false;
+    POINT at = Hint->Origin;
+    ClientToScreen(Handle(), &at);
+    SetWindowPos(Tip, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    return true;
+}
+
 void TNewCheckListBox::OnEnter() {
     if (KeyDown(VK_LBUTTON)) return;
     int found;
@@ -471,6 +550,7 @@ LRESULT TNewCheckListBox::WndProc(UINT msg, WPARAM w, LPARAM l) {
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        CancelHint();
         const int index = ItemAt(static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)));
         if (CanCheck(index)) {
             if (!WantTabs) {
@@ -494,11 +574,18 @@ LRESULT TNewCheckListBox::WndProc(UINT msg, WPARAM w, LPARAM l) {
         break;
     case WM_MOUSEMOVE:
         OnMouseMove(static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)));
+        UpdateHint(MSG{Handle(), msg, w, l, 0, {}});
         return 0;
     case WM_MOUSELEAVE:
         TrackingLeave = false;
         SetHotIndex(-1);
+        CancelHint();
         return 0;
+    case WM_NOTIFY:
+        // The hint window asks where to show itself: over the item's text.
+        if (reinterpret_cast<const NMHDR*>(l)->hwndFrom == Tip && reinterpret_cast<const NMHDR*>(l)->code == TTN_SHOW)
+            return ShowHint() ? TRUE : FALSE;
+        break;
     case WM_KEYDOWN:
         if (OnKeyDown(w)) return 0;
         break;

@@ -6,6 +6,7 @@
 // arrows move between items and a click toggles on release.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controls/CheckListTree.h"
@@ -65,6 +66,18 @@ public:
     // Measures every item again (after a change of font, width or MinItemHeight).
     void RemeasureAll();
 
+    // The hint shown while the mouse rests over an item whose caption does not fit its row: the
+    // whole caption, with the hint window's top left (client coordinates) over the item's text.
+    struct THint {
+        int Index;
+        std::string Text;
+        POINT Origin;
+        RECT Row;
+    };
+    std::optional<THint> HintAt(int x, int y);
+    // The hint window (a tooltip), once the mouse has been over the list; nullptr before.
+    HWND HintWindow() const { return Tip; }
+
     bool DrawItem(DRAWITEMSTRUCT& d) override;
     bool MeasureItem(MEASUREITEMSTRUCT& m) override;
     // In WantTabs mode, a dialog character matching a checkable item's accelerator focuses the
@@ -102,6 +115,10 @@ private:
     // The next checkable item from Start in Direction (+1/-1); Tab passes over unchecked radios.
     int FindCheckable(int start, int direction, bool passUncheckedRadios);
     void OnEnter();
+    // Follows the mouse with the hint: another item's hint, or none.
+    void UpdateHint(const MSG& mouse);
+    void CancelHint();
+    bool ShowHint();
 
     std::vector<std::unique_ptr<TItemState>> States;
     TThemeUse ThemeUse;
@@ -112,6 +129,8 @@ private:
     int CaptureIndex = -1, LastMouseMoveIndex = -1, HotIndex = -1;
     bool SpaceDown = false;
     bool TrackingLeave = false;
+    HWND Tip = nullptr;
+    std::optional<THint> Hint;
 };
 
 } // namespace vs::ui

@@ -71,6 +71,7 @@ void ProcessDirectoryEntries(TInstallContext& C) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
             continue;
+        NotifyEntry(seDir, R.Data.Entries.Dirs, E);
         std::string Dir = RemoveBackslash(setup::ExpandConstant(E.DirName));
         CreateDirLogged(C, Dir, DirEntryFlags(E));
         ApplyEntryAttributes(Dir, E.Attribs);

@@ -148,6 +148,7 @@ void TFilePhase::Run() {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
             continue;
+        NotifyEntry(seFile, R.Data.Entries.Files, E);
         if (E.LocationEntry >= 0)
             ProcessFileEntry(E, "", "", 0);
         else

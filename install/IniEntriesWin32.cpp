@@ -39,6 +39,7 @@ void ProcessIniEntries(TInstallContext& C) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
             continue;
+        NotifyEntry(seIni, R.Data.Entries.Ini, E);
         TExpandedIniEntry X;
         X.Filename = setup::ExpandConstant(E.Filename);
         X.Section = setup::ExpandConstant(E.Section);

@@ -61,8 +61,10 @@ void DetermineRestartNeed(TInstallContext& C) {
 }
 
 void ProcessInstallDeleteEntries(TInstallContext& C) {
-    for (const TDeleteEntry& E : setup::Run().Data.Entries.InstallDelete) {
+    const auto& List = setup::Run().Data.Entries.InstallDelete;
+    for (const TDeleteEntry& E : List) {
         if (!Selected(E.Components, E.Tasks, E.Languages, E.Check)) continue;
+        NotifyEntry(seInstallDelete, List, E);
         const std::string Path = setup::ExpandConstant(E.Name);
         switch (E.DeleteType) {
         case TDeleteType::Files: DelTree(Path, false, true, false); break;
@@ -77,6 +79,7 @@ void RecordUninstallDeleteEntries(TInstallContext& C) {
     const auto& List = setup::Run().Data.Entries.UninstallDelete;
     for (auto It = List.rbegin(); It != List.rend(); ++It) {
         if (!Selected(It->Components, It->Tasks, It->Languages, It->Check)) continue;
+        NotifyEntry(seUninstallDelete, List, *It);
         uint32_t Bits = utRemove_UninstallDeleteFiles;
         if (It->DeleteType == TDeleteType::FilesAndSubdirs) Bits = utRemove_UninstallDeleteFilesAndDirs;
         else if (It->DeleteType == TDeleteType::DirIfEmpty) Bits = utRemove_UninstallDeleteDirIfEmpty;

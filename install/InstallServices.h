@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "setupdata/Struct.h"
 
 #include "install/InstallContext.h"
 
@@ -19,6 +22,14 @@ void IncProgress(TInstallContext& C, uint64_t Delta);
 
 // Raises ECancelled when the user asked to cancel; handles pending window messages; checks again.
 void HandlePendingEvents(TInstallContext& C);
+
+// Tells an attached debugger that the entry of that kind at Index of its run-time list comes next
+// (it may pause setup there); nothing without one.
+void NotifyEntry(TSetupEntryKind Kind, size_t Index);
+template <class T> void NotifyEntry(TSetupEntryKind Kind, const std::vector<T>& List, const T& Entry)
+{
+    NotifyEntry(Kind, static_cast<size_t>(&Entry - List.data()));
+}
 
 void SetStatusText(TInstallContext& C, const std::string& Text);
 void SetFilenameText(TInstallContext& C, const std::string& Text, bool Repaint);

@@ -1,11 +1,14 @@
 #include <windows.h>
 
 #include "install/InstallServices.h"
+#include "script/win32/DebugClientWin32.h"
 #include "system/Exceptions.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 
 namespace vs::install {
+
+void NotifyEntry(TSetupEntryKind Kind, size_t Index) { setup::DebugNotifyEntry(Kind, Index); }
 
 void HandlePendingEvents(TInstallContext& C) {
     if (C.Host.CancelRequested()) throw ECancelled();

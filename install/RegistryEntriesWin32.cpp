@@ -122,6 +122,7 @@ void ProcessRegistryEntries(TInstallContext& C) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
             continue;
+        NotifyEntry(seRegistry, R.Data.Entries.Registry, E);
         const std::string Subkey = setup::ExpandConstant(E.Subkey);
         const std::string ValueName = setup::ExpandConstant(E.ValueName);
         for (;;) {

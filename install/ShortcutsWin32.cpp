@@ -87,8 +87,10 @@ void ProcessIconEntries(TInstallContext& C) {
     auto& R = setup::Run();
     for (const TIconEntry& E : R.Data.Entries.Icons) {
         try {
-            if (setup::ShouldProcessIconEntry(&R.SelectedComponents, &R.SelectedTasks, R.WizardNoIcons, E))
+            if (setup::ShouldProcessIconEntry(&R.SelectedComponents, &R.SelectedTasks, R.WizardNoIcons, E)) {
+                NotifyEntry(seIcon, R.Data.Entries.Icons, E);
                 ProcessIconEntry(C, E);
+            }
         } catch (const ECancelled&) {
             throw;
         } catch (const std::exception& Error) {

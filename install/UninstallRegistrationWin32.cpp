@@ -209,6 +209,7 @@ void AppendUninstallRunRecords(TInstallContext& C) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
             continue;
+        NotifyEntry(seUninstallRun, List, E);
         C.Log.Append(utRunProgram,
                      {setup::ExpandConstant(E.Name), setup::ExpandConstant(E.Parameters),
                       setup::ExpandConstant(E.WorkingDir), setup::ExpandConstant(E.RunOnceId)},

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "script/ScriptVariant.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -182,8 +183,17 @@ std::string FloatText(double v)
     return s;
 }
 
-std::string FormatText(const std::string& fmt, const std::vector<TValue>& args)
+std::string FormatText(const std::string& fmt, const std::vector<TValue>& given)
 {
+    // A Variant takes part as the value it holds.
+    std::vector<TValue> args = given;
+    for (TValue& a : args)
+        if (a.Kind == TKind::Var) {
+            const int32_t c = a.Index;
+            if (c == varString || c == varEmpty || c == varNull || c == varBoolean) a = VariantAs(a, vtString);
+            else if (c == varSingle || c == varDouble || c == varCurrency) a = VariantAs(a, vtDouble);
+            else a = VariantAs(a, vtInt64);
+        }
     std::string out;
     size_t next = 0;
     for (size_t i = 0; i < fmt.size(); ++i) {
@@ -295,6 +305,12 @@ const std::vector<TBuiltin>& Builtins()
         {"procedure Exclude(var S: Set; E: Ordinal);", true, {}},
         {"function Assigned(P: Pointer): Boolean;", true, {}},
         {"function GetExceptionMessage: String;", true, {}},
+        {"function VarType(V: Variant): Integer;", true, {}},
+        {"function VarIsNull(V: Variant): Boolean;", true, {}},
+        {"function VarIsEmpty(V: Variant): Boolean;", true, {}},
+        {"function VarToStr(V: Variant): String;", true, {}},
+        {"function Null: Variant;", true, {}},
+        {"function Unassigned: Variant;", true, {}},
         {"procedure Exit;", true, {}},
         {"procedure Break;", true, {}},
         {"procedure Continue;", true, {}},

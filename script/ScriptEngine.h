@@ -7,6 +7,7 @@
 //   error happened (procedure number and code position, translated through the debug information).
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <map>
@@ -175,6 +176,17 @@ public:
     int32_t CurrentProc() const;
     TValue* CurrentRegisters();
 
+    // Source positions for a debugger, once debug information is loaded and OnPosition set:
+    // OnPosition gets the source line of each position of the line table the run reaches, with
+    // Paused() telling whether the stepping mode stops there. Step into stops at the very next
+    // position; step over at the next one at the current call depth or above.
+    std::function<void(int32_t line)> OnPosition;
+    void StepInto() { StepDepth = SIZE_MAX; }
+    void StepOver() { StepDepth = Frames.size(); }
+    bool Paused() const { return Frames.size() <= StepDepth; }
+    // The source line of a code position (-1 when the debug information has none).
+    int32_t SourceLine(int32_t proc, int32_t pos) const;
+
 private:
     struct TFrame {
         int32_t Proc;
@@ -211,6 +223,9 @@ private:
     };
     std::vector<TCaught> Caught;
     bool PositionSet = false;
+    size_t StepDepth = SIZE_MAX;
+    // Per procedure and code position: the source line starting there, or 0.
+    std::vector<std::vector<uint32_t>> LineStarts;
 };
 
 } // namespace vs::script

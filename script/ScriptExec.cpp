@@ -9,6 +9,7 @@
 #include <new>
 
 #include "script/ScriptEngine.h"
+#include "script/ScriptVariant.h"
 
 namespace vs::script {
 
@@ -165,7 +166,39 @@ void TExec::Load(std::string_view compiled, const THost& host)
 
 void TExec::LoadDebugInfo(std::string_view debugInfo)
 {
-    DebugInfo = std::make_unique<TDebugInfo>(ReadDebugInfo(debugInfo));
+    auto info = std::make_unique<TDebugInfo>(ReadDebugInfo(debugInfo));
+    LineStarts.clear();
+    if (Program) {
+        // Another script's information would name registers this one does not have.
+        const auto fits = [](const std::vector<TDebugVar>& vars, size_t registers) {
+            for (const TDebugVar& v : vars)
+                if (v.Register >= registers) return false;
+            return true;
+        };
+        bool ok = info->Procs.size() == Program->Procs.size() && fits(info->Globals, Globals.size());
+        for (size_t p = 0; ok && p < info->Procs.size(); ++p)
+            ok = fits(info->Procs[p].Params, Program->Procs[p].Kinds.size()) &&
+                 fits(info->Procs[p].Locals, Program->Procs[p].Kinds.size());
+        if (!ok) throw EScriptLoadError("The debug information is not this script's");
+    }
+    DebugInfo = std::move(info);
+    if (!Program) return;
+    LineStarts.resize(Program->Procs.size());
+    for (size_t p = 0; p < LineStarts.size() && p < DebugInfo->Procs.size(); ++p) {
+        LineStarts[p].assign(Program->Procs[p].Code.size(), 0);
+        // Of several entries at one position the last, the innermost statement, names it.
+        for (const TDebugProc::TLine& l : DebugInfo->Procs[p].Lines)
+            if (l.Pos < LineStarts[p].size()) LineStarts[p][l.Pos] = l.Line;
+    }
+}
+
+int32_t TExec::SourceLine(int32_t proc, int32_t pos) const
+{
+    if (!DebugInfo || proc < 0 || pos < 0 || static_cast<size_t>(proc) >= DebugInfo->Procs.size()) return -1;
+    int32_t line = -1;
+    for (const auto& l : DebugInfo->Procs[proc].Lines)
+        if (l.Pos <= static_cast<uint32_t>(pos)) line = static_cast<int32_t>(l.Line);
+    return line;
 }
 
 std::string TExec::SourcePosition(int32_t proc, int32_t pos) const
@@ -365,10 +398,27 @@ void TExec::Execute(size_t stopDepth)
 #undef OP
                     &&L_Count,
                 };
+                // While a debugger listens every instruction passes L_POSITION first.
+                static void* const PositionHandlers[] = {
+#define OP(name, a, b, c) &&L_POSITION,
+#include "script/ScriptOps.def"
+#undef OP
+                    &&L_POSITION,
+                };
+                void* const* const Table = OnPosition && !LineStarts.empty() ? PositionHandlers : Handlers;
 #define in (*ip)
-#define VS_DISPATCH() goto* Handlers[static_cast<unsigned>(ip->Op)]
+#define VS_DISPATCH() goto* Table[static_cast<unsigned>(ip->Op)]
 #define VS_NEXT() do { ++ip; VS_DISPATCH(); } while (0)
                 VS_DISPATCH();
+                L_POSITION: {
+                    const uint32_t pc = static_cast<uint32_t>(ip - code);
+                    const size_t proc = static_cast<size_t>(Frames.back().Proc);
+                    if (proc < LineStarts.size() && pc < LineStarts[proc].size() && LineStarts[proc][pc]) {
+                        Frames.back().Pc = pc;
+                        OnPosition(static_cast<int32_t>(LineStarts[proc][pc]));
+                    }
+                    goto* Handlers[static_cast<unsigned>(ip->Op)];
+                }
                 L_NOP: VS_NEXT();
                 L_MOV: Put(R[in.A], R[in.B]); VS_NEXT();
                 L_LDK: R[in.A].I = in.B; VS_NEXT();
@@ -553,6 +603,27 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; VS_NEXT();
                 L_SETLENB: SetLength(R[in.A], R[in.B].I, in.C); VS_NEXT();
+                L_COPYB: {
+                    // Copy(A, Index, Count) as Delphi's: a negative index takes its part from the
+                    // count, then both are clamped to the array. (The inner block ends the slice's
+                    // life before the jump to the next instruction.)
+                    {
+                    TValue slice(TKind::Box);
+                    if (const TBox* src = R[in.B].B) {
+                        const int64_t len = static_cast<int64_t>(src->Items.size());
+                        int64_t from = R[in.C].I, count = R[in.C + 1].I;
+                        if (from < 0) {
+                            count += from;
+                            from = 0;
+                        }
+                        from = std::min(from, len);
+                        count = std::min(std::max<int64_t>(count, 0), len - from);
+                        if (count > 0) slice.B = new TBox{1, true, src->Desc, std::vector<TValue>(src->Items.begin() + from, src->Items.begin() + from + count)};
+                    }
+                    R[in.A] = std::move(slice);
+                    }
+                    VS_NEXT();
+                }
                 L_REFL: { { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
                 L_REFG: { { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
                 L_REFE: L_REFB: {
@@ -691,6 +762,16 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_ISNIL: R[in.A].I = R[in.B].O == nullptr; VS_NEXT();
                 L_EQO: R[in.A].I = R[in.B].O == R[in.C].O; VS_NEXT();
+                L_VSET: R[in.A] = MakeVariant(R[in.B], in.C); VS_NEXT();
+                L_VGET: R[in.A] = VariantAs(R[in.B], in.C); VS_NEXT();
+                L_VTYPE: R[in.A].I = R[in.B].Index; VS_NEXT();
+                L_VADD: L_VSUB: L_VMUL: L_VDIV: L_VIDIV: L_VMOD: {
+                    static const TVariantOp ops[] = {TVariantOp::Add, TVariantOp::Sub, TVariantOp::Mul, TVariantOp::Div, TVariantOp::IntDiv, TVariantOp::Mod};
+                    R[in.A] = VariantArith(ops[static_cast<int>(in.Op) - static_cast<int>(TOp::VADD)], R[in.B], R[in.C]);
+                    VS_NEXT();
+                }
+                L_VNEG: R[in.A] = VariantNegate(R[in.B]); VS_NEXT();
+                L_VCMP: R[in.A].I = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT

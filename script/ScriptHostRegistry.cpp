@@ -107,6 +107,7 @@ THost::THost()
     for (const char* n : {"INT64", "CARDINAL", "LONGWORD", "DWORD"}) Types[n] = TKind::I64;
     for (const char* n : {"SINGLE", "DOUBLE", "EXTENDED", "CURRENCY", "REAL"}) Types[n] = TKind::F64;
     for (const char* n : {"STRING", "ANSISTRING", "PCHAR", "TSYSCHARSET"}) Types[n] = TKind::Str;
+    Types["VARIANT"] = TKind::Var;
 }
 
 void THost::AddType(const std::string& name, TKind kind) { Types[Upper(name)] = kind; }

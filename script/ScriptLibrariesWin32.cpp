@@ -66,11 +66,11 @@ script::THostFunction TExternalLibraries::Bind(const std::string& library, const
 {
     size_t words = 0;
     for (TKind k : sig.Params) {
-        if (k == TKind::Box || k == TKind::Obj) throw script::EScriptLoadError("Cannot import " + function + ": a parameter type external functions cannot take");
+        if (k == TKind::Box || k == TKind::Obj || k == TKind::Var) throw script::EScriptLoadError("Cannot import " + function + ": a parameter type external functions cannot take");
         words += WordsOf(k);
     }
     if (words > MaxWords) throw script::EScriptLoadError("Cannot import " + function + ": too many parameters");
-    if (sig.HasResult && (sig.Result == TKind::Box || sig.Result == TKind::Obj))
+    if (sig.HasResult && (sig.Result == TKind::Box || sig.Result == TKind::Obj || sig.Result == TKind::Var))
         throw script::EScriptLoadError("Cannot import " + function + ": a result type external functions cannot return");
     HMODULE m = LoadLibraryA(library.c_str());
     if (!m) throw script::EScriptLoadError("Cannot import dll:" + library);

@@ -232,6 +232,12 @@ std::string WriteDebugInfo(const TDebugInfo& d)
         w.U32(static_cast<uint32_t>(p.Lines.size()));
         for (const auto& l : p.Lines) { w.U32(l.Pos); w.U32(l.Line); w.U32(l.Col); }
     }
+    w.U32(static_cast<uint32_t>(d.Records.size()));
+    for (const TDebugRecord& rec : d.Records) {
+        w.U32(static_cast<uint32_t>(rec.Desc));
+        w.U32(static_cast<uint32_t>(rec.Fields.size()));
+        for (const std::string& f : rec.Fields) w.Str(f);
+    }
     return w.Out;
 }
 
@@ -267,6 +273,12 @@ TDebugInfo ReadDebugInfo(std::string_view bytes)
             p.Lines.push_back(l);
         }
         d.Procs.push_back(std::move(p));
+    }
+    for (uint32_t n = r.Count(8); n; --n) {
+        TDebugRecord rec;
+        rec.Desc = r.I32();
+        for (uint32_t c = r.Count(4); c; --c) rec.Fields.push_back(r.Str());
+        d.Records.push_back(std::move(rec));
     }
     if (!r.AtEnd()) r.Fail("bytes follow its end");
     return d;

@@ -98,10 +98,16 @@ struct TDebugProc {
     struct TLine { uint32_t Pos, Line, Col; };
     std::vector<TLine> Lines;
 };
+// The field names of a record type, by the type description its boxes are made from.
+struct TDebugRecord {
+    int32_t Desc = -1;
+    std::vector<std::string> Fields;
+};
 struct TDebugInfo {
     std::string File;
     std::vector<TDebugVar> Globals;
     std::vector<TDebugProc> Procs;
+    std::vector<TDebugRecord> Records;
 };
 std::string WriteDebugInfo(const TDebugInfo& d);
 TDebugInfo ReadDebugInfo(std::string_view bytes);

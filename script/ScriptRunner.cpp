@@ -1,6 +1,8 @@
 #include "script/ScriptRunner.h"
+#include "script/ScriptVariant.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "script/ScriptBuiltins.h"
 #include "script/SetupScriptLibrary.h"
@@ -47,7 +49,21 @@ void TScriptRunner::LoadScript(const std::string& compiledScript, const std::str
     } catch (...) {
         throw Exception("TScriptRunner.LoadScript failed");
     }
-    if (!debugInfo.empty()) Exec.LoadDebugInfo(debugInfo);
+    if (debugInfo.empty()) return;
+    Exec.LoadDebugInfo(debugInfo);
+    Exec.OnPosition = [this](int32_t line) { SourcePosition(line); };
+}
+
+void TScriptRunner::SourcePosition(int32_t line)
+{
+    if (!Exec.Paused()) {
+        if (OnPassingLine) OnPassingLine(line);
+        return;
+    }
+    bool stepOver = false;
+    if (OnPausedAtLine) OnPausedAtLine(line, stepOver);
+    if (stepOver) Exec.StepOver();
+    else Exec.StepInto();
 }
 
 bool TScriptRunner::ScriptFunctionExists(const std::string& Name) { return Exec.FindProc(Name) >= 0; }
@@ -77,13 +93,13 @@ bool TScriptRunner::CallScript(const std::string& Name, const TCodeArguments& Ar
     }
     try {
         if (sig.HasResult != isFunction) throw script::EScriptEngineError("Type Mismatch");
+        // Every call starts stepping into: a debugger sees its first position as a pause.
+        Exec.StepInto();
         result = Exec.Call(proc, std::move(args));
     } catch (Exception& e) {
-        if (OnScriptException) {
-            const std::string where = Exec.SourcePosition(Exec.ErrorProc, Exec.ErrorPos);
-            const size_t colon = where.find(':');
-            OnScriptException(e.Message, colon == std::string::npos ? -1 : std::atoi(where.c_str() + colon + 1));
-        }
+        // An error out of a nested script call carries the prefix already and was reported there.
+        if (OnScriptException && e.Message.rfind("Runtime Error (at ", 0) != 0)
+            OnScriptException(e.Message, Exec.SourceLine(Exec.ErrorProc, Exec.ErrorPos));
         e.Message = ScriptRuntimeErrorPrefix(Exec.ErrorProc, Exec.ErrorPos) + e.Message;
         throw;
     }
@@ -115,18 +131,63 @@ std::string TScriptRunner::CallStringFunction(const std::string& Name, const TCo
 
 namespace {
 
-std::string ValueText(const TValue& v)
+const script::TDebugRecord* RecordOf(const script::TDebugInfo& d, const script::TBox& box)
+{
+    for (const script::TDebugRecord& rec : d.Records)
+        if (rec.Desc == box.Desc && rec.Fields.size() == box.Items.size()) return &rec;
+    return nullptr;
+}
+
+// A record shows its fields by name ("(X: 1; Y: 2)", nested ones a few levels deep); other boxes
+// their number of items.
+std::string ValueText(const TValue& v, const script::TDebugInfo& d, int depth = 0)
 {
     switch (v.Kind) {
     case TKind::I32: return std::to_string(v.I);
     case TKind::I64: return std::to_string(v.L);
     case TKind::F64: return script::FloatText(v.F);
     case TKind::Str: return "'" + std::string(v.Text()) + "'";
-    case TKind::Box: return v.B ? "[" + std::to_string(v.B->Items.size()) + " items]" : "nil";
+    case TKind::Box:
+        if (!v.B) return "nil";
+        if (const script::TDebugRecord* rec = RecordOf(d, *v.B); rec && depth < 4) {
+            std::string s = "(";
+            for (size_t i = 0; i < rec->Fields.size(); ++i)
+                s += (i ? "; " : "") + rec->Fields[i] + ": " + ValueText(v.B->Items[i], d, depth + 1);
+            return s + ")";
+        }
+        return "[" + std::to_string(v.B->Items.size()) + " items]";
     case TKind::Obj: return v.O ? "object" : "nil";
     case TKind::Ref: return "reference";
+    case TKind::Var: {
+        // Its value as a String reads it, or its type where it has none (Null).
+        try {
+            return ValueText(script::VariantAs(v, script::vtString), d, depth);
+        } catch (const vs::Exception&) {
+            return "Null";
+        }
+    }
     }
     return {};
+}
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// The item of a box that a part of a field path names: a field of the record type the box was made
+// from (any case), or a decimal item number; SIZE_MAX for neither.
+size_t ItemIndex(const script::TDebugInfo& d, const script::TBox& box, const std::string& part)
+{
+    if (std::isdigit(static_cast<unsigned char>(part[0])))
+        return part.find_first_not_of("0123456789") == std::string::npos && part.size() < 9 ? std::stoul(part) : SIZE_MAX;
+    if (const script::TDebugRecord* rec = RecordOf(d, box))
+        for (size_t i = 0; i < rec->Fields.size(); ++i)
+            if (SameText(rec->Fields[i], part)) return i;
+    return SIZE_MAX;
 }
 
 } // namespace
@@ -153,20 +214,20 @@ std::string TScriptRunner::GetVariableText(int Kind, int ProcNo, int Index, cons
     } else return {};
     std::string text = var->Name;
     if (!FieldPath.empty()) text += "." + FieldPath;
-    // Field paths are numeric item indexes here ("2.0"), the debug information naming types only.
+    // Each part of the field path is a field name of the record at hand, or an item number.
     const TValue* v = value;
     size_t start = 0;
     while (!FieldPath.empty() && start <= FieldPath.size()) {
         const size_t dot = FieldPath.find('.', start);
         const std::string part = FieldPath.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (v->Kind != TKind::Box || !v->B || part.empty() || !std::isdigit(static_cast<unsigned char>(part[0]))) return text + " = ?";
-        const size_t i = std::stoul(part);
+        if (v->Kind != TKind::Box || !v->B || part.empty()) return text + " = ?";
+        const size_t i = ItemIndex(*d, *v->B, part);
         if (i >= v->B->Items.size()) return text + " = ?";
         v = &v->B->Items[i];
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
-    return text + " = " + ValueText(*v);
+    return text + " = " + ValueText(*v, *d);
 }
 
 } // namespace vs::setup

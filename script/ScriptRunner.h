@@ -51,6 +51,8 @@ private:
     // Runs a script function; returns false (and shows the box when MustExist) when it is missing.
     bool CallScript(const std::string& Name, const TCodeArguments& Args, bool MustExist, bool isFunction, script::TValue& result);
     void ShowScriptError(const std::string& text);
+    // The engine reached a source line while debugging: a pause or a passing position.
+    void SourcePosition(int32_t line);
     script::THostFunction ImportDll(const std::string& name, const script::TSignature& sig);
 
     script::THost HostFns;

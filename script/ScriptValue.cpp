@@ -6,7 +6,7 @@ namespace vs::script {
 
 const char* KindName(TKind k)
 {
-    static const char* const names[KindCount] = {"Integer", "Int64", "Double", "String", "Box", "Ref", "Object"};
+    static const char* const names[KindCount] = {"Integer", "Int64", "Double", "String", "Box", "Ref", "Object", "Variant"};
     const unsigned i = static_cast<unsigned>(k);
     return i < KindCount ? names[i] : "?";
 }

@@ -12,9 +12,12 @@ namespace vs::script {
 
 // The kinds of values. Ordinals up to 32 bits (Boolean, Char, enumerations, procedure values)
 // are I32; Int64 and Cardinal are I64; the floating types are F64; strings and sets are Str
-// (a set is a 32-byte bit string); records and arrays are Box; var parameters are Ref.
-enum class TKind : uint8_t { I32 = 0, I64 = 1, F64 = 2, Str = 3, Box = 4, Ref = 5, Obj = 6 };
-constexpr int KindCount = 7;
+// (a set is a 32-byte bit string); records and arrays are Box; var parameters are Ref;
+// Variants are Var (see ScriptVariant.h).
+enum class TKind : uint8_t { I32 = 0, I64 = 1, F64 = 2, Str = 3, Box = 4, Ref = 5, Obj = 6, Var = 7 };
+constexpr int KindCount = 8;
+// The type code of a Variant that holds a string.
+constexpr int32_t VariantStringCode = 0x100;
 const char* KindName(TKind k);
 
 struct TStrRep {
@@ -91,14 +94,14 @@ struct TValue {
 
 private:
     void AddRef() {
-        if (Kind == TKind::Str) { if (S) ++S->Rc; }
+        if (Kind == TKind::Str || (Kind == TKind::Var && Index == VariantStringCode)) { if (S) ++S->Rc; }
         else if (Kind == TKind::Box) {
             if (B && B->Pins && !B->Shared) B = CopyBox(B);
             else if (B) ++B->Rc;
         } else if (Kind == TKind::Ref && Index >= 0) { if (B) ++B->Pins; }
     }
     void Release() {
-        if (Kind == TKind::Str) { if (S && --S->Rc == 0) delete S; }
+        if (Kind == TKind::Str || (Kind == TKind::Var && Index == VariantStringCode)) { if (S && --S->Rc == 0) delete S; }
         else if (Kind == TKind::Box) { if (B && --B->Rc == 0 && B->Pins == 0) FreeBox(B); }
         else if (Kind == TKind::Ref && Index >= 0) { if (B && --B->Pins == 0 && B->Rc == 0) FreeBox(B); }
     }

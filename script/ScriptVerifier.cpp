@@ -3,13 +3,14 @@
 #include <string>
 
 #include "script/ScriptEngine.h"
+#include "script/ScriptVariant.h"
 
 namespace vs::script {
 
 namespace {
 
 // Operand classes of the instruction table.
-enum TOperand : uint8_t { N, I, L, F, S, B, R, O, A, K, J, P, X, D, CL, CF, CS, G, Z };
+enum TOperand : uint8_t { N, I, L, F, S, B, R, O, V, A, K, J, P, X, D, CL, CF, CS, G, Z };
 
 struct TOpShape {
     TOperand Ops[3];
@@ -147,8 +148,8 @@ private:
             };
             switch (shape.Ops[i]) {
             case N: case K: break;
-            case I: case L: case F: case S: case B: case R: case O: {
-                static const TKind expect[] = {TKind::I32, TKind::I32, TKind::I64, TKind::F64, TKind::Str, TKind::Box, TKind::Ref, TKind::Obj};
+            case I: case L: case F: case S: case B: case R: case O: case V: {
+                static const TKind expect[] = {TKind::I32, TKind::I32, TKind::I64, TKind::F64, TKind::Str, TKind::Box, TKind::Ref, TKind::Obj, TKind::Var};
                 if (Reg(f, v, w) != expect[shape.Ops[i]]) Fail(w + ": operand " + std::to_string(i + 1) + " has the wrong kind");
                 kinds[i] = f.Kinds[v];
                 break;
@@ -183,6 +184,17 @@ private:
             break;
         case TOp::NARROW:
             if (in.C < 1 || in.C > 5) Fail(w + ": unknown narrowing");
+            break;
+        case TOp::VSET: {
+            TKind k;
+            if (!VariantSourceKind(in.C, k) || (k != kinds[1] && in.C != varEmpty && in.C != varNull)) Fail(w + ": no Variant of that type from that register");
+            break;
+        }
+        case TOp::VGET:
+            if (in.C < 0 || in.C >= VariantTargetCount || VariantTargetKind(in.C) != kinds[0]) Fail(w + ": no such reading of a Variant");
+            break;
+        case TOp::COPYB:
+            if (Reg(f, in.C + 1, w) != TKind::I32) Fail(w + ": the count has the wrong kind");
             break;
         case TOp::SETLENB:
             if (!Prog.Types[in.C].Shared) Fail(w + ": not a dynamic array's description");

@@ -1,6 +1,5 @@
 #include "script/SetupLibraryPortable.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -60,22 +59,21 @@ std::string TwoDigits(int v)
 
 TClockTime LocalClock()
 {
+    // One thread: the runtime library's shared result of localtime will do (and is there on
+    // every system setup runs on).
     const std::time_t now = std::time(nullptr);
-    std::tm t{};
-#ifdef _WIN32
-    localtime_s(&t, &now);
-#else
-    localtime_r(&now, &t);
-#endif
-    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min};
+    const std::tm* t = std::localtime(&now);
+    if (!t) return {};
+    return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min};
 }
 
-// Start-up seeds the generator from the time of day, in milliseconds.
+// Start-up seeds the generator from the time of day, in milliseconds (the milliseconds from the
+// processor time the program has used, which the runtime library has everywhere).
 uint32_t TimeOfDaySeed()
 {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    return static_cast<uint32_t>(ms % (24LL * 60 * 60 * 1000));
+    const auto seconds = static_cast<uint32_t>(std::time(nullptr) % (24 * 60 * 60));
+    const auto ms = static_cast<uint32_t>((std::clock() * 1000 / CLOCKS_PER_SEC) % 1000);
+    return seconds * 1000 + ms;
 }
 
 TValue& Var(TValue& ref) { return TExec::Deref(ref); }

@@ -1,5 +1,6 @@
 // The run entries: the programs run at the end of the installation, and those the user leaves
 // checked on the finished page.
+#include "script/win32/DebugClientWin32.h"
 #include "setup/ConstExpansion.h"
 #include "setup/EntrySelection.h"
 #include "setup/MainForm.h"
@@ -89,6 +90,7 @@ void TMainForm::ProcessRunEntries() {
         for (const TRunEntry& e : entries) {
             if (e.Options.Contains(ruPostInstall)) continue;
             if (!ShouldProcessRunEntry(&r.SelectedComponents, &r.SelectedTasks, e)) continue;
+            DebugNotifyEntry(seRun, static_cast<size_t>(&e - entries.data()));
             std::string status = SetupMessage(msgStatusRunProgram);
             if (!e.StatusMsg.empty()) {
                 try {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "script/ScriptRunner.h"
+#include "script/win32/DebugClientWin32.h"
 #include "script/win32/SetupLibraryWin32.h"
 #include "setup/ConstExpansion.h"
 #include "setupdata/Msgs.h"
@@ -36,8 +37,8 @@ bool StartScript(TRunState& r, void (*settleRunMode)(TRunState&))
         ui::MsgBox(text, ui::TApplication::Instance().Title, mbCriticalError, MB_OK);
     };
     BindSetupLibraryWin32(*runner);
-    // The debugger's hooks come with the debugger connection.
-    runner->LoadScript(code, std::string());
+    InstallDebugHooks(*runner);
+    runner->LoadScript(code, DebugScriptInfo());
     Runner() = std::move(runner);
     r.CodeRunner = Runner().get();
     if (!r.NeedPassword) r.NeedPassword = r.CodeRunner->ScriptFunctionExists("CheckPassword");

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "extract/FileExtractor.h"
+#include "script/win32/DebugClientWin32.h"
 #include "setup/ConstEnvironmentWin32.h"
 #include "setup/ConstExpansion.h"
 #include "setup/EntrySelection.h"
@@ -69,6 +70,7 @@ std::vector<std::string> Params() {
 void ReadCommandLine(TRunState& r) {
     r.CommandLine = ParseCommandLine(Params());
     TCommandLine& cl = r.CommandLine;
+    if (cl.HasDebugWnd) StartDebugClient(cl.DebugWnd);
     r.SourceDir = RemoveBackslashUnlessRoot(PathExtractPath(cl.SetupFileName));
     r.IsAdmin = IsAdminLoggedOn();
     r.IsPowerUserOrAdmin = r.IsAdmin || IsPowerUserLoggedOn();
@@ -347,6 +349,7 @@ void DeinitializeSetup() {
         DelTree(r.SetupTempDir, true, true, true);
         r.SetupTempDir.clear();
     }
+    EndDebugClient();
     if (r.RestartRequested) {
         // A loader restarts Windows itself once it has cleaned up after us.
         if (r.CommandLine.LoaderMode)

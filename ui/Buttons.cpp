@@ -12,7 +12,10 @@ void TButton::Command(WORD code) {
 }
 
 void TButton::Click() {
-    if (Usable() && OnClick) OnClick();
+    if (!Usable() || !OnClick) return;
+    // The handler may give the button another handler while it runs (a script page does).
+    std::function<void()> handler = OnClick;
+    handler();
 }
 
 void TCheckBox::CreateParams(TCreateParams& p) {

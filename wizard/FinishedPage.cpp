@@ -1,4 +1,5 @@
 // Page 13: the end of the run, with the restart question or the list of programs to start.
+#include "controls/NewCheckListBox.h"
 #include "setup/ConstExpansion.h"
 #include "setup/EntrySelection.h"
 #include "setup/RunState.h"
@@ -6,7 +7,6 @@
 #include "system/PathFunc.h"
 #include "ui/Application.h"
 #include "ui/Buttons.h"
-#include "ui/Containers.h"
 #include "wizard/WizardForm.h"
 
 namespace vs::wizard {
@@ -14,23 +14,15 @@ namespace {
 
 using namespace ui;
 
-// The list of post-installation programs: one check box per run entry, each holding the entry's
-// index.
-class TRunList : public TPanel {
-public:
-    struct TItem {
-        TCheckBox* Box;
-        int Entry;
-    };
-    std::vector<TItem> Items;
-};
-
+// An item's object is the index of the run entry it stands for.
+void* EntryObject(size_t k) { return reinterpret_cast<void*>(static_cast<uintptr_t>(k)); }
+int EntryOfObject(void* obj) { return static_cast<int>(reinterpret_cast<uintptr_t>(obj)); }
 
 const TLayoutItem kLayout[] = {
     {"PicturePaintBox2", Make<TPaintBox>, nullptr, {0, 0, 164, 313}},
     {"FinishedHeadingLabel", Make<TWordWrapText>, nullptr, {176, 16, 301, 54}},
     {"FinishedLabel", Make<TWordWrapText>, nullptr, {176, 76, 301, 53}},
-    {"RunList", Make<TRunList>, nullptr, {176, 160, 301, 149}},
+    {"RunList", Make<TNewCheckListBox>, nullptr, {176, 160, 301, 149}},
     {"YesRadio", Make<TRadioButton>, nullptr, {176, 160, 301, 17}, akLeft | akTop, msgYesRadio},
     {"NoRadio", Make<TRadioButton>, nullptr, {176, 182, 301, 17}, akLeft | akTop, msgNoRadio},
 };
@@ -54,6 +46,10 @@ public:
                                    SetupMessage(r.HasIcons ? msgFinishedLabel : msgFinishedLabelNoIcons)) +
                                "\r\n\r\n" + SetupMessage(msgClickFinish));
         Wizard.Find<TRadioButton>("YesRadio").SetChecked(true);
+        auto& runList = Wizard.Find<TNewCheckListBox>("RunList");
+        runList.WantTabs = true;
+        runList.SetBorder(false);
+        runList.MinItemHeight = Wizard.ScaleToFont(22);
         for (const char* name : {"RunList", "YesRadio", "NoRadio"}) Wizard.FindControl(name)->SetVisible(false);
     }
 
@@ -73,7 +69,7 @@ void TWizardForm::SetFinishedText(const std::string& s) {
     AdjustLabelHeight(label);
     int y = label.Top() + label.Height();
     auto& yes = Find<TRadioButton>("YesRadio");
-    IncTopDecHeight(Find<TRunList>("RunList"), y - yes.Top());
+    IncTopDecHeight(Find<TNewCheckListBox>("RunList"), y - yes.Top());
     yes.SetTop(y);
     Find<TRadioButton>("NoRadio").SetTop(y + ScaleToFont(22));
 }
@@ -87,11 +83,9 @@ void TWizardForm::ShowRestartChoice() {
 bool TWizardForm::RestartNowChosen() const { return Find<TRadioButton>("YesRadio").Checked(); }
 
 void TWizardForm::CreateRunList(const std::vector<std::string>& components, const std::vector<std::string>& tasks) {
-    auto& list = Find<TRunList>("RunList");
-    for (auto& item : list.Items) item.Box->SetVisible(false);
-    list.Items.clear();
+    auto& list = Find<TNewCheckListBox>("RunList");
+    list.Clear();
     const auto& entries = setup::Run().Data.Entries.Run;
-    int itemHeight = ScaleToFont(22);
     for (size_t k = 0; k < entries.size(); ++k) {
         const TRunEntry& e = entries[k];
         if (!e.Options.Contains(ruPostInstall) || !setup::ShouldProcessRunEntry(&components, &tasks, e)) continue;
@@ -107,21 +101,16 @@ void TWizardForm::CreateRunList(const std::vector<std::string>& components, cons
                 caption = "[Error]";
             }
         }
-        auto box = std::make_unique<TCheckBox>();
-        box->Name = "RunListItem" + std::to_string(list.Items.size());
-        TCheckBox& b = Adopt(std::move(box));
-        b.Create(&list, {0, static_cast<int>(list.Items.size()) * itemHeight, list.ClientWidth(), itemHeight}, 0,
-                 caption);
-        b.SetChecked(!e.Options.Contains(ruUnchecked));
-        list.Items.push_back({&b, static_cast<int>(k)});
+        list.AddCheckBox(caption, "", 0, !e.Options.Contains(ruUnchecked), true, false, EntryObject(k));
     }
-    list.SetVisible(!list.Items.empty());
+    list.SetVisible(list.Count() > 0);
 }
 
 std::vector<int> TWizardForm::CheckedRunEntries() const {
     std::vector<int> out;
-    for (const auto& item : Find<TRunList>("RunList").Items)
-        if (item.Box->Checked()) out.push_back(item.Entry);
+    auto& list = Find<TNewCheckListBox>("RunList");
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Checked(i)) out.push_back(EntryOfObject(list.ItemObject(i)));
     return out;
 }
 

@@ -243,12 +243,7 @@ void TWizardForm::UpdateCurPage() {
     Find<TNewStaticText>("BeveledLabel")
         .SetVisible(!SetupMessage(msgBeveledLabel).empty() && CurPage != wpWelcome && CurPage != wpFinished);
 
-    if (CurPage == wpReady) NextButton().SetFocus();
-    else if (CurPage == wpPreparing) CancelButton().SetFocus();
-    else if (TControl* first = FirstFocusable()) {
-        if (first == &BackButton() && NextButton().CanFocus()) NextButton().SetFocus();
-        else first->SetFocus();
-    }
+    FocusCurPage();
     // The default push button's frame follows the page (Finish, Install and Next share it).
     SendMessageA(Handle(), DM_SETDEFID, IDOK, 0);
 
@@ -258,6 +253,15 @@ void TWizardForm::UpdateCurPage() {
         } catch (const std::exception& e) {
             TApplication::Instance().ShowException(e);
         }
+    }
+}
+
+void TWizardForm::FocusCurPage() {
+    if (CurPage == wpReady) NextButton().SetFocus();
+    else if (CurPage == wpPreparing) CancelButton().SetFocus();
+    else if (TControl* first = FirstFocusable()) {
+        if (first == &BackButton() && NextButton().CanFocus()) NextButton().SetFocus();
+        else first->SetFocus();
     }
 }
 

@@ -47,6 +47,9 @@ public:
 
     // Shows page CurPage and brings the buttons, header and focus in line with it.
     void UpdateCurPage();
+    // The focus as a page is entered: Next on Ready, Cancel on Preparing, else the first control
+    // in tab order, Next rather than Back.
+    void FocusCurPage();
     bool ShouldSkipPage();
     void PrepareCurPage();
     void NextButtonClick();

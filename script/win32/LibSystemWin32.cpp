@@ -1,7 +1,18 @@
+#include "script/win32/LibSystem.h"
 #include "script/win32/SetupLibraryWin32.h"
+
+#include <utility>
 
 namespace vs::setup {
 
-void BindSystemFunctions(script::THost& host) { (void)host; }
+void BindSystemFunctions(script::THost& host)
+{
+    script::TLibraryTable t;
+    AddInstallFunctions(t);
+    AddWindowFunctions(t);
+    AddDialogFunctions(t);
+    AddSetupStateFunctions(t);
+    script::BindLibraryTable(host, std::move(t));
+}
 
 } // namespace vs::setup

@@ -46,6 +46,11 @@ bool ExtractTemporaryFile(const std::string& FileName)
         if (!f) return false;
         const TFileLocationEntry& loc = Run().Data.Entries.FileLocations.at(static_cast<size_t>(f->LocationEntry));
         const std::string target = ExpandConstant("{tmp}\\" + PathExtractName(f->DestName));
+        // An earlier extraction may have left the file hidden or read-only, which the system
+        // refuses to overwrite.
+        const DWORD existing = GetFileAttributesA(target.c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY))
+            SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         {
             auto file = OpenFile(target, TFileMode::CreateAlways);
             TFileExtractor& x = SharedFileExtractor();

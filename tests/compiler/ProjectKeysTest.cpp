@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "CheckedInDoc.h"
 #include "ProjectFixture.h"
 #include "compiler/ProjectKeys.h"
 #include "compiler/TableReader.h"
@@ -145,12 +146,7 @@ TEST(ProjectKeysReader, UndescribedOrMisreadKeysAreInternalErrors)
 
 TEST(ProjectKeys, TheCheckedInReferenceIsUpToDate)
 {
-    const std::filesystem::path file = std::filesystem::path(VS_SOURCE_DIR) / "docs" / "project-format.md";
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(text.str() == ProjectFormatMarkdown())
-        << file << " is out of date: build/host/compiler/vsc doc project -o docs/project-format.md";
+    ExpectCheckedIn("docs/project-format.md", ProjectFormatMarkdown(), "build/host/compiler/vsc doc project");
 }
 
 TEST(ProjectKeys, NearestNames)

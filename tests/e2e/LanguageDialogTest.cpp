@@ -100,7 +100,7 @@ TEST_F(LanguageDialog, ChoosingASecondLanguageGivesTheWizardItsTexts) {
     ASSERT_TRUE(wizard);
     EXPECT_EQ(wizard->Caption, "Setup - Language Test (deutsch)");
     EXPECT_TRUE(wizard->FindControl("Button", "Weiter >"));
-    SaveArtifact("language-dialog-chosen");
+    SavePicture(*wizard, "language-dialog-chosen");
     LeaveWizard(p, *wizard, "Abbrechen");
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
 }

@@ -26,15 +26,26 @@ bool HasWindowOfClass(DWORD pid, const char* className) {
 
 bool Same(const uint8_t* px, int r, int g, int b) { return px[0] == r && px[1] == g && px[2] == b; }
 
+// A setup built from a project and started, up to its welcome page.
+struct TStartedSetup {
+    TStartedSetup(const std::string& name, const std::string& project)
+        : Work(name), Setup(BuildSetup(Work, project, "vs-" + name + ".exe")) {
+        if (!Setup) return;
+        Process.emplace("\"" + Setup->ExePath() + "\"", Setup->Dir);
+        Welcome = WaitForPage(*Process, English(msgClickNext));
+    }
+    TTestDir Work;
+    std::optional<TBuiltSetup> Setup;
+    std::optional<TTestProcess> Process;
+    std::optional<TWindowInfo> Welcome;
+};
+
 TEST(MainWindow, GradientFromBackColorToBackColor2WithTheTitle) {
-    TTestDir work("background");
-    auto setup = BuildSetup(work,
-                            Project("back_color = \"#FF0000\"\nback_color2 = \"#0000FF\"\noptions = [\"window-visible\", \"no-uninstallable\"]"),
-                            "vs-background.exe");
-    ASSERT_TRUE(setup);
-    TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
-    auto page = WaitForPage(p, English(msgClickNext));
-    ASSERT_TRUE(page);
+    TStartedSetup run("background", Project("back_color = \"#FF0000\"\nback_color2 = \"#0000FF\"\n"
+                                            "options = [\"window-visible\", \"no-uninstallable\"]"));
+    ASSERT_TRUE(run.Welcome);
+    TTestProcess& p = *run.Process;
+    auto& page = run.Welcome;
     // With the background window the wizard's caption is the plain application title.
     EXPECT_EQ(page->Caption, English(msgSetupAppTitle));
     ASSERT_TRUE(HasWindowOfClass(p.Id(), "TMainForm"));
@@ -64,15 +75,51 @@ TEST(MainWindow, GradientFromBackColorToBackColor2WithTheTitle) {
 }
 
 TEST(MainWindow, NoBackgroundWindowWithoutTheOption) {
-    TTestDir work("no-background");
-    auto setup = BuildSetup(work, Project(""), "vs-no-background.exe");
-    ASSERT_TRUE(setup);
-    TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
-    auto page = WaitForPage(p, English(msgClickNext));
-    ASSERT_TRUE(page);
+    TStartedSetup run("no-background", Project(""));
+    ASSERT_TRUE(run.Welcome);
+    TTestProcess& p = *run.Process;
     EXPECT_FALSE(HasWindowOfClass(p.Id(), "TMainForm"));
     EXPECT_EQ(ProcessWindows(p.Id()).size(), 1u);
     p.Kill();
+}
+
+// Minimising the wizard minimises the application: the background window becomes an icon and the
+// wizard is hidden with it, and restoring the background brings the wizard back. Windows asking
+// to end the session are refused while the wizard runs.
+TEST(MainWindow, MinimisingTakesTheWizardAlongAndTheSessionMayNotEnd) {
+    TStartedSetup run("minimise", Project("options = [\"window-visible\", \"no-uninstallable\"]"));
+    ASSERT_TRUE(run.Welcome);
+    TTestProcess& p = *run.Process;
+    auto page = run.Welcome;
+    HWND main = FindWindowOfClass(p, "TMainForm");
+    ASSERT_TRUE(main);
+    HWND wizard = page->Handle;
+
+    // The wizard's minimise box (its system command) minimises the background window.
+    PostMessageA(wizard, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(main) && !IsWindowVisible(wizard); }))
+        << "main iconic " << IsIconic(main) << ", wizard visible " << IsWindowVisible(wizard);
+    PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(main) && IsWindowVisible(wizard); }));
+
+    // A log-off or shutdown query is answered "no" by the background window.
+    for (LPARAM reason : {LPARAM(0), static_cast<LPARAM>(ENDSESSION_LOGOFF)}) {
+        DWORD_PTR answer = 1;
+        ASSERT_TRUE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, reason, SMTO_NORMAL, 10000, &answer));
+        EXPECT_EQ(answer, 0u) << reason;
+    }
+    // The background window wants the Tab key (so that it reaches the wizard in front of it).
+    DWORD_PTR code = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(main, WM_GETDLGCODE, 0, 0, SMTO_NORMAL, 10000, &code));
+    EXPECT_TRUE(code & DLGC_WANTTAB);
+    // The run goes on: the wizard still answers and Cancel still asks.
+    page = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(PressButton(*page, English(msgButtonCancel)));
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(PressButton(*box, "Yes"));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
 }
 
 // The height of "0" in a font of that face and size in points, on this screen.
@@ -90,13 +137,10 @@ int MeasuredTextHeight(const char* face, int points) {
 }
 
 TEST(MainWindow, WizardScalesToTheLanguagesDialogFont) {
-    TTestDir work("scaling");
-    auto setup = BuildSetup(work, Project("", "dialog_font_name = \"DejaVu Sans\"\ndialog_font_size = 14\n"),
-                            "vs-scaling.exe");
-    ASSERT_TRUE(setup);
-    TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
-    auto page = WaitForPage(p, English(msgClickNext));
-    ASSERT_TRUE(page);
+    TStartedSetup run("scaling", Project("", "dialog_font_name = \"DejaVu Sans\"\ndialog_font_size = 14\n"));
+    ASSERT_TRUE(run.Welcome);
+    TTestProcess& p = *run.Process;
+    auto& page = run.Welcome;
     int h = MeasuredTextHeight("DejaVu Sans", 14);
     ASSERT_NE(h, 13) << "the font must differ from the design height for this test";
     RECT client{};

@@ -116,7 +116,7 @@ TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     Answer(*dialog, entry, English(msgButtonBrowse));
     auto browser = WaitForBox(p);
     ASSERT_TRUE(browser);
-    SaveArtifact("next-disk-browse");
+    SavePicture(*browser, "next-disk-browse");
     ASSERT_TRUE(PressButton(*browser, "Cancel"));
     dialog = WaitForDiskDialog(p);
     ASSERT_TRUE(dialog);

@@ -133,7 +133,8 @@ procedure TempFileCases;
 var N, Tmp, S: String; MS, LS: Cardinal;
 begin
   Put('temp.extract', B(ExtractTemporaryFile('VERSIONED.dll')) + B(ExtractTemporaryFile('nosuch.dll')) +
-    B(ExtractTemporaryFile('external.txt')) + B(ExtractTemporaryFile('damaged.bin')));
+    B(ExtractTemporaryFile('external.txt')) + B(ExtractTemporaryFile('damaged.bin')) +
+    B(ExtractTemporaryFile('versioned.dll')));
   Tmp := '';
   N := FindFirst(GetTempDir + '*');
   while N <> '' do begin
@@ -185,6 +186,11 @@ begin
   Put('cmdtail', GetCmdTail);
   Put('system', GetWinDir + '|' + GetSystemDir + '|' + GetTempDir + '|' + B(UsingWinNT));
   Put('short', GetShortName(Dir + '\find\long file name.txt') + '|' + GetShortName(Dir + '\nope\x y'));
+  Beep;
+  Put('misc', B(IsAdminLoggedOn) + B(IsPowerUserLoggedOn) + '|' + IntToStr(Random(1)) + '|' +
+    ExtractRelativePath('C:\a\b\x', 'C:\a\c\y') + '|' + Format2('%s-%s', 'a', 'b') + '|' +
+    IntToStr(Length(GetDateTimeString)) + '|' + AddBackslash('C:\x') + '|' + Trim(' t ') + '|' +
+    GetIniString('windows', 'VsLibFilesNone', 'dflt', ''));
 end;
 
 function InitializeSetup: Boolean;
@@ -324,7 +330,7 @@ name = "english"
 [[files]]
 source = "versioned.dll"
 dest_dir = "{app}"
-attribs = ["hidden"]
+attribs = ["hidden", "read-only"]
 options = ["dont-copy"]
 [[files]]
 source = "C:\\nowhere\\external.txt"
@@ -424,14 +430,17 @@ source = '''
         << pattern;
 
     // The temporary file: extracted under any case of its name, with its time stamp and
-    // attributes; a name the setup does not store, an external file and damaged data give False.
-    EXPECT_EQ(IniValue(report, "r", "temp.extract"), "1000");
+    // attributes; a name the setup does not store, an external file and damaged data give False;
+    // extracting again overwrites the read-only file.
+    EXPECT_EQ(IniValue(report, "r", "temp.extract"), "10001");
     EXPECT_EQ(IniValue(report, "r", "temp.copy"), "1");
     EXPECT_EQ(ReadWholeFile(work / "out\\versioned.dll"), versioned);
     EXPECT_EQ(LastWriteTime(work / "out\\versioned.dll"), stamp);
     const DWORD attributes = GetFileAttributesA((work / "out\\versioned.dll").c_str());
     EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << attributes;
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY) << attributes;
+    SetFileAttributesA((work / "out\\versioned.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(IniValue(report, "r", "version"), "1" + std::to_string((5u << 16) | 50u) + "." + std::to_string((4807u << 16) | 2300u));
     EXPECT_EQ(IniValue(report, "r", "version.string"), "15.50.4807.2300");
     EXPECT_EQ(IniValue(report, "r", "version.none"), "01.20kept");
@@ -463,6 +472,8 @@ source = '''
         {"cmdtail", "/LibTest \"two words\""},
         {"system", winDir + "|" + systemDir + "|" + temp.Path() + "\\|1"},
         {"short", shortName + "|" + dir + "\\nope\\x y"},
+        {"misc", std::string(IsAdminLoggedOn() ? "1" : "0") + (IsPowerUserLoggedOn() ? "1" : "0") +
+                     "|0|..\\c\\y|a-b|17|C:\\x\\|t|dflt"},
     };
     for (const auto& [name, expected] : files) EXPECT_EQ(IniValue(report, "r", name), expected) << name;
     EXPECT_TRUE(FileExistsA(setup->ExePath()));
@@ -473,6 +484,52 @@ source = '''
 
     DeleteTestKeys();
     EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(scope)), "");
+}
+
+// Under a double-byte code page (the e2e_tests_cp932 run) the path functions a script calls keep a
+// character whose trail byte is a backslash whole.
+TEST(ScriptLibraryFiles, PathFunctionsKeepDoubleByteCharactersWholeDbcs)
+{
+    if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
+    TTestDir work("script-lib-files-dbcs");
+    const std::string script = Replaced(R"(
+function InitializeSetup: Boolean;
+var F, T: String;
+begin
+  T := #$95 + #$5C;
+  F := '@DIR@\report.ini';
+  SetIniString('r', 'add', AddBackslash('C:\' + T), F);
+  SetIniString('r', 'remove', RemoveBackslash('C:\' + T) + '|' + RemoveBackslashUnlessRoot('C:\' + T), F);
+  SetIniString('r', 'parts', ExtractFilePath('C:\' + T) + '|' + ExtractFileName('C:\' + T) + '|' + ExtractFileDir('C:\a\' + T), F);
+  SetIniString('r', 'relative', ExtractRelativePath('C:\a\b', 'C:\a\' + T), F);
+  SetIniString('r', 'quotes', AddQuotes('C:\' + T + ' x') + '|', F);
+  Result := False;
+end;
+)", "@DIR@", work.Path());
+    auto setup = BuildSetup(work, R"(
+[setup]
+app_name = "Library Files"
+app_version = "1.0"
+default_dir_name = "{pf}\\Library Files"
+show_language_dialog = "no"
+[[languages]]
+name = "english"
+[code]
+source = '''
+)" + script + "\n'''\n", "vs-lib-files-dbcs.exe");
+    ASSERT_TRUE(setup);
+    TTestDir temp("script-lib-files-dbcs-tmp");
+    TSetupRun run = RunSetupProgram(*setup, "", temp.Path());
+    EXPECT_FALSE(run.Box) << run.Box->Text();
+    const std::string report = work / "report.ini", t = "\x95\x5c";
+    const std::map<std::string, std::string> expected = {
+        {"add", "C:\\" + t + "\\"},
+        {"remove", "C:\\" + t + "|C:\\" + t},
+        {"parts", "C:\\|" + t + "|C:\\a"},
+        {"relative", t},
+        {"quotes", "\"C:\\" + t + " x\"|"},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(IniValue(report, "r", name), value) << name;
 }
 
 } // namespace

@@ -113,8 +113,9 @@ std::optional<TBuiltSetup> BuildSingleFileSetup(const TTestDir& work, const std:
 }
 
 std::optional<TBuiltSetup> BuildSetup(const TTestDir& work, const std::string& project, const std::string& exeName,
-                                      const std::map<std::string, std::string>& files, const std::string& program) {
-    if (!CompileProject(work, project, files, ""))
+                                      const std::map<std::string, std::string>& files, const std::string& program,
+                                      const std::string& vscArguments) {
+    if (!CompileProject(work, project, files, vscArguments))
         return std::nullopt;
     std::string out = work / "out";
     TBuiltSetup setup{out, exeName};

@@ -46,7 +46,8 @@ struct TBuiltSetup {
 // output is shown); the result is empty then.
 std::optional<TBuiltSetup> BuildSetup(const TTestDir& work, const std::string& project, const std::string& exeName,
                                       const std::map<std::string, std::string>& files = {},
-                                      const std::string& program = "..\\setup\\setup.exe");
+                                      const std::string& program = "..\\setup\\setup.exe",
+                                      const std::string& vscArguments = "");
 
 // Sets an environment variable for as long as the object lives (children inherit it).
 class TEnvScope {

@@ -2,6 +2,8 @@
 // question, the silent and very silent runs, run entries, the restart question, settings files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "InstallTestSupport.h"
 #include "WizardTestSupport.h"
 #include "setupdata/EnglishMessages.h"
@@ -26,14 +28,14 @@ std::string WithoutAmpersands(const std::string& s) { return Replace(s, "&", "")
 // The text of a message with the application's name put in.
 std::string Named(TSetupMessageID id, const std::string& app = "Flow Test") { return Replace(English(id), "[name]", app); }
 
-std::string Project(const std::string& options = "", const std::string& tail = "") {
+std::string Project(const std::string& options = "", const std::string& tail = "", const std::string& setupLines = "") {
     return R"(
 [setup]
 app_name = "Flow Test"
 app_version = "1.5"
 default_dir_name = "{tmp}\\FlowTest"
 show_language_dialog = "no"
-)" + std::string("options = [\"no-uninstallable\", \"no-use-previous-app-dir\"") + (options.empty() ? "" : ", " + options) + "]\n" +
+)" + std::string("options = [\"no-uninstallable\", \"no-use-previous-app-dir\"") + (options.empty() ? "" : ", " + options) + "]\n" + setupLines +
            "[[languages]]\nname = \"english\"\n" + tail;
 }
 
@@ -72,7 +74,7 @@ TEST_F(WizardFlow, WalksFromWelcomeToFinishedAndBack) {
     ASSERT_TRUE(edit);
     std::string chosen = edit->Text;
     EXPECT_NE(chosen.find("FlowTest"), std::string::npos) << chosen;
-    SavePicture(*dir, "wizard-select-dir");
+    SaveArtifact("wizard-select-dir");
 
     auto ready = Press(p, *dir, English(msgButtonNext), English(msgWizardReady));
     ASSERT_TRUE(ready);
@@ -213,17 +215,251 @@ TEST_F(WizardFlow, RunEntriesDuringAndAfterInstallation) {
     // The no-wait probe waits for its event until the test ends: the run went on without it.
     for (int i = 0; i < 200 && ReadWholeFile(log).find(hold.Name) == std::string::npos; ++i) Sleep(25);
     EXPECT_NE(ReadWholeFile(log).find(hold.Name), std::string::npos);
-    EXPECT_TRUE(finished->FindControl("Button", "Start the probe"));
-    const TControlInfo* unchecked = finished->FindControl("Button", Replace(English(msgRunEntryExec), "%1", "run_probe.exe"));
-    ASSERT_TRUE(unchecked) << "an entry without description is named after its file";
-    EXPECT_EQ(SendMessageA(unchecked->Handle, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // The run list: one check box per post-install entry, captioned by its description or, without
+    // one, after its file.
+    const TControlInfo* list = finished->FindControl("ListBox");
+    ASSERT_TRUE(list);
+    std::string unnamed = Replace(English(msgRunEntryExec), "%1", "run_probe.exe");
+    EXPECT_EQ(ItemsOf(list->Handle), (std::vector<std::string>{"Start the probe", unnamed}));
     SavePicture(*finished, "wizard-finished-run-list");
     EXPECT_EQ(ReadWholeFile(log).find(" after"), std::string::npos) << "post-install entries wait for Finish";
+    // Each click toggles an item: the checked one is left out, the unchecked one runs.
+    ClickItem(list->Handle, 0);
+    ClickItem(list->Handle, 1);
+    // The clicks and Finish are posted to the same thread, so they are handled in that order.
     ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
     std::string runs = ReadWholeFile(log);
-    EXPECT_NE(runs.find(" after"), std::string::npos) << runs;
-    EXPECT_EQ(runs.find(" unchecked"), std::string::npos) << runs;
+    EXPECT_EQ(runs.find(" after"), std::string::npos) << runs;
+    EXPECT_NE(runs.find(" unchecked"), std::string::npos) << runs;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A run entry with ruHideWizard hides the wizard while its program runs and the next entry shows
+// it again; one that waits until its program is idle goes on while that program still runs,
+// but not before it reads its messages.
+TEST_F(WizardFlow, RunEntriesHideTheWizardAndWaitUntilIdle) {
+    TProbeEvent hidden("hidden"), busy("busy"), idle("idle");
+    std::string log = Work / "modes.log";
+    auto probe = [&](const std::string& args, const std::string& extra) {
+        return RunEntry("filename = " + Quoted(RunProbe()) + "\nparameters = " + Quoted("\"" + log + "\" " + args) +
+                        "\n" + extra);
+    };
+    auto setup = Build("runmodes", Project("\"disable-ready-page\"",
+                                           probe(hidden.Name, "options = [\"hide-wizard\"]") +
+                                               probe(busy.Name + " /idle=" + idle.Name, "wait = \"until-idle\"") +
+                                               probe("next", "")));
+    ASSERT_TRUE(setup);
+    TTestProcess p = Start(*setup);
+    auto welcome = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(welcome);
+    ASSERT_TRUE(Press(p, *welcome, English(msgButtonNext), English(msgWizardSelectDir)));
+    auto dir = WaitForPage(p, English(msgWizardSelectDir));
+    ASSERT_TRUE(dir);
+    HWND wizard = dir->Handle;
+    ASSERT_TRUE(PressButton(*dir, English(msgButtonNext)));
+
+    ASSERT_TRUE(WaitUntil([&] { return Contains(ReadWholeFile(log), hidden.Name); }, 60s));
+    EXPECT_FALSE(IsWindowVisible(wizard)) << "hidden while the first program runs";
+    hidden.Set();
+    ASSERT_TRUE(WaitUntil([&] { return Contains(ReadWholeFile(log), busy.Name); }, 60s));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(wizard) != FALSE; })) << "shown again for the next entry";
+    // The second program has not read its messages yet: the run must not go on. (A moment's
+    // wait gives a run that does not wait the time to show itself.)
+    Sleep(500);
+    EXPECT_FALSE(Contains(ReadWholeFile(log), " next")) << ReadWholeFile(log);
+    busy.Set();
+    // Once it is idle the run goes on, although the program still runs (it waits for Idle).
+    ASSERT_TRUE(WaitUntil([&] { return Contains(ReadWholeFile(log), " next"); }, 60s));
+    std::string runs = ReadWholeFile(log);
+    EXPECT_LT(runs.find("idle " + idle.Name), runs.find(" next")) << runs;
+    auto finished = WaitForPage(p, Named(msgFinishedHeadingLabel).substr(0, 20));
+    ASSERT_TRUE(finished);
+    idle.Set();
+    ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+}
+
+// The system's list of files to replace or delete at the next restart, put back as it was.
+class TPendingRenamesRestore {
+public:
+    TPendingRenamesRestore() {
+        for (const char* name : kValues) Saved.push_back(Read(name));
+    }
+    ~TPendingRenamesRestore() {
+        HKEY k = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS) return;
+        for (size_t i = 0; i < Saved.size(); ++i) {
+            if (Saved[i]) RegSetValueExA(k, kValues[i], 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(Saved[i]->data()),
+                                         static_cast<DWORD>(Saved[i]->size()));
+            else RegDeleteValueA(k, kValues[i]);
+        }
+        RegCloseKey(k);
+    }
+    TPendingRenamesRestore(const TPendingRenamesRestore&) = delete;
+    TPendingRenamesRestore& operator=(const TPendingRenamesRestore&) = delete;
+
+private:
+    static constexpr const char* kKey = "System\\CurrentControlSet\\Control\\Session Manager";
+    static constexpr const char* kValues[] = {"PendingFileRenameOperations", "PendingFileRenameOperations2"};
+    static std::optional<std::string> Read(const char* name) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return std::nullopt;
+        DWORD size = 0;
+        std::optional<std::string> value;
+        if (RegQueryValueExA(k, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+            value.emplace(size, '\0');
+            if (RegQueryValueExA(k, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value->data()), &size) !=
+                ERROR_SUCCESS)
+                value.reset();
+        }
+        RegCloseKey(k);
+        return value;
+    }
+    std::vector<std::optional<std::string>> Saved;
+};
+
+// A program run during installation that leaves a file to be deleted at the next restart makes
+// the restart needed with hoRestartIfNeededByRun, and only with it.
+TEST_F(WizardFlow, RestartIfNeededByRun) {
+    TPendingRenamesRestore restore;
+    for (bool option : {true, false}) {
+        SCOPED_TRACE(option ? "with the option" : "without the option");
+        std::string doomed = Work / (option ? "doomed1.tmp" : "doomed2.tmp");
+        WriteWholeFile(doomed, "x");
+        auto setup = Build(option ? "restartbyrun" : "norestartbyrun",
+                           Project(option ? "\"disable-ready-page\", \"restart-if-needed-by-run\""
+                                          : "\"disable-ready-page\", \"no-restart-if-needed-by-run\"",
+                                   RunEntry("filename = " + Quoted(RunProbe()) + "\nparameters = " +
+                                            Quoted("\"" + (Work / "restart.log") + "\" /delete-at-restart=\"" +
+                                                   doomed + "\""))));
+        ASSERT_TRUE(setup);
+        TTestProcess p = Start(*setup);
+        std::string last = option ? Named(msgFinishedRestartLabel).substr(0, 30) : English(msgClickFinish);
+        auto finished = WalkToReady(p, last);
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->FindControl("Button", English(msgNoRadio)) != nullptr, option);
+        if (option) {
+            // Never restart the machine running the tests.
+            ASSERT_TRUE(ClickControl(*finished, English(msgNoRadio)));
+            HWND no = finished->FindControl("Button", English(msgNoRadio))->Handle;
+            ASSERT_TRUE(WaitUntil([&] { return SendMessageA(no, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+        }
+        ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
+        EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+    }
+}
+
+// A 24-bit bitmap file of one colour.
+std::string SolidBitmap(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(stride * height);
+    ih.biSize = sizeof ih;
+    ih.biWidth = width;
+    ih.biHeight = height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biCompression = BI_RGB;
+    std::string bytes(reinterpret_cast<const char*>(&fh), sizeof fh);
+    bytes.append(reinterpret_cast<const char*>(&ih), sizeof ih);
+    std::string row(static_cast<size_t>(stride), '\0');
+    for (int x = 0; x < width; ++x) {
+        row[static_cast<size_t>(x * 3)] = static_cast<char>(b);
+        row[static_cast<size_t>(x * 3 + 1)] = static_cast<char>(g);
+        row[static_cast<size_t>(x * 3 + 2)] = static_cast<char>(r);
+    }
+    for (int y = 0; y < height; ++y) bytes += row;
+    return bytes;
+}
+
+struct TColour {
+    uint8_t R, G, B;
+    bool operator==(const TColour&) const = default;
+};
+
+// What a picture box shows: its back colour at the corners, the image centred on it.
+struct TPictureCheck {
+    TColour Back, Image;
+    int Width, Height; // the image's
+};
+
+// The first problem found in the screen's picture of Box, or nothing.
+std::optional<std::string> PictureProblem(HWND box, const TPictureCheck& c) {
+    // Other tests' windows share the display: bring this one to the front first.
+    SetForegroundWindow(GetAncestor(box, GA_ROOT));
+    RECT r{};
+    GetWindowRect(box, &r);
+    TScreenImage screen = CaptureScreen();
+    if (screen.Width == 0) return "no screen";
+    if (r.left < 0 || r.top < 0 || r.right > screen.Width || r.bottom > screen.Height) return "off the screen";
+    auto at = [&](int x, int y) {
+        const uint8_t* p = screen.Pixel(r.left + x, r.top + y);
+        return TColour{p[0], p[1], p[2]};
+    };
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int left = std::max(0, (w - c.Width) / 2), top = std::max(0, (h - c.Height) / 2);
+    struct TProbe {
+        int X, Y;
+        TColour Expected;
+    };
+    const TProbe probes[] = {
+        {0, 0, c.Back},
+        {w - 1, h - 1, c.Back},
+        {left, top, c.Image},
+        {left + c.Width - 1, top + c.Height - 1, c.Image},
+        {left - 1, top, c.Back},
+        {left, top - 1, c.Back},
+        {left + c.Width, top + c.Height - 1, c.Back},
+        {left + c.Width - 1, top + c.Height, c.Back},
+    };
+    for (const TProbe& p : probes) {
+        TColour got = at(p.X, p.Y);
+        if (!(got == p.Expected))
+            return "at " + std::to_string(p.X) + "," + std::to_string(p.Y) + " of a " + std::to_string(w) + "x" +
+                   std::to_string(h) + " box: " + std::to_string(got.R) + "," + std::to_string(got.G) + "," +
+                   std::to_string(got.B);
+    }
+    return std::nullopt;
+}
+
+// The wizard's two pictures: the big one on the welcome and finished pages, the small one in the
+// header of the inner pages, each centred on its back colour.
+TEST_F(WizardFlow, WizardImagesArePaintedCentredOnTheirColours) {
+    const TPictureCheck big{{0, 255, 0}, {255, 0, 0}, 41, 30}, small{{255, 255, 0}, {0, 0, 255}, 20, 17};
+    auto setup = BuildSetup(Work,
+                            Project("\"disable-ready-page\"", "",
+                                    "wizard_image_file = \"big.bmp\"\nwizard_image_back_color = \"#00FF00\"\n"
+                                    "wizard_small_image_file = \"small.bmp\"\n"
+                                    "wizard_small_image_back_color = \"#FFFF00\"\n"),
+                            "vs-wizard-images.exe",
+                            {{"big.bmp", SolidBitmap(big.Width, big.Height, 255, 0, 0)},
+                             {"small.bmp", SolidBitmap(small.Width, small.Height, 0, 0, 255)}});
+    ASSERT_TRUE(setup);
+    TTestProcess p = Start(*setup);
+    // Each page's picture box, checked once it has painted.
+    auto check = [&](const TWindowInfo& page, const TPictureCheck& c) {
+        const TControlInfo* box = page.FindControl("TPaintBox");
+        ASSERT_TRUE(box);
+        std::optional<std::string> problem;
+        EXPECT_TRUE(WaitUntil([&] { return !(problem = PictureProblem(box->Handle, c)); })) << *problem;
+    };
+    auto welcome = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(welcome);
+    check(*welcome, big);
+    auto dir = Press(p, *welcome, English(msgButtonNext), English(msgWizardSelectDir));
+    ASSERT_TRUE(dir);
+    check(*dir, small);
+    auto finished = Press(p, *dir, English(msgButtonNext), Named(msgFinishedHeadingLabel).substr(0, 20));
+    ASSERT_TRUE(finished);
+    check(*finished, big);
+    SaveArtifact("wizard-images");
+    ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
 }
 
 struct TRestartCase {
@@ -309,7 +545,7 @@ TEST_F(WizardFlow, AboutBoxFromTheSystemMenu) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Caption, English(msgAboutSetupTitle));
     EXPECT_EQ(box->Text().substr(0, 25), "Vell Setup version 4.0.11");
-    SaveArtifact("about-box");
+    SavePicture(*box, "about-box");
     ASSERT_TRUE(PressButton(*box, "OK"));
     p.Kill();
 }

@@ -28,22 +28,6 @@ constexpr const char* kApp = "Pages Test";
 std::string Named(TSetupMessageID id) { return Replace(English(id), "[name]", kApp); }
 std::string Title(TSetupMessageID id) { return English(id); }
 
-std::string WindowText(HWND w) {
-    char buffer[1024] = {};
-    SendMessageA(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-}
-
-// Waits until Condition holds (re-checked every 20 ms); false after the time-out.
-bool WaitUntil(const std::function<bool()>& condition, Ms timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 const char* const kEightChars = "/ : * ? \" < > |";
 
 // One run of a setup's wizard: the current page and the operations a person performs on it.
@@ -104,13 +88,8 @@ public:
         return box;
     }
 
-    // Saves the screen once the wizard has painted what it shows now.
-    void Snap(const std::string& name) {
-        RedrawWindow(Wizard.Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        DWORD_PTR ignored;
-        SendMessageTimeoutA(Wizard.Handle, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-        SaveArtifact(name);
-    }
+    // Saves the page's picture (and the screen) once the wizard has painted what it shows now.
+    void Snap(const std::string& name) { SavePicture(Wizard, name); }
 
     TTestProcess Process;
     TWindowInfo Wizard;
@@ -260,47 +239,6 @@ TEST_F(WizardPages, LicensePasswordAndUserInformation) {
     EXPECT_NE(WindowText(w.Control("Edit")).find("Ann Smith\r\n      Smith & Co"), std::string::npos);
     EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
     EXPECT_NE(ReadWholeFile(saved).find("Dir=" + dir + "\r\n"), std::string::npos) << ReadWholeFile(saved);
-}
-
-// Read as Unicode: Wine passes another process's list box strings to ANSI callers unconverted.
-std::string ListItem(HWND list, int i) {
-    wchar_t wide[512] = {};
-    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
-    char buffer[1024] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
-    return buffer;
-}
-
-int ListIndexOf(HWND list, const std::string& item) {
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i)
-        if (ListItem(list, i) == item) return i;
-    return -1;
-}
-
-std::string ListItems(HWND list) {
-    std::string all;
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) all += "[" + ListItem(list, i) + "]";
-    return all;
-}
-
-// Clicks a list item with the mouse.
-void ClickItem(HWND list, int i) {
-    RECT r{};
-    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
-}
-
-void DoubleClickItem(HWND list, int i) {
-    ClickItem(list, i);
-    RECT r{};
-    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-    LPARAM at = MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
 }
 
 // Each typed directory, the box it gets (none: accepted) and the edit's text afterwards.
@@ -580,13 +518,6 @@ group_description = "Alone:"
 options = ["exclusive"]
 )";
 
-std::vector<std::string> ItemsOf(HWND list) {
-    std::vector<std::string> items;
-    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) items.push_back(ListItem(list, i));
-    return items;
-}
-
 // Chooses a combo box item as the mouse does: the selection changes and the owner hears of it.
 void ChooseItem(HWND combo, int i) {
     SendMessageA(combo, CB_SETCURSEL, i, 0);
@@ -841,7 +772,6 @@ welcome_font_name = "IPAGothic"
     ASSERT_TRUE(setup);
     TWalk w(*setup, "");
     ASSERT_TRUE(w.At(English(msgWelcomeLabel1).substr(0, 15)));
-    w.Snap("page-welcome-ja");
     ASSERT_TRUE(PressButton(w.Wizard, "\x8e\x9f\x82\xd6(&N) >"));
     ASSERT_TRUE(w.At("(Folder)"));
     EXPECT_EQ(w.EditText(), Work / hyouji);
@@ -859,6 +789,167 @@ welcome_font_name = "IPAGothic"
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
     EXPECT_NE(WindowText(w.Control("Edit")).find(Work / "\x95\x5c\\sub"), std::string::npos)
         << WindowText(w.Control("Edit"));
+}
+
+// UTF-8 text in the ANSI code page 932 (Shift-JIS), as the setup shows it.
+std::string Sjis(const std::string& utf8) {
+    wchar_t wide[1024] = {};
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide, 1024);
+    char bytes[2048] = {};
+    WideCharToMultiByte(932, 0, wide, -1, bytes, sizeof bytes, nullptr, nullptr);
+    return bytes;
+}
+
+// The pages' texts of a Japanese setup (the rest of its messages stay English).
+const char* const kJapaneseMessages = R"toml(
+SetupWindowTitle = "%1 セットアップ"
+ButtonBack = "< 戻る(&B)"
+ButtonNext = "次へ(&N) >"
+ButtonCancel = "キャンセル"
+ButtonInstall = "インストール(&I)"
+ButtonFinish = "完了(&F)"
+ClickNext = "続行するには「次へ」、セットアップを終了するには「キャンセル」をクリックしてください。"
+ClickFinish = "セットアップを終了するには「完了」をクリックしてください。"
+WelcomeLabel1 = "[name] セットアップウィザードの開始"
+WelcomeLabel2 = "このプログラムはご使用のコンピューターに [name/ver] をインストールします。\r\n\r\n続行する前に他のアプリケーションをすべて終了してください。"
+WizardLicense = "使用許諾契約書の同意"
+LicenseLabel = "続行する前に以下の重要な情報をお読みください。"
+LicenseLabel3 = "以下の使用許諾契約書をお読みください。インストールを続行するにはこの契約書に同意する必要があります。"
+LicenseAccepted = "同意する(&A)"
+LicenseNotAccepted = "同意しない(&D)"
+WizardUserInfo = "ユーザー情報"
+UserInfoDesc = "ユーザー情報を入力してください。"
+UserInfoName = "ユーザー名(&U):"
+UserInfoOrg = "組織(&O):"
+WizardSelectDir = "インストール先の指定"
+SelectDirDesc = "[name] のインストール先を指定してください。"
+SelectDirLabel = "[name] をインストールするフォルダーを指定して、「次へ」をクリックしてください。"
+DiskSpaceMBLabel = "このプログラムは最低 [mb] MB のディスク空き領域を必要とします。"
+WizardSelectComponents = "コンポーネントの選択"
+SelectComponentsDesc = "インストールするコンポーネントを選択してください。"
+SelectComponentsLabel2 = "インストールするコンポーネントを選択してください。不要なコンポーネントはチェックを外してください。"
+ComponentsDiskSpaceMBLabel = "現在の選択は最低 [mb] MB のディスク空き領域を必要とします。"
+WizardSelectProgramGroup = "プログラムグループの指定"
+SelectStartMenuFolderDesc = "プログラムのショートカットを作成する場所を指定してください。"
+SelectStartMenuFolderLabel = "次のスタートメニューのフォルダーにショートカットを作成します。"
+NoIconsCheck = "ショートカットを作成しない(&D)"
+WizardSelectTasks = "追加タスクの選択"
+SelectTasksDesc = "実行する追加タスクを選択してください。"
+SelectTasksLabel2 = "[name] のインストール時に実行する追加タスクを選択してください。"
+WizardReady = "インストール準備完了"
+ReadyLabel1 = "ご使用のコンピューターへ [name] をインストールする準備ができました。"
+ReadyLabel2a = "続行するには「インストール」を、設定を確認するには「戻る」をクリックしてください。"
+ReadyMemoUserInfo = "ユーザー情報:"
+ReadyMemoDir = "インストール先:"
+ReadyMemoType = "セットアップの種類:"
+ReadyMemoComponents = "選択コンポーネント:"
+ReadyMemoGroup = "プログラムグループ:"
+ReadyMemoTasks = "追加タスク一覧:"
+FinishedHeadingLabel = "[name] セットアップウィザードの完了"
+FinishedLabel = "ご使用のコンピューターに [name] がセットアップされました。"
+)toml";
+
+// A whole Japanese run under code page 932, every page photographed: the messages, the
+// license, the component, group and task names and the directory are double-byte text, shown
+// as the setup's code page has them and installed under the Japanese folder name.
+TEST_F(WizardPages, JapaneseWizardFromWelcomeToFinishedDbcs) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs the ANSI code page 932";
+    struct TGroupGone {
+        ~TGroupGone() {
+            for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) DeleteTree(ProgramsFolder(csidl) + "\\" + Sjis("表示テスト"));
+        }
+    } groupGone;
+    std::string project = R"toml(
+[setup]
+code_page = 932
+app_name = "表示テスト"
+app_version = "2.0"
+app_id = "@ID@"
+default_dir_name = "@DIR@\\表示テスト"
+default_group_name = "表示テスト"
+show_language_dialog = "no"
+license_file = "license.txt"
+options = ["user-info-page", "always-show-components-list"]
+default_user_info_name = "山田太郎"
+
+[[languages]]
+name = "japanese"
+code_page = 932
+messages_file = "ja.toml"
+dialog_font_name = "IPAGothic"
+welcome_font_name = "IPAGothic"
+
+[[types]]
+name = "full"
+description = "フルインストール"
+
+[[types]]
+name = "custom"
+description = "カスタムインストール"
+options = ["custom"]
+
+[[components]]
+name = "main"
+description = "本体"
+types = ["full", "custom"]
+
+[[components]]
+name = "help"
+description = "ヘルプファイル"
+types = ["full"]
+
+[[tasks]]
+name = "desktop"
+description = "デスクトップにアイコンを作成する(&D)"
+group_description = "アイコンの追加:"
+
+[[icons]]
+name = "{group}\\表示テスト"
+filename = "{app}\\表示.exe"
+)toml";
+    auto setup = Build("japanese-walk", project,
+                       {{"ja.toml", kJapaneseMessages},
+                        {"license.txt", "このソフトウェアは自由にお使いいただけます。\r\n"}});
+    ASSERT_TRUE(setup);
+    TWalk w(*setup, "");
+    auto next = [&](const std::string& title) {
+        return PressButton(w.Wizard, Sjis("次へ(&N) >")) && w.At(Sjis(title));
+    };
+    ASSERT_TRUE(w.At(Sjis("表示テスト セットアップウィザードの開始")));
+    EXPECT_EQ(w.Wizard.Caption, Sjis("表示テスト セットアップ"));
+    w.Snap("wizard-welcome-ja");
+    ASSERT_TRUE(next("以下の使用許諾契約書をお読みください。"));
+    ASSERT_TRUE(w.Click(Sjis("同意する(&A)")));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(w.Button(Sjis("次へ(&N) >"))) != FALSE; }));
+    w.Snap("page-license-ja");
+    ASSERT_TRUE(next("ユーザー情報を入力してください。"));
+    EXPECT_EQ(w.EditText(), Sjis("山田太郎"));
+    w.Snap("page-user-info-ja");
+    ASSERT_TRUE(next("インストールするフォルダーを指定して"));
+    EXPECT_EQ(w.EditText(), Work / Sjis("表示テスト"));
+    ASSERT_TRUE(next("インストールするコンポーネントを選択してください。"));
+    EXPECT_EQ(ItemsOf(w.Control("ListBox")), (std::vector<std::string>{Sjis("本体"), Sjis("ヘルプファイル")}));
+    w.Snap("page-select-components-ja");
+    ASSERT_TRUE(next("次のスタートメニューのフォルダーに"));
+    EXPECT_EQ(w.EditText(), Sjis("表示テスト"));
+    w.Snap("page-select-program-group-ja");
+    ASSERT_TRUE(next("インストール時に実行する追加タスクを選択してください。"));
+    EXPECT_EQ(ItemsOf(w.Control("ListBox")),
+              (std::vector<std::string>{Sjis("アイコンの追加:"), Sjis("デスクトップにアイコンを作成する(&D)")}));
+    w.Snap("page-select-tasks-ja");
+    ASSERT_TRUE(next("インストールする準備ができました。"));
+    const std::string memo = WindowText(w.Control("Edit"));
+    EXPECT_NE(memo.find(Sjis("ユーザー情報:\r\n      山田太郎")), std::string::npos) << memo;
+    EXPECT_NE(memo.find(Sjis("選択コンポーネント:\r\n      本体\r\n      ヘルプファイル")), std::string::npos) << memo;
+    EXPECT_NE(memo.find(Sjis("追加タスク一覧:\r\n      デスクトップにアイコンを作成する")), std::string::npos) << memo;
+    w.Snap("wizard-ready-ja");
+    ASSERT_TRUE(PressButton(w.Wizard, Sjis("インストール(&I)")));
+    ASSERT_TRUE(w.At(Sjis("表示テスト セットアップウィザードの完了")));
+    w.Snap("wizard-finished-ja");
+    ASSERT_TRUE(PressButton(w.Wizard, Sjis("完了(&F)")));
+    EXPECT_EQ(w.Process.Wait(60s), std::optional<DWORD>(0));
+    EXPECT_NE(GetFileAttributesA((Work / Sjis("表示テスト")).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the application's folder, by its Japanese name";
 }
 
 TEST_F(WizardPages, ComponentsNeedingMoreSpaceThanTheDriveHasAreAskedAbout) {

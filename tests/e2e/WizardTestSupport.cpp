@@ -46,6 +46,11 @@ std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout) {
 void SaveArtifact(const std::string& name) { SaveScreenshot(ArtifactDir() + name + ".png"); }
 
 void SavePicture(const TWindowInfo& window, const std::string& name) {
+    // In front of other tests' windows on the shared display, and painted as it is now.
+    SetForegroundWindow(window.Handle);
+    RedrawWindow(window.Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    DWORD_PTR ignored;
+    SendMessageTimeoutA(window.Handle, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
     SaveArtifact(name);
     TScreenImage screen = CaptureScreen();
     RECT r{};
@@ -63,6 +68,99 @@ void SavePicture(const TWindowInfo& window, const std::string& name) {
     std::string dir = ArtifactDir() + "pictures\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     SavePng(crop, dir + name + ".png");
+}
+
+std::string WindowText(HWND w) {
+    char buffer[1024] = {};
+    SendMessageA(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, Ms timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+namespace {
+
+struct TClassSearch {
+    DWORD Pid;
+    const char* ClassName;
+    HWND Found = nullptr;
+};
+
+BOOL CALLBACK MatchClass(HWND w, LPARAM l) {
+    auto* s = reinterpret_cast<TClassSearch*>(l);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char name[64] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (pid != s->Pid || lstrcmpiA(name, s->ClassName) != 0) return TRUE;
+    s->Found = w;
+    return FALSE;
+}
+
+} // namespace
+
+HWND FindWindowOfClass(const TTestProcess& p, const char* className) {
+    TClassSearch search{p.Id(), className};
+    EnumWindows(MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+std::string ListItem(HWND list, int i) {
+    wchar_t wide[512] = {};
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+    char buffer[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
+    return buffer;
+}
+
+std::vector<std::string> ItemsOf(HWND list) {
+    std::vector<std::string> items;
+    int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) items.push_back(ListItem(list, i));
+    return items;
+}
+
+int ListIndexOf(HWND list, const std::string& item) {
+    std::vector<std::string> items = ItemsOf(list);
+    auto at = std::find(items.begin(), items.end(), item);
+    return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+}
+
+std::string ListItems(HWND list) {
+    std::string all;
+    for (const std::string& item : ItemsOf(list)) all += "[" + item + "]";
+    return all;
+}
+
+namespace {
+
+// The point a mouse click on item I uses: a little inside its left edge, halfway down.
+LPARAM ItemPoint(HWND list, int i) {
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    return MAKELPARAM(r.left + 5, (r.top + r.bottom) / 2);
+}
+
+} // namespace
+
+void ClickItem(HWND list, int i) {
+    LPARAM at = ItemPoint(list, i);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+void DoubleClickItem(HWND list, int i) {
+    ClickItem(list, i);
+    LPARAM at = ItemPoint(list, i);
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
 }
 
 std::string RunProbe() { return ProgramDir() + "run_probe.exe"; }

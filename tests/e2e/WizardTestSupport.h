@@ -1,7 +1,9 @@
 // Walking a real setup's wizard through window messages, as a person would: wait for a page by
 // its title, press buttons by their captions, answer message boxes, save screenshots.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "SetupRunner.h"
 
@@ -20,9 +22,31 @@ std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string&
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout = 30s);
 // Saves the screen as ArtifactDir()\Name.png.
 void SaveArtifact(const std::string& name);
-// Saves the screen as above and the window alone as ArtifactDir()\pictures\Name.png (the
-// pictures scripts/wizard-pictures puts into the documentation).
+// Brings the window to the front, lets it paint, saves the screen as above and the window alone
+// as ArtifactDir()\pictures\Name.png (the pictures scripts/pictures puts into the README's
+// gallery).
 void SavePicture(const TWindowInfo& window, const std::string& name);
+// A window's text (WM_GETTEXT), also of another process's window.
+std::string WindowText(HWND w);
+// Waits until Condition holds (re-checked every 20 ms); false after the time-out.
+bool WaitUntil(const std::function<bool()>& condition, Ms timeout = 10s);
+// The process's first top-level window of that class, visible or not (nullptr when there is none):
+// "TWizardForm", "TMainForm".
+HWND FindWindowOfClass(const TTestProcess& p, const char* className);
+
+// List boxes of the process under test (the wizard's check lists and folder lists), read and
+// clicked from outside. Items are read as Unicode: Wine passes another process's list box
+// strings to ANSI callers unconverted.
+std::string ListItem(HWND list, int i);
+std::vector<std::string> ItemsOf(HWND list);
+// The index of the first item whose text is Item, or -1.
+int ListIndexOf(HWND list, const std::string& item);
+// All items as "[a][b]..." for failure messages.
+std::string ListItems(HWND list);
+// Clicks (and double-clicks) an item with the mouse, posted as a person's clicks are.
+void ClickItem(HWND list, int i);
+void DoubleClickItem(HWND list, int i);
+
 // Text of the project's run entry that starts the run probe: it appends its command line to
 // Log and, with an event name, waits for that event.
 std::string RunProbe();

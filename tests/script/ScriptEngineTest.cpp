@@ -11,6 +11,7 @@
 #include "compiler/ScriptCompiler.h"
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptVariant.h"
 
 namespace {
 
@@ -152,6 +153,32 @@ TEST_F(TScriptFixture, TheVerifierRefusesUnsoundPrograms)
          }},
         {"huge static array", [&](auto& p) { p.Types.push_back({false, 0x7FFFFFFF, {TKind::I32, TKind::I32}, {-1, -1}}); }},
         {"returns a reference", [&](auto& p) { p.Sigs.push_back({{}, true, TKind::Ref}); }},
+        {"Variant read as no type", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             const int32_t v = static_cast<int32_t>(f.Kinds.size());
+             f.Kinds.push_back(TKind::Var);
+             f.Inits.push_back(-1);
+             f.Code.insert(f.Code.begin(), {script::TOp::VGET, 0, v, 99});
+         }},
+        {"Variant made from a register of another kind", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             const int32_t v = static_cast<int32_t>(f.Kinds.size());
+             f.Kinds.push_back(TKind::Var);
+             f.Inits.push_back(-1);
+             f.Kinds.push_back(TKind::Str);
+             f.Inits.push_back(-1);
+             f.Code.insert(f.Code.begin(), {script::TOp::VSET, v, v + 1, script::varInteger});
+         }},
+        {"array slice with its count outside the registers", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             const int32_t b = static_cast<int32_t>(f.Kinds.size());
+             f.Kinds.push_back(TKind::Box);
+             f.Inits.push_back(-1);
+             f.Kinds.push_back(TKind::I32);
+             f.Inits.push_back(-1);
+             f.Code.insert(f.Code.begin(), {script::TOp::COPYB, b, b, b + 1});
+         }},
+        {"initialisation with parameters", [&](auto& p) { p.Init = 0; }},
         {"store of a reference", [&](auto& p) {
              auto& f = p.Procs[loop];
              const int32_t r = static_cast<int32_t>(f.Kinds.size());
@@ -338,6 +365,26 @@ end.
               "451|000|451|000|");
 }
 
+TEST_F(TScriptFixture, VariantsThatCannotBeReadAreErrorsTheScriptCanCatch)
+{
+    struct TCase {
+        const char* Code;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"v := Null; i := v;", "Could not convert variant of type (Null) into type (Integer)"},
+        {"v := 'abc'; i := v;", "Could not convert variant of type (String) into type (Integer)"},
+        {"v := 'abc'; v := v * 2;", "Could not convert variant of type (String) into type (Double)"},
+        {"v := 5; w := 0; v := v div w;", "divide by Zero"},
+        {"v := Null; w := 1; v := v + w; s := VarToStr(v) + IntToStr(VarType(v)); RaiseException(s);", "1"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string("var v, w: Variant; i: Integer; s: String;\nbegin\n  try\n    ") + c.Code +
+                                "\n  except\n    WriteLn(GetExceptionMessage);\n  end;\nend.\n";
+        EXPECT_EQ(Run(src), std::string(c.Message) + "|") << c.Code;
+    }
+}
+
 TEST_F(TScriptFixture, LanguageCornersFreePascalDoesNotShare)
 {
     // Case on strings, Exit with a value, typed constants, Delphi's StrToIntDef range.
@@ -365,6 +412,10 @@ begin
 end.
 )"),
               "122-1|8 3|9 -2147483648|");
+    // Variants in Format's array of const take part as the values they hold.
+    EXPECT_EQ(Run("var v, w, x: Variant;\nbegin\n  v := 42; w := 'text'; x := 1.25;\n"
+                  "  WriteLn(Format('%d|%s|%.2f|%5d|', [v, w, x, v]));\nend.\n"),
+              "42|text|1.25|   42||");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The program's own controls in this process: the progress bar's range, the static text's sizing
-// and accelerator, the rich-text viewer's library sharing and text loading.
+// and accelerator, the rich-text viewer's library sharing and text loading; a form destroying
+// the controls it owns.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +10,8 @@
 #include "controls/NewStaticText.h"
 #include "controls/RichEditViewer.h"
 #include "ui/Buttons.h"
+#include "ui/Containers.h"
+#include "ui/Edits.h"
 #include "ui/Font.h"
 #include "ui/Form.h"
 
@@ -110,6 +113,35 @@ TEST_F(Controls, RichEditViewersShareOneLibraryAndLoadTexts) {
     EXPECT_EQ(second->Text(), "{\\rtf1 shown as it is}");
     first.reset();
     EXPECT_EQ(TRichEditViewer::RichEditUseCount(), 0);
+}
+
+// A container goes with everything inside it; its name is free again; the other controls stay.
+TEST_F(Controls, DestroyingAContainerTakesItsChildrenAndFreesTheirNames) {
+    auto named = [&](auto c, const std::string& name, TWinControl* parent, const TBounds& b) -> auto& {
+        c->Name = name;
+        auto& ref = Form.Adopt(std::move(c));
+        ref.Create(parent, b);
+        return ref;
+    };
+    auto& panel = named(std::make_unique<TPanel>(), "Outer", &Form, {0, 0, 200, 100});
+    auto& inner = named(std::make_unique<TPanel>(), "Inner", &panel, {10, 10, 100, 50});
+    auto& edit = named(std::make_unique<TEdit>(), "Edit", &inner, {0, 0, 80, 20});
+    ASSERT_EQ(Form.FindControl("Inner"), &inner);
+    auto& other = Add<TButton>({0, 120, 80, 24}, "stays");
+    const HWND panelWnd = panel.Handle(), innerWnd = inner.Handle(), editWnd = edit.Handle();
+    const size_t before = Form.Controls().size();
+    Form.DestroyControl(panel);
+    EXPECT_EQ(Form.Controls().size(), before - 3);
+    for (HWND w : {panelWnd, innerWnd, editWnd}) EXPECT_FALSE(IsWindow(w));
+    EXPECT_TRUE(IsWindow(other.Handle()));
+    for (const char* name : {"Outer", "Inner", "Edit"}) EXPECT_EQ(Form.FindControl(name), nullptr) << name;
+
+    // A control the form does not own is not the form's to destroy.
+    TButton own;
+    own.Create(&Form, {0, 150, 80, 24}, 0, "mine");
+    Form.DestroyControl(own);
+    EXPECT_TRUE(IsWindow(own.Handle()));
+    EXPECT_EQ(Form.Controls().size(), before - 3);
 }
 
 } // namespace

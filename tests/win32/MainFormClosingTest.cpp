@@ -1,5 +1,6 @@
 // The main window's closing rules in this process: when closing is refused, asked about, turned
-// into a cancel request or allowed, and the exit code it leaves.
+// into a cancel request or allowed, and the exit code it leaves; and how it hands the
+// activation on to the wizard in front of it.
 #include <gtest/gtest.h>
 
 #include "Harness.h"
@@ -93,6 +94,42 @@ TEST_F(MainFormClosing, NoCancelSwitchRefusesEvenWithTheOption) {
     main.Wizard->CancelButtonClick();
     EXPECT_EQ(answerer.Answered(), "");
     EXPECT_FALSE(main.CancelRequest);
+}
+
+// The background window never keeps the activation from the wizard in front of it: being shown
+// while active, or a key pressed on it, activates the wizard (a hidden wizard stays hidden).
+class MainFormFocus : public MainFormClosing {};
+
+TEST_F(MainFormFocus, ShowingAndKeysActivateTheWizard) {
+    setup::Run().Data.Header.Options.Include(hoWindowVisible);
+    setup::TMainForm main;
+    main.Wizard = std::make_unique<wizard::TWizardForm>(main);
+    main.Wizard->Show();
+    HWND wizard = main.Wizard->Handle();
+    ASSERT_TRUE(IsWindowVisible(wizard));
+
+    struct TCase {
+        const char* Name;
+        UINT Message;
+        WPARAM W;
+        bool WizardShown;
+        bool ActivatesWizard;
+    };
+    const TCase cases[] = {
+        {"shown", WM_SHOWWINDOW, TRUE, true, true},
+        {"shown, wizard hidden", WM_SHOWWINDOW, TRUE, false, false},
+        {"hidden", WM_SHOWWINDOW, FALSE, true, false},
+        {"key", WM_KEYDOWN, 'A', true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShowWindow(wizard, c.WizardShown ? SW_SHOWNA : SW_HIDE);
+        SetActiveWindow(main.Handle());
+        ASSERT_EQ(GetActiveWindow(), main.Handle());
+        EXPECT_EQ(SendMessageA(main.Handle(), c.Message, c.W, 0), 0);
+        EXPECT_EQ(GetActiveWindow(), c.ActivatesWizard ? wizard : main.Handle());
+        EXPECT_EQ(IsWindowVisible(wizard) != FALSE, c.WizardShown);
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -301,6 +304,120 @@ TEST_F(NewCheckListBox, VisitChildrenGivesDirectChildren) {
     children.clear();
     List->VisitChildren(-1, [&](int i, bool) { children.push_back(i); });
     EXPECT_EQ(children, (std::vector<int>{0, 4}));
+}
+
+// A caption that does not fit its row (after the indentation, with the sub-item and the margins)
+// is shown whole as a hint over the item's text; in WantTabs mode without the accelerator marks
+// of check boxes and radio buttons.
+TEST_F(NewCheckListBox, HintsShowCaptionsThatDoNotFit) {
+    const std::string longText = "A &caption far too long for this narrow list of items";
+    List->SetWidth(160);
+    // The widest caption of x's that fits a level-0 check box but not one three levels down.
+    RECT row{};
+    List->AddCheckBox("probe", "", 0, false, true, false, nullptr);
+    SendMessageA(List->Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    List->Clear();
+    const int column = List->CheckWidth() + 2 * List->Offset();
+    HDC dc = GetDC(List->Handle());
+    HGDIOBJ old = SelectObject(dc, List->Font());
+    auto width = [&](const std::string& s) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    std::string xs = "x";
+    while (width(xs + "x") + 2 * List->Offset() <= row.right - row.left - column) xs += "x";
+    const int xsWidth = width(xs);
+    SIZE wg{};
+    GetTextExtentPoint32A(dc, "Wg", 2, &wg);
+    SelectObject(dc, old);
+    ReleaseDC(List->Handle(), dc);
+    ASSERT_GT(xsWidth + 2 * List->Offset(), row.right - row.left - 4 * column) << "the list is too wide";
+
+    struct THintCase {
+        const char* Name;
+        bool WantTabs;
+        char Kind;
+        uint8_t Level;
+        std::string Caption, SubItem;
+        std::optional<std::string> Hint;
+        int Indent; // columns
+    };
+    const THintCase cases[] = {
+        {"short", true, 'c', 0, "Short", "", std::nullopt, 0},
+        {"long check box", true, 'c', 0, longText, "", "A caption far too long for this narrow list of items", 1},
+        {"long radio button", true, 'r', 0, "R&&D " + longText, "", "R&D A caption far too long for this narrow list of items", 1},
+        {"long group keeps its marks", true, 'g', 0, longText, "", longText, 0},
+        {"normal mode keeps the marks", false, 'c', 0, longText, "", longText, 1},
+        {"fits at the top level", true, 'c', 0, xs, "", std::nullopt, 1},
+        {"not three levels down", true, 'c', 3, xs, "", xs, 4},
+        {"the sub-item takes the room", true, 'c', 0, "Short", std::string(40, 'w'), "Short", 1},
+    };
+    for (const THintCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        List->Clear();
+        List->WantTabs = c.WantTabs;
+        // Levels may grow by one per item: a chain of parents first.
+        for (uint8_t level = 0; level < c.Level; ++level) List->AddCheckBox("P", "", level, false, true, false, nullptr);
+        int index = c.Kind == 'g' ? List->AddGroup(c.Caption, c.SubItem, c.Level, nullptr)
+                    : c.Kind == 'r' ? List->AddRadioButton(c.Caption, c.SubItem, c.Level, 0, false, true, nullptr)
+                                    : List->AddCheckBox(c.Caption, c.SubItem, c.Level, false, true, false, nullptr);
+        RECT r{};
+        SendMessageA(List->Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+        auto hint = List->HintAt(r.right - 2, (r.top + r.bottom) / 2);
+        ASSERT_EQ(hint.has_value(), c.Hint.has_value());
+        if (!hint) continue;
+        EXPECT_EQ(hint->Index, index);
+        EXPECT_EQ(hint->Text, *c.Hint);
+        const int shift = c.WantTabs ? 1 : 0;
+        EXPECT_EQ(hint->Origin.x, r.left + c.Indent * column - shift);
+        EXPECT_EQ(hint->Origin.y, r.top + (r.bottom - r.top - wg.cy) / 2 - 1 - shift);
+        EXPECT_TRUE(EqualRect(&hint->Row, &r));
+    }
+    EXPECT_FALSE(List->HintAt(5, 240)) << "below the items";
+}
+
+// The hint appears when the mouse rests over such an item, placed over its text.
+TEST_F(NewCheckListBox, HintWindowAppearsOverTheItem) {
+    List->SetWidth(120);
+    List->WantTabs = true;
+    List->AddCheckBox("Short", "", 0, false, true, false, nullptr);
+    const int index = List->AddCheckBox("A caption &far too long for this narrow list", "", 0, false, true, false, nullptr);
+    Form->Show();
+    UpdateWindow(Form->Handle());
+    POINT p = ItemPoint(index, 60);
+    auto hint = List->HintAt(p.x, p.y);
+    ASSERT_TRUE(hint);
+    POINT screen = p;
+    ClientToScreen(List->Handle(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    Mouse(WM_MOUSEMOVE, p);
+    HWND tip = List->HintWindow();
+    ASSERT_TRUE(tip) << "no tooltip class";
+    const DWORD start = GetTickCount();
+    MSG m;
+    while (!IsWindowVisible(tip) && GetTickCount() - start < 10000) {
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        Sleep(10);
+    }
+    ASSERT_TRUE(IsWindowVisible(tip));
+    test::SaveScreenshot(test::ArtifactDir() + "\\NewCheckListBox-hint.png");
+    char text[256] = {};
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.lpszText = text;
+    ASSERT_TRUE(SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    EXPECT_STREQ(text, "A caption far too long for this narrow list");
+    RECT r{};
+    GetWindowRect(tip, &r);
+    POINT origin = hint->Origin;
+    ClientToScreen(List->Handle(), &origin);
+    EXPECT_EQ(r.left, origin.x);
+    EXPECT_EQ(r.top, origin.y);
+    // A click takes it away.
+    Mouse(WM_LBUTTONDOWN, p);
+    Mouse(WM_LBUTTONUP, p);
+    EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 } // namespace

@@ -1,0 +1,273 @@
+// docs/scripting.md: the hand-written chapters on the language and the events, and the reference
+// written from the tables the compiler checks scripts against (the library's declarations by
+// family, the events, the types and constants of the prelude, the classes and the built-ins).
+#include <map>
+#include <sstream>
+
+#include "compiler/ScriptDocs.h"
+#include "compiler/SectionReaders.h"
+#include "script/ScriptBuiltins.h"
+#include "script/ScriptEvents.h"
+#include "script/SetupScriptLibrary.h"
+
+namespace vs {
+
+namespace {
+
+using script::TLibraryGroup;
+
+struct TFamily {
+    TLibraryGroup Group;
+    const char* Title;
+};
+
+constexpr TFamily Families[] = {
+    {TLibraryGroup::ScriptDlg, "Script pages"},
+    {TLibraryGroup::Dialogs, "Folder and file dialogs"},
+    {TLibraryGroup::MsgBox, "Message box"},
+    {TLibraryGroup::FilesIniRegistry, "Files, INI files, environment, paths and registry"},
+    {TLibraryGroup::TempFiles, "Temporary files"},
+    {TLibraryGroup::InstallOps, "Installation operations"},
+    {TLibraryGroup::ShellLinks, "Shortcuts and type libraries"},
+    {TLibraryGroup::SetupState, "Setup state"},
+    {TLibraryGroup::Messages, "Messages"},
+    {TLibraryGroup::Numbers, "Numbers and file sizes"},
+    {TLibraryGroup::RuntimeLib, "Runtime library"},
+    {TLibraryGroup::DirsVersions, "Folders and version resources"},
+    {TLibraryGroup::WindowsDlls, "Windows, window messages and DLLs"},
+    {TLibraryGroup::WizardState, "Wizard, run state, previous data and text files"},
+};
+
+constexpr const char* kIntroduction = R"md(# Scripting
+
+<!-- Written by `vsc doc scripting` from the declarations the compiler checks scripts against; edit
+compiler/ScriptDocs.cpp and compiler/ScriptingDoc.cpp, not this file. -->
+
+A setup can carry a script in Pascal: functions that setup calls at fixed moments (the *event
+functions*), `check` functions that decide whether an entry is installed, and code constants
+(`{code:FunctionName|default}`) that compute a text at install time. The script is part of the
+project's `[code]` table, from a file beside the project or written in it:
+
+```toml
+[code]
+file = "setup.pas"
+```
+
+```toml
+[code]
+source = '''
+function InitializeSetup(): Boolean;
+begin
+  Result := MsgBox('Install now?', mbConfirmation, MB_YESNO) = IDYES;
+end;
+'''
+```
+
+The compiler checks the script when it builds the setup: every event function against its
+declaration, every call against the library below, every type. Errors are reported as
+`file:line:column: error: ...` (in the script file, or on the project's own lines for `source`);
+a setup is built only from a script without errors.
+
+## The language
+
+The script language is the Pascal of Delphi, for the parts an installer needs:
+
+- Types: `Integer` (`Longint`), `Cardinal`, `Int64`, `Byte`, `Word`, `Char`, `Boolean`, `String`
+  (byte strings in the setup's code page), `Extended` and `Double`; enumerations, subranges,
+  sets, records, static arrays (`array[1..3] of Integer`, more dimensions too) and dynamic ones
+  (`array of String`, sized with `SetArrayLength`), procedural types (`procedure of object` is
+  not needed: event properties take a script procedure), and the classes setup offers.
+- Declarations: `const` (typed constants too, arrays and records of constants), `type`, `var`
+  (global and local, a global with its initial value), `procedure` and `function` with value,
+  `const`, `var` and `out` parameters, nested routines, `forward` declarations; `external`
+  functions of a DLL
+  (`function MessageBeep(uType: Cardinal): Boolean; external 'MessageBeep@user32.dll stdcall';`,
+  or `'Name@files:mylib.dll cdecl'` for a DLL the setup carries, which setup extracts for it).
+- Statements: assignment, `if`, `case` (with ranges), `for ... to/downto`, `while`, `repeat`,
+  `with`, `break`, `continue`, `exit`, `try ... except ... end` (with `on E: Exception do`) and
+  `try ... finally ... end`, `raise Exception.Create('text')`.
+- Expressions: the Delphi operators and precedence (`and`, `or` and `not` are Boolean or bitwise
+  by their operands, evaluated short-circuit for Booleans), `in` for sets, string concatenation
+  with `+`, string indexing `S[1]`, `#13#10` character codes.
+
+What differs from Delphi:
+
+- There are no units: no `uses`, no `program` or `unit` header; the script is one list of
+  declarations, and an installer's script has no main block (`begin ... end.`).
+- Exceptions are of one class: `raise` takes only `Exception.Create(Message)`, handlers catch
+  only `Exception` (`on E: Exception do`, or a bare `except` with `GetExceptionMessage`).
+- Scripts declare no classes of their own (records and procedures do that work); they use the
+  classes setup offers. A nested routine cannot be passed as a procedure value.
+- Strings are ANSI byte strings of the setup's code page (double-byte code pages included):
+  `Length` counts bytes.
+- Names are not case-sensitive, as in Delphi; a script routine with an event's name must have
+  exactly the event's declaration.
+
+An exception the script does not catch ends the event call with the text "Runtime Error (at
+N:M):" and the message; what the user sees depends on the moment: during start-up setup ends with
+that message, in the wizard the error is shown and the page stays.
+
+## Event functions
+
+Setup calls these functions when the script defines them; one it does not define behaves as
+described under "default". The page numbers (`wpWelcome` ... `wpFinished`) and step numbers
+(`csStart` ... `csTerminate`) are constants of the prelude below.
+
+)md";
+
+constexpr const char* kChecksAndConstants = R"md(
+A `check` function is a Boolean function of the script, named by an entry's `check` key,
+optionally with one parameter (`check = "IsVersion('2')"` calls `function IsVersion(Param:
+String): Boolean` with the expanded text between the parentheses); the entry is installed only
+when it returns True. A code constant `{code:Name|default}` calls `function Name(Default: String):
+String` and stands for its result.
+
+)md";
+
+constexpr const char* kTrying = R"md(
+## Trying logic with `vsc script`
+
+`vsc script FILE.pas` compiles a Pascal program with the same compiler and runs its main block
+natively: the language, the runtime library and the functions of the library that need no
+Windows (paths, text, versions) behave as in setup, and `WriteLn(S)` writes to standard output.
+The exit code is 0 when the program ran, 1 for a compile error and 2 for an uncaught exception.
+
+```pascal
+var
+  S: String;
+begin
+  S := 'C:\Program Files\My Program\';
+  WriteLn(ExtractFileName(RemoveBackslash(S)));
+  WriteLn(ChangeFileExt('readme.txt', '.md'));
+end.
+```
+
+    $ vsc script try.pas
+    My Program
+    readme.md
+
+Functions that need a running setup (the wizard, the registry, message boxes) fail there with
+"... is not available in this program".
+
+## Debugging
+
+A runtime error reaches the user with its message ("Runtime Error (at N:M): ..."); while a
+script is being written it can show values with `MsgBox`, and its logic can be tried with
+`vsc script` first. Setup also accepts a debugger host's window on its command line
+(`/DEBUGWND=`): it then reports the lines it runs to the host and stops where the host asks.
+
+)md";
+
+std::string Code(const std::string& s)
+{
+    return "`" + s + "`";
+}
+
+std::string DeclName(const std::string& declaration)
+{
+    return script::ParseDecl(declaration).Name;
+}
+
+void WriteEvents(std::ostringstream& out)
+{
+    out << "| Event | When setup calls it |\n|---|---|\n";
+    for (const std::string& e : script::EventDeclarations())
+        out << "| " << Code(e) << " | " << ScriptEventDoc(DeclName(e)) << " |\n";
+}
+
+void WriteLibrary(std::ostringstream& out)
+{
+    const auto& functions = script::SetupLibraryFunctions();
+    out << "\n## The library\n\nThe " << functions.size()
+        << " functions setup offers a script, by family, with their declarations.\n";
+    for (const TFamily& f : Families) {
+        out << "\n### " << f.Title << "\n\n| Declaration | What it does |\n|---|---|\n";
+        for (const script::TLibraryFunction& fn : functions)
+            if (fn.Group == f.Group)
+                out << "| " << Code(fn.Declaration) << " | " << ScriptFunctionDoc(DeclName(fn.Declaration)) << " |\n";
+    }
+}
+
+// A declaration list such as an enumeration's names broken into lines of at most 100 characters.
+std::string Wrapped(const std::string& text)
+{
+    std::string out, line;
+    std::istringstream lines(text);
+    while (std::getline(lines, line)) {
+        while (line.size() > 100) {
+            const size_t cut = line.rfind(", ", 100);
+            if (cut == std::string::npos)
+                break;
+            out += line.substr(0, cut + 1) + "\n";
+            line = "    " + line.substr(cut + 2);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+void WritePrelude(std::ostringstream& out, const script::THost& host)
+{
+    out << "\n## Types and constants\n\nDeclared before every script (the message names of `TSetupMessageID` are "
+           "those of `SetupMessage`):\n\n```pascal";
+    for (const std::string& p : host.Prelude())
+        out << "\n" << Wrapped(p.front() == '\n' ? p.substr(1) : p);
+    out << "```\n";
+}
+
+void WriteClasses(std::ostringstream& out, const script::THost& host)
+{
+    out << "\n## Classes\n\n";
+    if (!host.Variables().empty()) {
+        out << "Global variables:";
+        for (const auto& v : host.Variables())
+            out << " " << Code(v.Name + ": " + v.Type) << ";";
+        out << "\n\n";
+    }
+    if (host.ClassList().empty()) {
+        out << "This build offers no classes.\n";
+        return;
+    }
+    for (const auto& c : host.ClassList()) {
+        out << "\n### " << c.Name << (c.Parent.empty() ? "" : " (" + c.Parent + ")") << "\n\n"
+            << ScriptClassDoc(c.Name) << "\n";
+        std::string members;
+        for (const auto& p : host.Properties())
+            if (p.Class == c.Name)
+                members += "| " + Code(p.Declaration) + " | " + (p.Writable ? "" : "read-only") + " |\n";
+        for (const std::string& d : host.Declarations()) {
+            const script::TDecl decl = script::ParseDecl(d);
+            if (decl.Class == c.Name)
+                members += "| " + Code(d) + " | |\n";
+        }
+        if (!members.empty())
+            out << "\n| Member | |\n|---|---|\n" << members;
+    }
+}
+
+void WriteBuiltins(std::ostringstream& out)
+{
+    out << "\n## Built-in routines\n\nThe language's own routines, available everywhere (those that take any "
+           "type are written with Ordinal, Number, Array or Set):\n\n";
+    for (const script::TBuiltin& b : script::Builtins())
+        out << "- " << Code(b.Declaration) << "\n";
+}
+
+} // namespace
+
+std::string ScriptingMarkdown()
+{
+    const script::THost& host = SetupScriptHost();
+    std::ostringstream out;
+    out << kIntroduction;
+    WriteEvents(out);
+    out << kChecksAndConstants;
+    WriteLibrary(out);
+    WritePrelude(out, host);
+    WriteClasses(out, host);
+    WriteBuiltins(out);
+    out << kTrying;
+    return out.str();
+}
+
+} // namespace vs

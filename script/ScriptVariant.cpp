@@ -1,0 +1,276 @@
+#include "script/ScriptVariant.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "script/ScriptBuiltins.h"
+#include "system/Exceptions.h"
+
+namespace vs::script {
+
+namespace {
+
+const char* TypeName(int32_t code)
+{
+    switch (code) {
+    case varEmpty: return "Empty";
+    case varNull: return "Null";
+    case varSmallint: return "Smallint";
+    case varInteger: return "Integer";
+    case varSingle: return "Single";
+    case varDouble: return "Double";
+    case varCurrency: return "Currency";
+    case varBoolean: return "Boolean";
+    case varShortInt: return "ShortInt";
+    case varByte: return "Byte";
+    case varWord: return "Word";
+    case varLongWord: return "LongWord";
+    case varInt64: return "Int64";
+    case varString: return "String";
+    default: return "Unknown";
+    }
+}
+
+const char* TargetName(int32_t target)
+{
+    static const char* const names[VariantTargetCount] = {"Integer", "Int64", "Double", "String", "Boolean"};
+    return target >= 0 && target < VariantTargetCount ? names[target] : "Unknown";
+}
+
+[[noreturn]] void CannotConvert(int32_t code, const char* to)
+{
+    throw EConvertError(std::string("Could not convert variant of type (") + TypeName(code) + ") into type (" + to + ")");
+}
+
+bool IsFloat(int32_t code) { return code == varSingle || code == varDouble || code == varCurrency; }
+bool IsInt(int32_t code)
+{
+    return code == varSmallint || code == varInteger || code == varShortInt || code == varByte || code == varWord ||
+           code == varLongWord || code == varInt64;
+}
+
+std::string_view TextOf(const TValue& v) { return v.S ? std::string_view(v.S->Text) : std::string_view(); }
+
+// A string read as a number: an integer where it is one, else a floating value.
+bool ParseNumber(std::string_view s, bool& integral, int64_t& i, double& d)
+{
+    std::string t(s);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    size_t a = 0;
+    while (a < t.size() && t[a] == ' ') ++a;
+    t = t.substr(a);
+    if (t.empty() || t.find_first_of("xXnN") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    if (!*end && errno == 0) {
+        integral = true;
+        i = v;
+        return true;
+    }
+    d = std::strtod(t.c_str(), &end);
+    if (*end) return false;
+    integral = false;
+    return true;
+}
+
+// The Variant as a number for arithmetic and comparison: an integer, or a floating value.
+void Numeric(const TValue& v, bool& integral, int64_t& i, double& d, const char* to)
+{
+    const int32_t c = v.Index;
+    integral = true;
+    if (c == varEmpty) i = 0;
+    else if (c == varBoolean) i = v.L ? -1 : 0;
+    else if (IsInt(c)) i = v.L;
+    else if (IsFloat(c)) {
+        integral = false;
+        d = v.F;
+    } else if (c == varString) {
+        if (!ParseNumber(TextOf(v), integral, i, d)) CannotConvert(c, to);
+    } else CannotConvert(c, to);
+}
+
+TValue IntVariant(int64_t v)
+{
+    TValue r(TKind::Var);
+    r.L = v;
+    r.Index = v >= INT32_MIN && v <= INT32_MAX ? varInteger : varInt64;
+    return r;
+}
+
+TValue FloatVariant(double v)
+{
+    TValue r(TKind::Var);
+    r.F = v;
+    r.Index = varDouble;
+    return r;
+}
+
+} // namespace
+
+bool VariantSourceKind(int32_t code, TKind& kind)
+{
+    if (code == varEmpty || code == varNull || code == varSmallint || code == varInteger || code == varBoolean ||
+        code == varShortInt || code == varByte || code == varWord)
+        kind = TKind::I32;
+    else if (code == varLongWord || code == varInt64) kind = TKind::I64;
+    else if (IsFloat(code)) kind = TKind::F64;
+    else if (code == varString) kind = TKind::Str;
+    else return false;
+    return true;
+}
+
+TKind VariantTargetKind(int32_t target)
+{
+    switch (target) {
+    case vtInt64: return TKind::I64;
+    case vtDouble: return TKind::F64;
+    case vtString: return TKind::Str;
+    default: return TKind::I32;
+    }
+}
+
+TValue MakeVariant(const TValue& from, int32_t code)
+{
+    TValue r(TKind::Var);
+    TKind k = TKind::I32;
+    if (!VariantSourceKind(code, k)) CannotConvert(code, "Variant");
+    r.Index = code;
+    if (code == varEmpty || code == varNull) return r;
+    switch (k) {
+    case TKind::I32: r.L = code == varBoolean ? (from.I != 0) : from.I; break;
+    case TKind::I64: r.L = from.L; break;
+    case TKind::F64: r.F = from.F; break;
+    default:
+        // The string is shared, as strings are.
+        r.S = from.S;
+        if (r.S) ++r.S->Rc;
+        break;
+    }
+    return r;
+}
+
+TValue VariantAs(const TValue& v, int32_t target)
+{
+    const int32_t c = v.Index;
+    const char* to = TargetName(target);
+    if (c == varNull) CannotConvert(c, to);
+    switch (target) {
+    case vtString: {
+        if (c == varString) return TValue::String(TextOf(v));
+        if (c == varEmpty) return TValue::String("");
+        if (c == varBoolean) return TValue::String(v.L ? "True" : "False");
+        if (IsInt(c)) return TValue::String(std::to_string(v.L));
+        if (IsFloat(c)) return TValue::String(FloatText(v.F));
+        CannotConvert(c, to);
+    }
+    case vtBoolean: {
+        if (c == varString) {
+            const std::string_view s = TextOf(v);
+            if (s.size() == 4 && (s[0] | 0x20) == 't' && (s[1] | 0x20) == 'r' && (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 'e') return TValue::Int(1);
+            if (s.size() == 5 && (s[0] | 0x20) == 'f' && (s[1] | 0x20) == 'a' && (s[2] | 0x20) == 'l' && (s[3] | 0x20) == 's' && (s[4] | 0x20) == 'e')
+                return TValue::Int(0);
+        }
+        bool integral;
+        int64_t i = 0;
+        double d = 0;
+        Numeric(v, integral, i, d, to);
+        return TValue::Int(integral ? i != 0 : d != 0);
+    }
+    default: {
+        bool integral;
+        int64_t i = 0;
+        double d = 0;
+        Numeric(v, integral, i, d, to);
+        if (target == vtDouble) return TValue::Float(integral ? static_cast<double>(i) : d);
+        if (!integral) {
+            // Rounded as Round does: to the even neighbour at a half.
+            const double r = std::nearbyint(d);
+            if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) CannotConvert(c, to);
+            i = static_cast<int64_t>(r);
+        }
+        if (target == vtInt64) return TValue::Int64(i);
+        return TValue::Int(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(i))));
+    }
+    }
+}
+
+TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
+{
+    if (a.Index == varNull || b.Index == varNull) {
+        TValue r(TKind::Var);
+        r.Index = varNull;
+        return r;
+    }
+    if (op == TVariantOp::Add && a.Index == varString && b.Index == varString) {
+        TValue r(TKind::Var);
+        r.Index = varString;
+        const TValue s = TValue::String(std::string(TextOf(a)) + std::string(TextOf(b)));
+        r.S = s.S;
+        if (r.S) ++r.S->Rc;
+        return r;
+    }
+    bool ai, bi;
+    int64_t x = 0, y = 0;
+    double p = 0, q = 0;
+    Numeric(a, ai, x, p, "Double");
+    Numeric(b, bi, y, q, "Double");
+    // A string operand makes the sum a floating value, as it does in Delphi.
+    const bool floating = !ai || !bi || a.Index == varString || b.Index == varString || op == TVariantOp::Div;
+    if (op == TVariantOp::IntDiv || op == TVariantOp::Mod) {
+        if (!ai) x = static_cast<int64_t>(std::nearbyint(p));
+        if (!bi) y = static_cast<int64_t>(std::nearbyint(q));
+        if (y == 0) throw EScriptEngineError("divide by Zero");
+        if (y == -1) return IntVariant(op == TVariantOp::Mod ? 0 : static_cast<int64_t>(0 - static_cast<uint64_t>(x)));
+        return IntVariant(op == TVariantOp::Mod ? x % y : x / y);
+    }
+    if (floating) {
+        const double u = ai ? static_cast<double>(x) : p, v = bi ? static_cast<double>(y) : q;
+        switch (op) {
+        case TVariantOp::Add: return FloatVariant(u + v);
+        case TVariantOp::Sub: return FloatVariant(u - v);
+        case TVariantOp::Mul: return FloatVariant(u * v);
+        default:
+            if (v == 0) throw EScriptEngineError("divide by Zero");
+            return FloatVariant(u / v);
+        }
+    }
+    // Integers grow into Int64 where the result needs it.
+    const uint64_t ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y);
+    switch (op) {
+    case TVariantOp::Add: return IntVariant(static_cast<int64_t>(ux + uy));
+    case TVariantOp::Sub: return IntVariant(static_cast<int64_t>(ux - uy));
+    default: return IntVariant(static_cast<int64_t>(ux * uy));
+    }
+}
+
+TValue VariantNegate(const TValue& a)
+{
+    if (a.Index == varNull) return a;
+    bool integral;
+    int64_t i = 0;
+    double d = 0;
+    Numeric(a, integral, i, d, "Double");
+    if (!integral || a.Index == varString) return FloatVariant(-(integral ? static_cast<double>(i) : d));
+    return IntVariant(static_cast<int64_t>(0 - static_cast<uint64_t>(i)));
+}
+
+int VariantCompare(const TValue& a, const TValue& b)
+{
+    // Null sorts before every other value and equals only itself.
+    if (a.Index == varNull || b.Index == varNull) return a.Index == b.Index ? 0 : a.Index == varNull ? -1 : 1;
+    if ((a.Index == varString || a.Index == varEmpty) && (b.Index == varString || b.Index == varEmpty))
+        return CompareText(TextOf(a), TextOf(b));
+    bool ai, bi;
+    int64_t x = 0, y = 0;
+    double p = 0, q = 0;
+    Numeric(a, ai, x, p, "Double");
+    Numeric(b, bi, y, q, "Double");
+    if (ai && bi) return x < y ? -1 : x > y ? 1 : 0;
+    const double u = ai ? static_cast<double>(x) : p, v = bi ? static_cast<double>(y) : q;
+    return u < v ? -1 : u > v ? 1 : 0;
+}
+
+} // namespace vs::script

@@ -1,0 +1,38 @@
+// Variants: values whose type travels with them. A Variant register or item has the kind Var;
+// its Index is the value's type code (Delphi's VarType numbers) and its payload the value:
+// every integer and Boolean in L, a floating value in F, a string in S.
+#pragma once
+#include <cstdint>
+
+#include "script/ScriptValue.h"
+
+namespace vs::script {
+
+// Delphi's type codes.
+enum : int32_t {
+    varEmpty = 0, varNull = 1, varSmallint = 2, varInteger = 3, varSingle = 4, varDouble = 5, varCurrency = 6,
+    varBoolean = 11, varShortInt = 16, varByte = 17, varWord = 18, varLongWord = 19, varInt64 = 20,
+    varString = VariantStringCode
+};
+
+// What a Variant is read as (the operand of VGET).
+enum TVariantTarget : int32_t { vtInteger = 0, vtInt64 = 1, vtDouble = 2, vtString = 3, vtBoolean = 4 };
+constexpr int32_t VariantTargetCount = 5;
+
+// The value kind a type code's payload comes from (VSET's source), or false for codes VSET
+// does not make.
+bool VariantSourceKind(int32_t code, TKind& kind);
+TKind VariantTargetKind(int32_t target);
+
+// A Variant of the type code from a value of its kind (an Empty or Null ignores the value).
+TValue MakeVariant(const TValue& from, int32_t code);
+// The Variant read as the target; raises EConvertError when it cannot be.
+TValue VariantAs(const TValue& v, int32_t target);
+
+enum class TVariantOp { Add, Sub, Mul, Div, IntDiv, Mod };
+TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b);
+TValue VariantNegate(const TValue& a);
+// -1, 0 or 1; raises EConvertError for values that do not compare.
+int VariantCompare(const TValue& a, const TValue& b);
+
+} // namespace vs::script

@@ -1,0 +1,335 @@
+// vsdbg driving real setups under Wine: break points at script lines and entries, stepping over
+// and into, variables by name (globals, locals, parameters, record fields), constants evaluated
+// with "code" refused, the entry notifications in install order with the gaps of version-filtered
+// entries, a script error's text and line, and detaching so that setup runs on to its end.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <sstream>
+
+#include "InstallTestSupport.h"
+#include "SetupRunner.h"
+
+using namespace vs;
+using namespace vs::test;
+
+namespace {
+
+// The markers {L:name} in the script name its lines for the expectations below.
+const char* const kProject = R"(
+[setup]
+app_name = "Debugger Test"
+app_version = "1.0"
+default_dir_name = "{tmp}\\DebuggerTest"
+options = ["no-uninstallable"]
+app_mutex = ["VsDebuggerTestMutex"]
+show_language_dialog = "no"
+[[languages]]
+name = "english"
+[[install-delete]]
+name = "{app}\\old.tmp"
+type = "files"
+[[uninstall-delete]]
+name = "{app}\\made.log"
+type = "files"
+[[dirs]]
+name = "{app}\\data"
+[[files]]
+source = "one.txt"
+dest_dir = "{app}"
+[[files]]
+source = "two.txt"
+dest_dir = "{app}"
+only_below_version = { windows = "0", nt = "4.0" }
+[[files]]
+source = "three.txt"
+dest_dir = "{app}"
+[[ini]]
+filename = "{app}\\settings.ini"
+section = "Paths"
+key = "Home"
+value = "{app}"
+[[registry]]
+root = "HKCU"
+subkey = "Software\\Vell Setup Tests\\Debugger Test"
+value_name = "Dir"
+value_type = "string"
+value_data = "{code:AppValue|reg}"
+[code]
+source = '''
+type
+  TInfo = record
+    Name: String;
+    Count: Integer;
+  end;
+var
+  Info: TInfo;
+  Total: Integer;
+function Twice(N: Integer): Integer;
+var T: Integer;
+begin
+  T := N * 2;             { L:twice }
+  Result := T;            { L:twice-result }
+end;
+function InitializeSetup: Boolean;
+var Local: Integer;
+begin
+  Local := Twice(21);     { L:init }
+  Info.Name := 'vell';    { L:init-name }
+  Info.Count := Local;    { L:init-count }
+  Total := Local + 1;     { L:init-total }
+  Result := True;         { L:init-result }
+end;
+function AppValue(Param: String): String;
+begin
+  Total := 999;           { L:code }
+  Result := Param + '!';
+end;
+'''
+)";
+
+const char* const kErrorProject = R"(
+[setup]
+app_name = "Debugger Error Test"
+app_version = "1.0"
+default_dir_name = "{tmp}\\DebuggerErrorTest"
+options = ["no-uninstallable"]
+show_language_dialog = "no"
+[[languages]]
+name = "english"
+[code]
+source = '''
+function InitializeSetup: Boolean;
+var Zero: Integer;
+begin
+  Zero := 0;
+  Result := 10 div Zero > 1;   { L:error }
+end;
+'''
+)";
+
+// The project file's line of a marker.
+int LineOf(const std::string& project, const std::string& marker)
+{
+    std::istringstream in(project);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (line.find("{ L:" + marker + " }") != std::string::npos) return n;
+    }
+    ADD_FAILURE() << "no marker " << marker;
+    return -1;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// The lines that start with one of the prefixes, in order.
+std::vector<std::string> Only(const std::vector<std::string>& lines, std::initializer_list<const char*> prefixes)
+{
+    std::vector<std::string> r;
+    for (const std::string& l : lines)
+        for (const char* p : prefixes)
+            if (l.rfind(p, 0) == 0) {
+                r.push_back(l);
+                break;
+            }
+    return r;
+}
+
+struct TDebugRun {
+    std::vector<std::string> Output; // vsdbg's lines
+    std::vector<std::string> Boxes;  // texts of the message boxes answered
+    std::optional<DWORD> ExitCode;
+};
+
+class DebuggerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Work = new TTestDir("debugger");
+        Setup = BuildSetup(*Work, kProject, "vs-debugger.exe", {{"one.txt", "1"}, {"two.txt", "2"}, {"three.txt", "3"}},
+                           kSetupProgram, "--debug-info \"" + (*Work / "setup.dbg") + "\"");
+    }
+    static void TearDownTestSuite()
+    {
+        Setup.reset();
+        delete Work;
+        Work = nullptr;
+    }
+
+    // Runs vsdbg with these commands on the setup (silent, into a folder of the run's own);
+    // message boxes are answered with their first button.
+    static TDebugRun Debug(const TTestDir& run, const TBuiltSetup& setup, const std::string& debugInfo,
+                           const std::string& commands)
+    {
+        run.WriteFile("commands.txt", commands);
+        const std::string log = run / "vsdbg.log";
+        TEnvScope tmp("TMP", run.Path()), temp("TEMP", run.Path());
+        const std::string cmd = "cmd.exe /c \"\"" + ProgramDir() + "..\\compiler\\vsdbg.exe\" --commands \"" +
+                                (run / "commands.txt") + "\" --debug-info \"" + debugInfo + "\" \"" + setup.ExePath() +
+                                "\" /VERYSILENT \"/DIR=" + (run / "app") + "\" > \"" + log + "\" 2>&1\"";
+        TDebugRun r;
+        TTestProcess p(cmd);
+        while (p.Running()) {
+            auto box = WaitForWindow(p, 90s);
+            if (!box) break;
+            r.Boxes.push_back(box->Text());
+            if (box->Buttons.empty() || !PressButton(*box, box->Buttons[0].Text) || r.Boxes.size() > 5) {
+                ADD_FAILURE() << "cannot answer \"" << box->Text() << "\"";
+                p.Kill();
+                break;
+            }
+            for (int i = 0; i < 200 && IsWindow(box->Handle) && p.Running(); ++i) Sleep(25);
+        }
+        r.ExitCode = p.Wait(90s);
+        r.Output = Lines(ReadWholeFile(log));
+        return r;
+    }
+    TDebugRun Debug(const TTestDir& run, const std::string& commands)
+    {
+        return Debug(run, *Setup, *Work / "setup.dbg", commands);
+    }
+    static std::string At(const std::string& marker) { return "project.toml:" + std::to_string(LineOf(kProject, marker)); }
+
+    static TTestDir* Work;
+    static std::optional<TBuiltSetup> Setup;
+};
+
+TTestDir* DebuggerTest::Work = nullptr;
+std::optional<TBuiltSetup> DebuggerTest::Setup;
+
+TEST_F(DebuggerTest, BreakPrintStepOverAndIntoThenDetach)
+{
+    ASSERT_TRUE(Setup);
+    TTestDir run("debugger-steps");
+    TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
+    const TDebugRun r = Debug(run, "break " + At("init-count") +
+                                       "\ncontinue\n"
+                                       "print Local\nprint info.name\nprint Info.Count\nprint Total\nprint Nobody\n"
+                                       "next\nprint Info.Count\n"
+                                       "step\n"
+                                       "detach\n");
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
+    EXPECT_TRUE(r.Boxes.empty());
+    const std::vector<std::string> want = {
+        "break " + At("init-count"),
+        "connected",
+        "line " + At("init"),
+        // Into Twice, not paused: continue stops only at the break point.
+        "line " + At("twice"),
+        "line " + At("twice-result"),
+        "line " + At("init-name"),
+        "line " + At("init-count") + " [paused]",
+        "Local = 42",
+        "Info.name = 'vell'",
+        "Info.Count = 0",
+        "Total = 0",
+        "error: no variable \"Nobody\" here (in InitializeSetup or the globals)",
+        "line " + At("init-total") + " [paused]",
+        "Info.Count = 42",
+        "line " + At("init-result") + " [paused]",
+        "detached",
+        "exit code 0",
+    };
+    EXPECT_EQ(r.Output, want);
+    EXPECT_TRUE(FileExistsA(run / "app\\one.txt"));
+}
+
+TEST_F(DebuggerTest, StepIntoACallAndOverIt)
+{
+    ASSERT_TRUE(Setup);
+    struct TCase {
+        const char* Name;
+        const char* Commands;
+        std::vector<std::string> Lines; // the script lines vsdbg reports up to the detach
+    };
+    const TCase cases[] = {
+        {"into", "step\nstep\nprint N\nstep\nprint T\ndetach\n",
+         {"line " + At("init") + " [paused]", "line " + At("twice") + " [paused]", "N = 21",
+          "line " + At("twice-result") + " [paused]", "T = 42"}},
+        {"over", "step\nnext\nprint Local\ndetach\n",
+         {"line " + At("init") + " [paused]", "passing " + At("twice"), "passing " + At("twice-result"),
+          "line " + At("init-name") + " [paused]", "Local = 42"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestDir run(std::string("debugger-") + c.Name);
+        TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
+        const TDebugRun r = Debug(run, c.Commands);
+        EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
+        std::vector<std::string> seen;
+        for (const std::string& l : r.Output) {
+            if (l == "detached") break;
+            if (l != "connected") seen.push_back(l);
+        }
+        EXPECT_EQ(seen, c.Lines);
+    }
+}
+
+TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
+{
+    ASSERT_TRUE(Setup);
+    TTestDir run("debugger-entries");
+    TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
+    const TDebugRun r = Debug(run, "break entry file 2\ncontinue\n"
+                                   "eval {app}\\x\n"
+                                   "eval {code:AppValue|x}\n"
+                                   "eval {nosuchconstant}\n"
+                                   "print Total\n"
+                                   "continue\n");
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
+    const std::vector<std::string> want = {
+        "entry installdelete 0",
+        "entry uninstalldelete 0",
+        "entry directory 0",
+        "entry file 0",
+        // The second file is dropped by its version limit: no notification, and the third keeps its number.
+        "entry file 2 [paused]",
+        "entry ini 0",
+        "entry registry 0",
+    };
+    EXPECT_EQ(Only(r.Output, {"entry "}), want);
+    const std::vector<std::string> answers = {
+        "{app}\\x = " + (run / "app") + "\\x",
+        "{code:AppValue|x} = error: Cannot evaluate \"code\" constant because of possible side effects",
+    };
+    const std::vector<std::string> evals = Only(r.Output, {"{app}", "{code:"});
+    EXPECT_EQ(evals, answers);
+    EXPECT_EQ(Only(r.Output, {"{nosuchconstant} = error: "}).size(), 1u);
+    // The refused evaluation did not run AppValue (it sets Total to 999); the registry entry did.
+    EXPECT_EQ(Only(r.Output, {"Total = "}), std::vector<std::string>{"Total = 43"});
+    EXPECT_STREQ(RegValue(HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test", "Dir").second.c_str(), "reg!");
+    EXPECT_TRUE(FileExistsA(run / "app\\three.txt"));
+    EXPECT_FALSE(FileExistsA(run / "app\\two.txt"));
+    // The commands ran out: vsdbg detached and setup finished; the connection was closed before.
+    EXPECT_EQ(r.Output.back(), "exit code 0");
+}
+
+TEST_F(DebuggerTest, AScriptErrorArrivesWithItsTextAndLine)
+{
+    TTestDir work("debugger-error");
+    auto setup = BuildSetup(work, kErrorProject, "vs-debugger-error.exe", {}, kSetupProgram,
+                            "--debug-info \"" + (work / "setup.dbg") + "\"");
+    ASSERT_TRUE(setup);
+    TTestDir run("debugger-error-run");
+    const TDebugRun r = Debug(run, *setup, work / "setup.dbg", "continue\n");
+    const std::string at = "project.toml:" + std::to_string(LineOf(kErrorProject, "error"));
+    EXPECT_EQ(Only(r.Output, {"error "}), std::vector<std::string>{"error " + at + ": divide by Zero"});
+    // Setup itself ends as without a debugger: the error's box, exit code 1.
+    ASSERT_EQ(r.Boxes.size(), 1u);
+    EXPECT_NE(r.Boxes[0].find("divide by Zero"), std::string::npos) << r.Boxes[0];
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(1));
+    EXPECT_EQ(r.Output.back(), "exit code 1");
+}
+
+} // namespace
