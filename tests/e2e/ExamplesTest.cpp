@@ -104,8 +104,9 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
     const TSetupRun install = RunSetupProgram(*setup, "/VERYSILENT \"/DIR=" + app + "\"", temp);
     ASSERT_EQ(install.ExitCode, std::optional<DWORD>(0)) << (install.Box ? install.Box->Text() : "");
     ASSERT_TRUE(FileExistsA(app + "\\unins000.exe"));
-    if (kInstalled.count(name))
+    if (kInstalled.count(name)) {
         for (const std::string& file : kInstalled.at(name)) EXPECT_TRUE(FileExistsA(app + "\\" + file)) << file;
+    }
     const std::string installed = SnapshotDifferences(before, TakeSnapshot(scope));
     for (const auto& [root, key] : ownKeys) EXPECT_NE(installed.find(key), std::string::npos) << installed;
 

@@ -111,15 +111,6 @@ void PlaceUninstaller(const std::string& Exe, const std::string& MessagesImage, 
     WriteWholeFile(Exe, std::string(f.Data.begin(), f.Data.end()));
 }
 
-bool WaitUntil(const std::function<bool()>& Condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!Condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Sleep(kPollMs);
-    }
-    return true;
-}
-
 TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& TempDir,
                              const std::vector<std::string>& Answers) {
     TEnvScope tmp("TMP", TempDir), temp("TEMP", TempDir);

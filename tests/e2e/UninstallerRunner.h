@@ -35,8 +35,6 @@ struct TUninstallRun {
 TUninstallRun RunUninstaller(const std::string& CommandLine, const std::string& TempDir,
                              const std::vector<std::string>& Answers = {});
 
-// Waits (up to 30 s) until Condition holds; false when it never did.
-bool WaitUntil(const std::function<bool()>& Condition);
 
 // Every file and directory under Dir (directories with a trailing backslash), relative to it.
 std::vector<std::string> ListTree(const std::string& Dir);

@@ -76,15 +76,6 @@ std::string WindowText(HWND w) {
     return buffer;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, Ms timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 namespace {
 
 struct TClassSearch {

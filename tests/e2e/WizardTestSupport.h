@@ -28,8 +28,6 @@ void SaveArtifact(const std::string& name);
 void SavePicture(const TWindowInfo& window, const std::string& name);
 // A window's text (WM_GETTEXT), also of another process's window.
 std::string WindowText(HWND w);
-// Waits until Condition holds (re-checked every 20 ms); false after the time-out.
-bool WaitUntil(const std::function<bool()>& condition, Ms timeout = 10s);
 // The process's first top-level window of that class, visible or not (nullptr when there is none):
 // "TWizardForm", "TMainForm".
 HWND FindWindowOfClass(const TTestProcess& p, const char* className);

@@ -71,6 +71,9 @@ std::vector<TWindowInfo> ProcessWindows(DWORD processId);
 std::vector<TWindowInfo> ProcessTreeWindows(DWORD processId);
 TWindowInfo ReadWindow(HWND window);
 
+// Waits until Condition holds (re-checked every 20 ms); false after the time-out.
+bool WaitUntil(const std::function<bool()>& condition, Ms timeout = 30s);
+
 // Waits until the process, or one it started, shows a window for which Match is true (default: any dialog of class
 // "#32770"); nothing when the time ran out or the process ended first.
 std::optional<TWindowInfo> WaitForWindow(const TTestProcess& process, Ms timeout = 30s,

@@ -117,6 +117,15 @@ std::vector<TWindowInfo> ProcessTreeWindows(DWORD processId) {
     return out;
 }
 
+bool WaitUntil(const std::function<bool()>& condition, Ms timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 std::optional<TWindowInfo> WaitForWindow(const TTestProcess& process, Ms timeout,
                                          const std::function<bool(const TWindowInfo&)>& match) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
