@@ -225,6 +225,7 @@ const std::vector<TClassMember>& SetupClassMembers()
         {M::ReadWrite, "TCustomLabel", "property WordWrap: Boolean;"},
         {M::ReadWrite, "TCustomLabel", "property Alignment: TAlignment;"},
         {M::ReadWrite, "TCustomLabel", "property FocusControl: TWinControl;"},
+        {M::ReadWrite, "TCustomLabel", "property OnClick: TNotifyEvent;"},
         {M::Method, "TLabel", "constructor TLabel.Create(AOwner: TComponent);"},
 
         {M::ReadWrite, "TCustomEdit", "property Text: String;"},
@@ -286,6 +287,7 @@ const std::vector<TClassMember>& SetupClassMembers()
         {M::ReadWrite, "TNewStaticText", "property AutoSize: Boolean;"},
         {M::ReadWrite, "TNewStaticText", "property WordWrap: Boolean;"},
         {M::ReadWrite, "TNewStaticText", "property FocusControl: TWinControl;"},
+        {M::ReadWrite, "TNewStaticText", "property OnClick: TNotifyEvent;"},
         {M::Method, "TNewStaticText", "constructor TNewStaticText.Create(AOwner: TComponent);"},
 
         {M::Method, "TNewCheckListBox", "constructor TNewCheckListBox.Create(AOwner: TComponent);"},

@@ -10,6 +10,7 @@
 #include "controls/NewCheckListBox.h"
 #include "controls/NewDirectoryListBox.h"
 #include "controls/NewDriveComboBox.h"
+#include "controls/NewStaticText.h"
 #include "script/win32/ScriptControlKindsWin32.h"
 #include "script/win32/ScriptObjectsWin32.h"
 #include "ui/Buttons.h"
@@ -388,7 +389,11 @@ void InstallEvent(TScriptObjects& r, TControlObject& o, const std::string& event
                 fire();
                 if (ui::TForm* f = o.Control ? FormOf(o.Control) : nullptr) f->ModalResult = o.ModalResult;
             };
-        } else c->OnClick = handler;
+        } else {
+            c->OnClick = handler;
+            // A text tells its parent of clicks only with SS_NOTIFY.
+            if (dynamic_cast<ui::TNewStaticText*>(c)) c->SetStyleBit(SS_NOTIFY, proc != 0);
+        }
     } else if (event == "OnChange") {
         if (auto* edit = dynamic_cast<ui::TEdit*>(c)) edit->OnChange = handler;
         else if (auto* combo = dynamic_cast<ui::TComboBox*>(c)) combo->OnChange = handler;

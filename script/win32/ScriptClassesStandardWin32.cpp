@@ -87,6 +87,8 @@ void BindStandardControls(const TBinder& b)
 {
     StaticTextMembers(b, "TCustomLabel");
     StaticTextMembers(b, "TNewStaticText");
+    Event(b, "TCustomLabel", "OnClick");
+    Event(b, "TNewStaticText", "OnClick");
     b.Property("TCustomLabel", "Alignment",
                [](TExec&, TValue* a, TValue* r) {
                    if (auto* p = dynamic_cast<ui::TNewPathLabel*>(&C(a))) r->I = p->Alignment == DT_RIGHT ? 1 : p->Alignment == DT_CENTER ? 2 : 0;

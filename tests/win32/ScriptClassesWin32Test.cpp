@@ -397,6 +397,31 @@ begin
   Result := Result + B(P.Color = clBtnFace);
 end;
 
+var LabelClicks: Integer;
+
+procedure LabelClicked(Sender: TObject);
+begin
+  LabelClicks := LabelClicks + 1;
+end;
+
+// A text with a click handler tells of clicks on it (the usual link to a web page).
+function LabelClick: String;
+var L: TNewStaticText;
+begin
+  L := TNewStaticText.Create(Form);
+  L.Parent := Form;
+  L.Caption := 'www.example.com';
+  L.Cursor := crHandPoint;
+  L.OnClick := @LabelClicked;
+  SendMessageA(L.Handle, 513, 1, 0); // WM_LBUTTONDOWN
+  SendMessageA(L.Handle, 514, 0, 0); // WM_LBUTTONUP
+  Result := IntToStr(LabelClicks);
+  L.OnClick := nil;
+  SendMessageA(L.Handle, 513, 1, 0);
+  SendMessageA(L.Handle, 514, 0, 0);
+  Result := Result + IntToStr(LabelClicks);
+end;
+
 // A label's partner destroyed first is taken off the label.
 function PartnerGone: String;
 var L: TLabel; E: TEdit;
@@ -441,6 +466,7 @@ end;
         {"Cursors", "1-211"},
         {"CheckedClicks", "22 32 1"},
         {"PartnerGone", "cleared"},
+        {"LabelClick", "11"},
         {"Colors", "11110000FF1"},
         {"Aligned", "0,0,300,30 0,180,300,20 0,30,50,150 50,30,250,150 | 0,220,300,40 50,30,250,190"},
         {"NamesAndValues", "D:\\y Mode []  PATH=D:\\y,plain"},
