@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include <cctype>
 #include <regex>
 
 #include "InstallTestSupport.h"
@@ -113,8 +114,13 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
     ExpectRemovedWithoutResidue(app, temp, scope, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()),
-                         [](const auto& info) { return info.param; });
+// A test name has only letters, digits and underscores: "script-pages" runs as script_pages.
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()), [](const auto& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
 
 } // namespace
 } // namespace vs::test
