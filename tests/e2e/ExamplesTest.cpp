@@ -3,11 +3,11 @@
 // registry keys compared are those the project's [[registry]] entries name (their first level, or
 // "Software\Publisher"; root written before subkey, as the examples do), so a new example is
 // covered without listing what it writes.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
 
-#include <cctype>
 #include <regex>
 
 #include "InstallTestSupport.h"
@@ -114,13 +114,14 @@ TEST_P(ExampleResidue, InstallsSilentlyAndUninstallsWithoutResidue) {
     ExpectRemovedWithoutResidue(app, temp, scope, before);
 }
 
-// A test name has only letters, digits and underscores: "script-pages" runs as script_pages.
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()), [](const auto& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleResidue, ::testing::ValuesIn(ExampleNames()),
+                         [](const auto& info) {
+                             // Test names take letters, digits and underscores only.
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace vs::test
