@@ -43,12 +43,25 @@ void PrintDiagnostics(const vs::TDiagnostics& diag, const TOptions& o)
             std::fprintf(stderr, "%s\n", vs::FormatDiagnostic(d).c_str());
 }
 
-void WriteDebugInfo(const std::filesystem::path& file, const std::string& bytes)
+// Compiles the setup and writes the script's debug information to File: a file that cannot be
+// written fails before the output directory changes, and a failed compilation leaves no file.
+void CompileWithDebugInfo(const vs::TProject& project, const vs::TCompileOptions& co, const std::filesystem::path& file)
 {
+    const auto fail = [&] { return vs::EInOutError(vs::ioerr::WriteFault, "cannot write \"" + vs::PathToUtf8(file) + "\""); };
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) throw fail();
+    try {
+        vs::CompileSetup(project, co);
+    } catch (...) {
+        out.close();
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        throw;
+    }
+    const std::string& bytes = project.Header.ScriptDebugInfo;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw vs::EInOutError(vs::ioerr::WriteFault, "cannot write \"" + vs::PathToUtf8(file) + "\"");
+    if (!out) throw fail();
 }
 
 int Run(const TOptions& o)
@@ -70,8 +83,8 @@ int Run(const TOptions& o)
         vs::ApplyCompileCommandLine(vs::WithProjectDefaults(o.Compile, project.Header), o.Argv0, co);
         if (!o.DebugInfo.empty() && project.Header.ScriptDebugInfo.empty())
             throw vs::EProjectError("--debug-info: the project has no [code] script");
-        vs::CompileSetup(project, co);
-        if (!o.DebugInfo.empty()) WriteDebugInfo(vs::PathFromUtf8(o.DebugInfo), project.Header.ScriptDebugInfo);
+        if (o.DebugInfo.empty()) vs::CompileSetup(project, co);
+        else CompileWithDebugInfo(project, co, vs::PathFromUtf8(o.DebugInfo));
         return ExitOk;
     } catch (const vs::EProjectError& e) {
         std::fprintf(stderr, "vsc: error: %s\n", e.Message.c_str());

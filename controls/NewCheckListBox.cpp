@@ -11,6 +11,9 @@ namespace vs::ui {
 namespace {
 
 constexpr UINT kObmCheckBoxes = 32759; // OBM_CHECKBOXES: 4 x 3 check box pictures
+// The hit-test answer for points over nothing checkable in WantTabs mode: no area the system
+// knows, so a click there neither focuses nor selects.
+constexpr LRESULT kHitNothingCheckable = 12345;
 constexpr int kPartRadioButton = 2, kPartCheckBox = 3;
 #ifndef WM_THEMECHANGED
 constexpr UINT WM_THEMECHANGED = 0x031A;
@@ -531,7 +534,7 @@ bool TNewCheckListBox::ShowHint() {
 }
 
 void TNewCheckListBox::OnEnter() {
-    if (KeyDown(VK_LBUTTON)) return;
+    if (!FocusSeen || KeyDown(VK_LBUTTON)) return;
     int found;
     if (KeyDown(VK_TAB)) found = KeyDown(VK_SHIFT) ? FindCheckable(ItemCount(), -1, true) : FindCheckable(-1, 1, true);
     else if (KeyDown(VK_UP) || KeyDown(VK_LEFT)) found = FindCheckable(ItemCount(), -1, false);
@@ -581,6 +584,16 @@ LRESULT TNewCheckListBox::WndProc(UINT msg, WPARAM w, LPARAM l) {
         SetHotIndex(-1);
         CancelHint();
         return 0;
+    case WM_NCHITTEST: {
+        const LRESULT r = DefaultProc(msg, w, l);
+        if (!WantTabs || r != HTCLIENT) return r;
+        POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+        ScreenToClient(Handle(), &p);
+        if (CanCheck(ItemAt(p.x, p.y))) return r;
+        SetHotIndex(-1);
+        CancelHint();
+        return kHitNothingCheckable;
+    }
     case WM_NOTIFY:
         // The hint window asks where to show itself: over the item's text.
         if (reinterpret_cast<const NMHDR*>(l)->hwndFrom == Tip && reinterpret_cast<const NMHDR*>(l)->code == TTN_SHOW)

@@ -3,7 +3,8 @@
 // when visual styles are in use and classic ones otherwise, optional dotted tree lines and a
 // right-aligned second text per item. Each item's caption is its list box string, so LB_GETTEXT
 // reads it. In WantTabs mode the list behaves like a column of dialog buttons: Tab and the
-// arrows move between items and a click toggles on release.
+// arrows move between items, a click toggles on release, and points over nothing checkable
+// are no part of the list for the mouse.
 #pragma once
 #include <memory>
 #include <optional>
@@ -96,6 +97,7 @@ protected:
     void ClickCheck() override {
         if (OnClickCheck) OnClickCheck();
     }
+    void FocusChanged() override { FocusSeen = true; }
 
 private:
     int AddItem(const std::string& caption, const std::string& subItem, uint8_t kind, uint8_t level, bool checked,
@@ -129,6 +131,9 @@ private:
     int CaptureIndex = -1, LastMouseMoveIndex = -1, HotIndex = -1;
     bool SpaceDown = false;
     bool TrackingLeave = false;
+    // A focus change of the form has been told to the list: from then on entering it moves the
+    // selection (not at the very first focus of the form).
+    bool FocusSeen = false;
     HWND Tip = nullptr;
     std::optional<THint> Hint;
 };

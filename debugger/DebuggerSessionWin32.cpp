@@ -1,5 +1,7 @@
 #include "debugger/DebuggerSessionWin32.h"
 
+#include <io.h>
+
 #include "script/DebugRequest.h"
 #include "system/Exceptions.h"
 
@@ -166,8 +168,12 @@ std::string TSession::Request(unsigned code, const std::string& data)
 
 void TSession::Prompt(bool started)
 {
+    // Someone typing sees where commands are read; a command file or pipe does not.
+    const bool typing = _isatty(_fileno(In));
     char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, In)) {
+    for (;;) {
+        if (typing) std::fputs("(vsdbg) ", stderr);
+        if (!std::fgets(buffer, sizeof buffer, In)) break;
         try {
             const std::optional<TCommand> c = ParseCommand(buffer);
             if (c && Execute(*c, started)) return;

@@ -232,11 +232,30 @@ LRESULT CALLBACK TControl::SubclassProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) 
     }
     // An exception must not unwind through the system's code that called us: it is shown here.
     try {
-        return c->WndProc(msg, w, l);
+        LRESULT r = c->WndProc(msg, w, l);
+        // A control inside a window took the focus (the window itself taking it is no change).
+        if (msg == WM_SETFOCUS && FromHandle(wnd) == c && c->Parent()) TellFocusChanged(*c);
+        return r;
     } catch (const std::exception& e) {
         TApplication::Instance().ShowException(e);
         return 0;
     }
+}
+
+namespace {
+
+void TellFocusChangedTree(TControl& c) {
+    c.FocusChanged();
+    if (auto* holder = dynamic_cast<TWinControl*>(&c))
+        for (TControl* child : holder->Children()) TellFocusChangedTree(*child);
+}
+
+} // namespace
+
+void TControl::TellFocusChanged(TControl& focused) {
+    TControl* top = &focused;
+    while (top->Parent()) top = top->Parent();
+    TellFocusChangedTree(*top);
 }
 
 // ---- TWinControl ---------------------------------------------------------------------------

@@ -110,6 +110,9 @@ public:
     // WM_DRAWITEM and WM_MEASUREITEM about this owner-drawn control; true when handled.
     virtual bool DrawItem(DRAWITEMSTRUCT&) { return false; }
     virtual bool MeasureItem(MEASUREITEMSTRUCT&) { return false; }
+    // Told to every control of a top-level window after a control inside it has taken the focus
+    // (and has handled that itself).
+    virtual void FocusChanged() {}
 
 protected:
     virtual void CreateParams(TCreateParams& params) = 0;
@@ -121,6 +124,7 @@ protected:
 private:
     friend class TWinControl;
     static LRESULT CALLBACK SubclassProc(HWND wnd, UINT msg, WPARAM w, LPARAM l);
+    static void TellFocusChanged(TControl& focused);
     HWND Wnd = nullptr;
     WNDPROC OldProc = nullptr;
     TWinControl* ParentControl = nullptr;

@@ -121,17 +121,6 @@ void TForm::Register(std::unique_ptr<TControl> c) {
     Owned.push_back(std::move(c));
 }
 
-void TForm::DestroyControl(TControl& c) {
-    if (auto* container = dynamic_cast<TWinControl*>(&c)) {
-        std::vector<TControl*> children = container->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyControl(**it);
-    }
-    auto it = std::find_if(Owned.begin(), Owned.end(), [&](const auto& o) { return o.get() == &c; });
-    if (it == Owned.end()) return;
-    if (!c.Name.empty() && FindControl(c.Name) == &c) ByName.erase(c.Name);
-    Owned.erase(it);
-}
-
 TControl* TForm::FindControl(const std::string& name) const {
     auto it = ByName.find(name);
     return it == ByName.end() ? nullptr : it->second;

@@ -81,10 +81,6 @@ public:
         return ref;
     }
 
-    // Destroys a control the form owns, the controls inside it first (last created first).
-    // Controls the form does not own are left alone.
-    void DestroyControl(TControl& c);
-
     // Appends a separator and an item to the window's system menu.
     void AddSystemMenuItem(UINT id, const std::string& text);
 

@@ -4,6 +4,8 @@
 
 #include <cfenv>
 
+#include "script/LibDialogFilter.h"
+#include "system/PathFunc.h"
 #include "system/SystemLibrary.h"
 #include "ui/Form.h"
 
@@ -40,19 +42,17 @@ bool ShowOpenFileDialog(HWND owner, const std::string& title, std::string& fileN
                         const std::string& filter, const std::string& defaultExtension) {
     TGetOpenFileName getOpenFileName = OpenFileNameFunction();
     if (!getOpenFileName) return false;
-    std::string filterList = filter;
-    for (char& c : filterList)
-        if (c == '|') c = '\0';
-    filterList.append(2, '\0');
+    const std::string filterList = script::DialogFilterText(filter, SystemLeadBytes());
     char buffer[MAX_PATH]{};
     fileName.copy(buffer, MAX_PATH - 1);
     OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
+    // The size Windows 95 and NT 4 know too.
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filterList.c_str();
+    ofn.lpstrFilter = filter.empty() ? nullptr : filterList.c_str();
     ofn.lpstrFile = buffer;
     ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrInitialDir = initialDir.c_str();
+    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
     ofn.lpstrTitle = title.c_str();
     ofn.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
     ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;

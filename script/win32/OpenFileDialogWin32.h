@@ -7,7 +7,7 @@
 
 namespace vs::setup {
 
-// Filter is "Description|Pattern|..." (the bars become the system's separators). At most 259
+// Filter is "Description|Pattern|..." (the bars become the system's separators; none: no filter). At most 259
 // characters of FileName are offered. True and the chosen name in FileName when the user
 // confirms; false and FileName unchanged otherwise.
 bool ShowOpenFileDialog(HWND owner, const std::string& title, std::string& fileName, const std::string& initialDir,

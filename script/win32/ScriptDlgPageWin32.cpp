@@ -118,7 +118,7 @@ void TScriptDlgPage::ClearCustom() {
         // The focus must not stay on a window that goes away.
         HWND focus = GetFocus();
         if (focus && (focus == c.Handle() || IsChild(c.Handle(), focus))) ::SetFocus(w.Handle());
-        w.DestroyControl(c);
+        w.DestroyControl(&c);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/SetupDataReader.h"
 #include "setupdata/SetupDataWriter.h"
+#include "script/ScriptProgram.h"
 #include "system/File.h"
 
 namespace vs {
@@ -307,6 +308,35 @@ TEST_F(ProjectRead, DefaultsOfAMinimalProject)
     ASSERT_EQ(p.Languages.size(), 1u);
     EXPECT_EQ(p.Languages[0].Name, "english");
     EXPECT_EQ(p.Languages[0].CodePage, 1252u);
+}
+
+// The debugger's lines: those of the script file, or the project's own for a script written in it.
+TEST_F(ProjectRead, TheScriptsDebugInformationNamesItsSourceLines)
+{
+    struct TCase {
+        const char* Name;
+        std::string Code;         // the [code] section
+        std::string File;         // the debug information's file, without its folder
+        std::vector<uint32_t> Lines; // of the procedure's begin and its two statements
+    };
+    WriteFile("setup.pas", "procedure X;\nvar I: Integer;\nbegin\n  I := 1;\n  I := 2;\nend;\n");
+    const TCase cases[] = {
+        {"file", "file = \"setup.pas\"", "setup.pas", {3, 4, 5}},
+        // The string starts on the line after its quotes (line 4): line 5 of the project is its first.
+        {"multi-line source", "source = \'\'\'\nprocedure X;\nvar I: Integer;\nbegin\n  I := 1;\n  I := 2;\nend;\n\'\'\'", "project.toml", {7, 8, 9}},
+        {"one-line source", "source = \"procedure X; var I: Integer; begin I := 1; I := 2; end;\"", "project.toml", {4, 4, 4}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TProject p = Read("[setup]\napp_name = \"A\"\n[code]\n" + c.Code + "\n");
+        ASSERT_FALSE(Diag.HasErrors()) << Diag.Text();
+        const script::TDebugInfo d = script::ReadDebugInfo(p.Header.ScriptDebugInfo);
+        EXPECT_EQ(std::filesystem::path(d.File).filename().string(), c.File);
+        ASSERT_EQ(d.Procs.size(), 1u);
+        std::vector<uint32_t> lines;
+        for (const auto& l : d.Procs[0].Lines) lines.push_back(l.Line);
+        EXPECT_EQ(lines, c.Lines);
+    }
 }
 
 TEST_F(ProjectRead, RecordsRoundTripThroughTheSetupData)

@@ -22,7 +22,6 @@ const char* const kProject = R"(
 app_name = "Debugger Test"
 app_version = "1.0"
 default_dir_name = "{tmp}\\DebuggerTest"
-options = ["no-uninstallable"]
 app_mutex = ["VsDebuggerTestMutex"]
 show_language_dialog = "no"
 [[languages]]
@@ -45,6 +44,15 @@ only_below_version = { windows = "0", nt = "4.0" }
 [[files]]
 source = "three.txt"
 dest_dir = "{app}"
+[[icons]]
+name = "{app}\\One"
+filename = "{app}\\one.txt"
+[[run]]
+filename = "{sys}\\cmd.exe"
+parameters = "/c exit 0"
+[[uninstall-run]]
+filename = "{sys}\\cmd.exe"
+parameters = "/c exit 0"
 [[ini]]
 filename = "{app}\\settings.ini"
 section = "Paths"
@@ -203,6 +211,9 @@ protected:
 
     static TTestDir* Work;
     static std::optional<TBuiltSetup> Setup;
+    // What an installation of the setup leaves in the registry.
+    TRegistrationCleanup Registry{{{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}}};
+    TUninstallKeyCleanup UninstallKey{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Debugger Test_vs1"};
 };
 
 TTestDir* DebuggerTest::Work = nullptr;
@@ -212,7 +223,6 @@ TEST_F(DebuggerTest, BreakPrintStepOverAndIntoThenDetach)
 {
     ASSERT_TRUE(Setup);
     TTestDir run("debugger-steps");
-    TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
     const TDebugRun r = Debug(run, "break " + At("init-count") +
                                        "\ncontinue\n"
                                        "print Local\nprint info.name\nprint Info.Count\nprint Total\nprint Nobody\n"
@@ -264,7 +274,6 @@ TEST_F(DebuggerTest, StepIntoACallAndOverIt)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTestDir run(std::string("debugger-") + c.Name);
-        TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
         const TDebugRun r = Debug(run, c.Commands);
         EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
         std::vector<std::string> seen;
@@ -280,7 +289,6 @@ TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
 {
     ASSERT_TRUE(Setup);
     TTestDir run("debugger-entries");
-    TRegistrationCleanup reg({{HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test"}});
     const TDebugRun r = Debug(run, "break entry file 2\ncontinue\n"
                                    "eval {app}\\x\n"
                                    "eval {code:AppValue|x}\n"
@@ -295,8 +303,13 @@ TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
         "entry file 0",
         // The second file is dropped by its version limit: no notification, and the third keeps its number.
         "entry file 2 [paused]",
+        "entry file 3", // the uninstaller, which the compiler adds after the project's files
+        "entry shortcut 0",
         "entry ini 0",
         "entry registry 0",
+        // Recorded with the uninstall registration, then the run step after the installation.
+        "entry uninstallrun 0",
+        "entry run 0",
     };
     EXPECT_EQ(Only(r.Output, {"entry "}), want);
     const std::vector<std::string> answers = {
@@ -310,9 +323,24 @@ TEST_F(DebuggerTest, EntriesInInstallOrderAndConstantsEvaluated)
     EXPECT_EQ(Only(r.Output, {"Total = "}), std::vector<std::string>{"Total = 43"});
     EXPECT_STREQ(RegValue(HKEY_CURRENT_USER, "Software\\Vell Setup Tests\\Debugger Test", "Dir").second.c_str(), "reg!");
     EXPECT_TRUE(FileExistsA(run / "app\\three.txt"));
+    EXPECT_TRUE(FileExistsA(run / "app\\One.lnk"));
     EXPECT_FALSE(FileExistsA(run / "app\\two.txt"));
     // The commands ran out: vsdbg detached and setup finished; the connection was closed before.
     EXPECT_EQ(r.Output.back(), "exit code 0");
+}
+
+TEST_F(DebuggerTest, QuitEndsSetupWhereItIsAndAMissingSetupIsRefused)
+{
+    ASSERT_TRUE(Setup);
+    TTestDir run("debugger-quit");
+    const TDebugRun r = Debug(run, "step\nquit\n");
+    EXPECT_EQ(r.Output, (std::vector<std::string>{"connected", "line " + At("init") + " [paused]", "quit", "exit code 1"}));
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(1));
+    EXPECT_FALSE(DirExistsA(run / "app"));
+    const TDebugRun missing = Debug(run, TBuiltSetup{run.Path(), "nosuchsetup.exe"}, *Work / "setup.dbg", "continue\n");
+    EXPECT_EQ(missing.ExitCode, std::optional<DWORD>(100));
+    ASSERT_FALSE(missing.Output.empty());
+    EXPECT_EQ(missing.Output.back().rfind("vsdbg: cannot start ", 0), 0u) << missing.Output.back();
 }
 
 TEST_F(DebuggerTest, AScriptErrorArrivesWithItsTextAndLine)

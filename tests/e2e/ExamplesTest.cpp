@@ -67,13 +67,15 @@ std::map<std::string, std::string> ExampleFiles(const std::string& Dir) {
 }
 
 // Files some examples must have installed, by what they show: the component a type selects, the
-// language's own file, the spanned disks' files, a file the script's check and code constant name.
+// language's own file, the spanned disks' files, a file the script's check and code constant name,
+// the settings a script writes at the end.
 const std::map<std::string, std::vector<std::string>> kInstalled = {
     {"components", {"help\\help.txt", "samples\\house.txt", "sketch.txt"}},
     {"languages", {"README.txt", "clock.txt"}},
     {"settings", {"notes.ini", "welcome.vellnote"}},
     {"spanning", {"maps\\north.txt", "maps\\west.txt"}},
     {"script", {"settings.ini"}},
+    {"scriptpages", {"readme.txt", "settings.txt"}},
 };
 
 class ExampleResidue : public ::testing::TestWithParam<std::string> {};

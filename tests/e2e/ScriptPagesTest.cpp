@@ -9,7 +9,6 @@
 #include <commctrl.h>
 
 #include "InstallTestSupport.h"
-#include "UninstallerRunner.h"
 #include "ScriptLogSupport.h"
 #include "WizardTestSupport.h"
 
@@ -39,6 +38,8 @@ var
   S: String;
   A, V: TArrayOfString;
   P: TArrayOfChar;
+  Own: TCheckBox;
+  Left: TButton;
 begin
   Result := True;
   if CurPageID = wpWelcome then begin
@@ -113,11 +114,36 @@ begin
     Log('wrapped=' + B(InputOptionArray(A, V, False, False)) + ',' + Joined(V));
     ScriptDlgPageClose(True);
     Pause('restored');
+
+    // The script's own control on the page, and one left on the closed page's panel.
+    Own := TCheckBox.Create(WizardForm);
+    Own.Parent := WizardForm.ScriptDlgPanel;
+    Own.Caption := 'My own check box';
+    Own.Width := 200;
+    Log('own=' + B(ScriptDlgPageProcessCustom) + ',' + B(Own.Checked));
+    ScriptDlgPageClose(True);
+    Left := TButton.Create(WizardForm);
+    Left.Parent := WizardForm.ScriptDlgPanel;
+    Left.Caption := 'Left behind';
+    Pause('left');
+    ScriptDlgPageClearCustom;
+    Pause('cleared');
     S := 'x';
     Log('cancel=' + B(InputQuery('Last question:', S)) + ',' + S + ',' + B(Terminated));
   end;
 end;
 )";
+
+// The window after W in a walk of the wizard's tree: its first child, else its next sibling or
+// an ancestor's.
+HWND NextWindow(HWND w) {
+    if (HWND child = GetWindow(w, GW_CHILD)) return child;
+    for (; w; w = GetParent(w)) {
+        if (HWND next = GetWindow(w, GW_HWNDNEXT)) return next;
+        if (!(GetWindowLongA(GetParent(w), GWL_STYLE) & WS_CHILD)) return nullptr;
+    }
+    return nullptr;
+}
 
 // The visible controls of the wizard now: re-read each time.
 class TPageView {
@@ -132,6 +158,12 @@ public:
     }
     TWindowInfo Now() const { return ReadWindow(Wizard); }
     HWND Handle() const { return Wizard; }
+    // Any window inside the wizard, shown or not, by its text.
+    HWND Descendant(const std::string& text) const {
+        for (HWND w = FindWindowExA(Wizard, nullptr, nullptr, nullptr); w; w = NextWindow(w))
+            if (WindowText(w) == text) return w;
+        return nullptr;
+    }
     // The nth visible control whose class contains Part (case-insensitive).
     HWND Control(const std::string& part, int nth = 0) const {
         for (const auto& c : Now().Controls) {
@@ -185,6 +217,8 @@ public:
     void AtPause(const std::string& what, const std::function<void()>& check) {
         auto box = WaitForClass(Process, "#32770", [&](const TWindowInfo& w) { return w.HasText(what); });
         ASSERT_TRUE(box) << "no pause " << what;
+        // Out of the way of the wizard's pictures.
+        SetWindowPos(box->Handle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         check();
         ASSERT_TRUE(PressButton(*box, "OK"));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box->Handle); }));
@@ -408,6 +442,23 @@ source = ''')" + script + "'''\n",
         EXPECT_TRUE(page.HasButton(msgButtonCancel));
     });
 
+    // A page with the script's own control waits like the others.
+    ASSERT_TRUE(WaitUntil([&] { return page.Now().FindControl("Button", "My own check box") != nullptr; }));
+    ASSERT_TRUE(ClickControl(page.Now(), "My own check box"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const TControlInfo* c = page.Now().FindControl("Button", "My own check box");
+        return c && SendMessageA(c->Handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }));
+    ASSERT_TRUE(page.Press(msgButtonNext));
+    // Clearing the closed page destroys what the script left on its panel.
+    HWND left = nullptr;
+    page.AtPause("left", [&] {
+        left = page.Descendant("Left behind");
+        EXPECT_TRUE(left);
+        EXPECT_FALSE(page.Now().FindControl("Button", "Left behind")) << "the page is closed: not shown";
+    });
+    page.AtPause("cleared", [&] { EXPECT_FALSE(IsWindow(left)); });
+
     // Cancel during a wait keeps its own question; Yes ends the wait with False and the value typed.
     ASSERT_TRUE(page.At("Last question:"));
     page.Type("typed before cancel");
@@ -434,6 +485,7 @@ source = ''')" + script + "'''\n",
                                   "restored=0\r\n"
                                   "again=1,second\r\n"
                                   "wrapped=1,1:[0]\r\n"
+                                  "own=1,1\r\n"
                                   "cancel=0,typed before cancel,1\r\n");
 }
 

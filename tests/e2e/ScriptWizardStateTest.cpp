@@ -5,7 +5,6 @@
 
 #include "InstallTestSupport.h"
 #include "MachineSnapshot.h"
-#include "UninstallerRunner.h"
 #include "ScriptLogSupport.h"
 #include "WizardTestSupport.h"
 

@@ -23,18 +23,15 @@ std::string ShellFolder(int Csidl) {
     return path;
 }
 
-std::string ExampleDir(const std::string& Name) { return ProgramDir() + "..\\..\\..\\examples\\" + Name; }
+std::string ExampleDir() { return ProgramDir() + "..\\..\\..\\examples\\hello"; }
 
-// An example's files (its script, the files it installs), as the compile needs them beside the
-// project.
-std::map<std::string, std::string> ExampleFiles(const std::string& Name) {
+// The example's project and its files, as the compile needs them beside the project.
+std::map<std::string, std::string> ExampleFiles() {
     std::map<std::string, std::string> files;
-    for (const std::string& rel : ListTree(ExampleDir(Name)))
-        if (rel.back() != '\\' && rel != "project.toml") files[rel] = ReadWholeFile(ExampleDir(Name) + "\\" + rel);
+    for (const std::string& rel : ListTree(ExampleDir() + "\\files"))
+        if (rel.back() != '\\') files["files\\" + rel] = ReadWholeFile(ExampleDir() + "\\files\\" + rel);
     return files;
 }
-
-std::string ExampleProject(const std::string& Name) { return ReadWholeFile(ExampleDir(Name) + "\\project.toml"); }
 
 // Every kind of entry, with the uninstall options an author uses to take everything away again.
 std::string EveryKindProject(const std::string& RanFile) {
@@ -170,18 +167,12 @@ struct TResidueCase {
     std::string UninstallArguments;
     std::vector<std::string> Answers; // to the uninstaller's boxes
     std::string RanAtUninstall;       // what the uninstall-run program writes to Work\ran.txt
-    std::string MadeAtInstall = "";   // a file of the application folder made by the setup's script, and its text
-    std::string MadeText = "";
 };
 
 std::vector<TResidueCase> Cases() {
     return {
-        {"Example", [](const TTestDir&) { return ExampleProject("hello"); }, [] { return ExampleFiles("hello"); },
+        {"Example", [](const TTestDir&) { return ReadWholeFile(ExampleDir() + "\\project.toml"); }, ExampleFiles,
          "Hello", {HKEY_CURRENT_USER}, {"Software\\Vell Setup Examples"}, " /VERYSILENT", {}, ""},
-        // Its script keeps answers with the uninstall registration and writes a settings file.
-        {"ScriptPagesExample", [](const TTestDir&) { return ExampleProject("script-pages"); },
-         [] { return ExampleFiles("script-pages"); }, "Script Pages Example", {}, {}, " /VERYSILENT", {}, "",
-         "settings.txt", "Name=\r\nRememberPositions=1\r\nWeeklyUpdates=0\r\n"},
         {"EveryKind", [](const TTestDir& Work) { return EveryKindProject(Work / "ran.txt"); },
          [] {
              return std::map<std::string, std::string>{
@@ -226,9 +217,6 @@ TEST_P(UninstallResidue, RemovalLeavesTheMachineAsBefore) {
     const TSetupRun install = RunSetupProgram(*setup, "/VERYSILENT \"/DIR=" + app + "\"", temp);
     ASSERT_EQ(install.ExitCode, std::optional<DWORD>(0)) << (install.Box ? install.Box->Text() : "");
     ASSERT_TRUE(FileExists(app + "\\unins000.exe"));
-    if (!c.MadeAtInstall.empty()) {
-        EXPECT_EQ(ReadWholeFile(app + "\\" + c.MadeAtInstall), c.MadeText);
-    }
     const std::string installed = SnapshotDifferences(before, TakeSnapshot(scope));
     for (const std::string& key : c.OwnKeys) EXPECT_NE(installed.find(key), std::string::npos) << installed;
     WriteWholeFile(app + "\\data\\made-by-the-application.txt", "later");

@@ -390,8 +390,6 @@ struct TPictureCheck {
 
 // The first problem found in the screen's picture of Box, or nothing.
 std::optional<std::string> PictureProblem(HWND box, const TPictureCheck& c) {
-    // Other tests' windows share the display: bring this one to the front first.
-    SetForegroundWindow(GetAncestor(box, GA_ROOT));
     RECT r{};
     GetWindowRect(box, &r);
     TScreenImage screen = CaptureScreen();
@@ -441,12 +439,21 @@ TEST_F(WizardFlow, WizardImagesArePaintedCentredOnTheirColours) {
                              {"small.bmp", SolidBitmap(small.Width, small.Height, 0, 0, 255)}});
     ASSERT_TRUE(setup);
     TTestProcess p = Start(*setup);
-    // Each page's picture box, checked once it has painted.
+    // Each page's picture box, checked once the page has settled (the header with its small
+    // picture may still be shown as the finished page appears) and painted.
     auto check = [&](const TWindowInfo& page, const TPictureCheck& c) {
-        const TControlInfo* box = page.FindControl("TPaintBox");
-        ASSERT_TRUE(box);
         std::optional<std::string> problem;
-        EXPECT_TRUE(WaitUntil([&] { return !(problem = PictureProblem(box->Handle, c)); })) << *problem;
+        auto painted = [&] {
+            TWindowInfo now = ReadWindow(page.Handle);
+            const TControlInfo* box = now.FindControl("TPaintBox");
+            problem = box ? PictureProblem(box->Handle, c) : "no picture box";
+            return !problem;
+        };
+        // Other tests' windows share the display and may cover this one for a while.
+        if (!WaitUntil(painted, 30s)) {
+            ADD_FAILURE() << *problem << "; the page shows: " << ReadWindow(page.Handle).Text();
+            SaveArtifact("wizard-images-failure");
+        }
     };
     auto welcome = WaitForPage(p, English(msgClickNext));
     ASSERT_TRUE(welcome);

@@ -22,7 +22,7 @@ std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string&
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout = 30s);
 // Saves the screen as ArtifactDir()\Name.png.
 void SaveArtifact(const std::string& name);
-// Brings the window to the front, lets it paint, saves the screen as above and the window alone
+// Lets the window paint, saves the screen as above and the window alone
 // as ArtifactDir()\pictures\Name.png (the pictures scripts/pictures puts into the README's
 // gallery).
 void SavePicture(const TWindowInfo& window, const std::string& name);

@@ -130,7 +130,7 @@ TEST_F(Controls, DestroyingAContainerTakesItsChildrenAndFreesTheirNames) {
     auto& other = Add<TButton>({0, 120, 80, 24}, "stays");
     const HWND panelWnd = panel.Handle(), innerWnd = inner.Handle(), editWnd = edit.Handle();
     const size_t before = Form.Controls().size();
-    Form.DestroyControl(panel);
+    Form.DestroyControl(&panel);
     EXPECT_EQ(Form.Controls().size(), before - 3);
     for (HWND w : {panelWnd, innerWnd, editWnd}) EXPECT_FALSE(IsWindow(w));
     EXPECT_TRUE(IsWindow(other.Handle()));
@@ -139,7 +139,7 @@ TEST_F(Controls, DestroyingAContainerTakesItsChildrenAndFreesTheirNames) {
     // A control the form does not own is not the form's to destroy.
     TButton own;
     own.Create(&Form, {0, 150, 80, 24}, 0, "mine");
-    Form.DestroyControl(own);
+    Form.DestroyControl(&own);
     EXPECT_TRUE(IsWindow(own.Handle()));
     EXPECT_EQ(Form.Controls().size(), before - 3);
 }

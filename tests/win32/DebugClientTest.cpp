@@ -108,11 +108,19 @@ TEST_F(DebugClient, APauseDisablesTheWindowsMarksTheTitleAndEndsWithTheHostsStep
     THost host;
     ASSERT_NE(host.Client, nullptr);
     HWND form = CreateWindowExA(0, "STATIC", "form", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    // The main window's caption is what the task bar shows.
+    ui::TApplication::Instance().MainWindow = form;
+    const auto caption = [&] {
+        char text[64] = {};
+        GetWindowTextA(form, text, sizeof text);
+        return std::string(text);
+    };
     for (WPARAM over : {1, 0}) {
-        std::string title;
+        std::string title, shown;
         bool enabled = true;
         host.PauseThen([&] {
             title = ui::TApplication::Instance().Title;
+            shown = caption();
             enabled = IsWindowEnabled(form);
             SendMessageA(host.Client, script::DebugMsgContinue, over, 0);
         });
@@ -120,10 +128,13 @@ TEST_F(DebugClient, APauseDisablesTheWindowsMarksTheTitleAndEndsWithTheHostsStep
         setup::DebugNotify(script::DebugMsgPaused, script::DebugKindScript, 42, result);
         EXPECT_EQ(result, over == 1);
         EXPECT_EQ(title, "[Paused] My Setup");
+        EXPECT_EQ(shown, "[Paused] form");
         EXPECT_FALSE(enabled);
         EXPECT_EQ(ui::TApplication::Instance().Title, "My Setup");
+        EXPECT_EQ(caption(), "form");
         EXPECT_TRUE(IsWindowEnabled(form));
     }
+    ui::TApplication::Instance().MainWindow = nullptr;
     // A host that answers 0 never pauses: the result says no step over.
     host.OnPaused = {};
     bool result = true;

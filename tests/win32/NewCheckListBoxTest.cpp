@@ -13,6 +13,7 @@
 #include "harness/Harness.h"
 #include "system/Exceptions.h"
 #include "controls/UIStateForm.h"
+#include "ui/Buttons.h"
 
 using namespace vs;
 using namespace vs::ui;
@@ -418,6 +419,62 @@ TEST_F(NewCheckListBox, HintWindowAppearsOverTheItem) {
     Mouse(WM_LBUTTONDOWN, p);
     Mouse(WM_LBUTTONUP, p);
     EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+// In WantTabs mode the mouse only meets checkable items: elsewhere in the list the hit test
+// answers an area the system does not know, so clicks there neither focus nor select.
+TEST_F(NewCheckListBox, WantTabsHitTestPassesOverWhatCannotBeChecked) {
+    List->AddGroup("Group", "", 0, nullptr);
+    List->AddCheckBox("Check", "", 1, false, true, false, nullptr);
+    List->AddCheckBox("Disabled", "", 1, false, false, false, nullptr);
+    struct TCase {
+        bool WantTabs;
+        int Index; // -1: below the items
+        LRESULT Expected;
+    };
+    const TCase cases[] = {
+        {true, 0, 12345}, {true, 1, HTCLIENT}, {true, 2, 12345}, {true, -1, 12345},
+        {false, 0, HTCLIENT}, {false, 2, HTCLIENT}, {false, -1, HTCLIENT},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.WantTabs) + " " + std::to_string(c.Index));
+        List->WantTabs = c.WantTabs;
+        POINT p = c.Index >= 0 ? ItemPoint(c.Index, 40) : POINT{40, 240};
+        ClientToScreen(List->Handle(), &p);
+        EXPECT_EQ(SendMessageA(List->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), c.Expected);
+    }
+}
+
+// Entering the list in WantTabs mode selects its first checkable item (passing over unchecked
+// radio buttons), but not when its focus is the first focus change its form has seen.
+TEST_F(NewCheckListBox, EnteringSelectsOnlyOnceTheFormHasSeenAFocusChange) {
+    List->WantTabs = true;
+    AddItems(*List, "g0 r1 r1+ c1");
+    TButton& button = Form->Adopt(std::make_unique<TButton>());
+    button.Create(Form.get(), {320, 10, 60, 24}, 0, "Other");
+    Form->Show();
+    for (bool buttonFirst : {false, true}) {
+        SCOPED_TRACE(buttonFirst ? "another control first" : "the list first");
+        if (buttonFirst) {
+            // A fresh form and list, where another control takes the focus first.
+            TearDown();
+            SetUp();
+            List->WantTabs = true;
+            AddItems(*List, "g0 r1 r1+ c1");
+            TButton& other = Form->Adopt(std::make_unique<TButton>());
+            other.Create(Form.get(), {320, 10, 60, 24}, 0, "Other");
+            Form->Show();
+            SetFocus(other.Handle());
+        }
+        SetFocus(List->Handle());
+        ASSERT_EQ(GetFocus(), List->Handle());
+        EXPECT_EQ(List->ItemIndex(), buttonFirst ? 2 : -1);
+    }
+    // Once seen, every entry selects again.
+    List->SetItemIndex(3);
+    SetFocus(nullptr);
+    SetFocus(List->Handle());
+    EXPECT_EQ(List->ItemIndex(), 2);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ var
 
 function InitializeSetup: Boolean;
 begin
-  UserName := GetPreviousData('UserName', '');
+  UserName := GetPreviousData('UserName', GetUserNameString);
   SetArrayLength(Options, 2);
   Options[0] := GetPreviousData('Shortcuts', '1');
   Options[1] := GetPreviousData('Updates', '0');
