@@ -287,7 +287,7 @@ void WriteClasses(std::ostringstream& out, const script::THost& host)
         std::string members;
         for (const auto& p : host.Properties())
             if (p.Class == c.Name)
-                members += "| " + Code(p.Declaration) + " | " + (p.Writable ? "" : "read-only") + " |\n";
+                members += "| " + Code(p.Declaration) + " | " + (!p.Writable ? "read-only" : !p.Readable ? "write-only" : "") + " |\n";
         for (const std::string& d : host.Declarations()) {
             const script::TDecl decl = script::ParseDecl(d);
             if (decl.Class == c.Name)

@@ -68,6 +68,10 @@ char AccelCharOf(const std::string& t) {
 
 char TNewStaticText::AccelChar() const { return AccelCharOf(Text()); }
 
+void TNewStaticText::Command(WORD code) {
+    if (code == STN_CLICKED && OnClick) OnClick();
+}
+
 bool TNewStaticText::DialogChar(char ch) {
     if (!FocusControl || !Enabled() || !ShowAccelCharOn) return false;
     char a = AccelChar();

@@ -26,6 +26,8 @@ public:
     char AccelChar() const;
     // Alt plus the accelerator: focuses FocusControl when that can be done. True when handled.
     bool DialogChar(char ch);
+    // A click on the text (reported only while the text has SS_NOTIFY) reaches OnClick.
+    void Command(WORD code) override;
 
 protected:
     void CreateParams(TCreateParams& p) override;

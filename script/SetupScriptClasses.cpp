@@ -20,6 +20,7 @@ type
   TFontStyle = (fsBold, fsItalic, fsUnderline, fsStrikeOut);
   TFontStyles = set of TFontStyle;
   TAlignment = (taLeftJustify, taRightJustify, taCenter);
+  TAlign = (alNone, alTop, alBottom, alLeft, alRight, alClient);
   TBevelShape = (bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer);
   TPanelBevel = (bvNone, bvLowered, bvRaised, bvSpace);
   TScrollStyle = (ssNone, ssHorizontal, ssVertical, ssBoth);
@@ -189,6 +190,7 @@ const std::vector<TClassMember>& SetupClassMembers()
         {M::ReadWrite, "TControl", "property Hint: String;"},
         {M::ReadWrite, "TControl", "property ShowHint: Boolean;"},
         {M::ReadWrite, "TControl", "property Cursor: TCursor;"},
+        {M::ReadWrite, "TControl", "property Align: TAlign;"},
         {M::ReadWrite, "TControl", "property Color: TColor;"},
         {M::ReadOnly, "TControl", "property Font: TFont;"},
         {M::Method, "TControl", "procedure TControl.SetBounds(ALeft, ATop, AWidth, AHeight: Integer);"},
@@ -223,6 +225,7 @@ const std::vector<TClassMember>& SetupClassMembers()
         {M::ReadWrite, "TCustomLabel", "property WordWrap: Boolean;"},
         {M::ReadWrite, "TCustomLabel", "property Alignment: TAlignment;"},
         {M::ReadWrite, "TCustomLabel", "property FocusControl: TWinControl;"},
+        {M::ReadWrite, "TCustomLabel", "property OnClick: TNotifyEvent;"},
         {M::Method, "TLabel", "constructor TLabel.Create(AOwner: TComponent);"},
 
         {M::ReadWrite, "TCustomEdit", "property Text: String;"},
@@ -284,6 +287,7 @@ const std::vector<TClassMember>& SetupClassMembers()
         {M::ReadWrite, "TNewStaticText", "property AutoSize: Boolean;"},
         {M::ReadWrite, "TNewStaticText", "property WordWrap: Boolean;"},
         {M::ReadWrite, "TNewStaticText", "property FocusControl: TWinControl;"},
+        {M::ReadWrite, "TNewStaticText", "property OnClick: TNotifyEvent;"},
         {M::Method, "TNewStaticText", "constructor TNewStaticText.Create(AOwner: TComponent);"},
 
         {M::Method, "TNewCheckListBox", "constructor TNewCheckListBox.Create(AOwner: TComponent);"},
@@ -422,7 +426,7 @@ void AddSetupClasses(THost& host)
 {
     host.AddPrelude(kClassTypes);
     host.AddPrelude(kClassConstants);
-    for (const char* ordinal : {"TColor", "TCursor", "TModalResult", "TFontStyle", "TAlignment", "TBevelShape", "TPanelBevel",
+    for (const char* ordinal : {"TColor", "TCursor", "TModalResult", "TFontStyle", "TAlignment", "TAlign", "TBevelShape", "TPanelBevel",
                                 "TScrollStyle", "TCheckBoxState", "TComboBoxStyle", "TDuplicates", "TPenStyle", "TBrushStyle",
                                 "TPosition", "TFormBorderStyle"})
         host.AddType(ordinal, TKind::I32);

@@ -315,6 +315,23 @@ TControl* TWinControl::FirstFocusable() const {
     return nullptr;
 }
 
+void TWinControl::AlignChildren() {
+    RECT r{};
+    GetClientRect(Handle(), &r);
+    for (int kind = 1; kind <= 5; ++kind)
+        for (TControl* c : ChildList) {
+            if (c->Align != kind || !c->Visible()) continue;
+            const TBounds b = c->Bounds();
+            switch (kind) {
+            case 1: c->SetBounds({r.left, r.top, r.right - r.left, b.Height}); r.top += b.Height; break;
+            case 2: c->SetBounds({r.left, r.bottom - b.Height, r.right - r.left, b.Height}); r.bottom -= b.Height; break;
+            case 3: c->SetBounds({r.left, r.top, b.Width, r.bottom - r.top}); r.left += b.Width; break;
+            case 4: c->SetBounds({r.right - b.Width, r.top, b.Width, r.bottom - r.top}); r.right -= b.Width; break;
+            default: c->SetBounds({r.left, r.top, std::max(0L, r.right - r.left), std::max(0L, r.bottom - r.top)}); break;
+            }
+        }
+}
+
 void TWinControl::AnchorChildren(int oldW, int oldH, int newW, int newH) {
     int dw = newW - oldW, dh = newH - oldH;
     if (!dw && !dh) return;
@@ -378,6 +395,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
     case WM_SIZE: {
         int nw = LOWORD(l), nh = HIWORD(l);
         if (LastW >= 0 && w != SIZE_MINIMIZED && !AnchorsOff) AnchorChildren(LastW, LastH, nw, nh);
+        if (w != SIZE_MINIMIZED && !AnchorsOff) AlignChildren();
         if (w != SIZE_MINIMIZED) {
             LastW = nw;
             LastH = nh;

@@ -54,6 +54,9 @@ public:
 
     std::string Name;
     int Anchors = akLeft | akTop;
+    // Aligned to an edge of its parent or filling what the aligned ones leave (TAlign order:
+    // none, top, bottom, left, right, client); the parent keeps it there when it is resized.
+    int Align = 0;
     int Id = 0; // the control id (WM_COMMAND's low word); 0 gives a unique one
     std::function<void()> OnClick;
 
@@ -141,6 +144,9 @@ public:
     int ClientHeight() const;
     // The first control inside it, in tab order, that can take the focus.
     TControl* FirstFocusable() const;
+    // Places the aligned controls inside it: top, bottom, left and right ones at those edges in
+    // that order, the client ones in what is left.
+    void AlignChildren();
 
     // While it lives, resizing the control leaves its children where they are.
     class TAnchorsSuspended {

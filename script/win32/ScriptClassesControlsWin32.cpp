@@ -10,6 +10,7 @@
 #include "controls/NewCheckListBox.h"
 #include "controls/NewDirectoryListBox.h"
 #include "controls/NewDriveComboBox.h"
+#include "controls/NewStaticText.h"
 #include "script/win32/ScriptControlKindsWin32.h"
 #include "script/win32/ScriptObjectsWin32.h"
 #include "ui/Buttons.h"
@@ -25,6 +26,13 @@ using script::TValue;
 namespace {
 
 ui::TControl& C(TValue* a) { return *Arg<TControlObject>(a, 0).Control; }
+
+// After a change of an aligned control's size, visibility or parent: its parent places the
+// aligned controls again.
+void Realign(ui::TControl& c)
+{
+    if (c.Align && c.Parent()) c.Parent()->AlignChildren();
+}
 
 ui::TForm* FormOf(ui::TControl* c)
 {
@@ -82,17 +90,15 @@ HCURSOR SystemCursor(int32_t cursor)
 
 void Free(TScriptObjects& r, TValue* a)
 {
-    auto* o = static_cast<TScriptObject*>(a[0].O);
+    TScriptObject* o = ObjectArg(a, 0);
     if (!o) return; // Free of nil does nothing
     if (auto* c = dynamic_cast<TControlObject*>(o)) {
         if (!c->Control) return;
         if (!c->MadeByScript) throw Exception("The setup's own control " + c->Class + " cannot be freed");
-        if (c->Owned) c->Owned.reset();
-        else if (c->OwnerForm) c->OwnerForm->DestroyControl(c->Control);
+        r.FreeControl(*c);
         return;
     }
     o->Free();
-    (void)r;
 }
 
 } // namespace
@@ -104,7 +110,7 @@ void BindControlClasses(const TBinder& b)
     TScriptObjects& R = b.R();
     b.Method("TObject", "Free", [&R](TExec&, TValue* a, TValue*) { Free(R, a); });
     b.Property("TObject", "ClassName", [](TExec&, TValue* a, TValue* r) {
-        auto* o = static_cast<TScriptObject*>(a[0].O);
+        TScriptObject* o = ObjectArg(a, 0);
         if (!o) throw Exception("Could not use a nil object");
         *r = TValue::String(o->ClassName());
     });
@@ -126,6 +132,7 @@ void BindControlClasses(const TBinder& b)
                        ui::TBounds bounds = C(a).Bounds();
                        bounds.*field = a[1].I;
                        C(a).SetBounds(bounds);
+                       Realign(C(a));
                    });
     };
     bound("Left", &ui::TBounds::Left);
@@ -151,13 +158,18 @@ void BindControlClasses(const TBinder& b)
     };
     client("ClientWidth", true);
     client("ClientHeight", false);
-    b.Method("TControl", "SetBounds",
-             [](TExec&, TValue* a, TValue*) { C(a).SetBounds({a[1].I, a[2].I, a[3].I, a[4].I}); });
+    b.Method("TControl", "SetBounds", [](TExec&, TValue* a, TValue*) {
+        C(a).SetBounds({a[1].I, a[2].I, a[3].I, a[4].I});
+        Realign(C(a));
+    });
 
     // Showing.
     auto setVisible = [](ui::TControl& c, bool on) {
         if (auto* f = dynamic_cast<ui::TForm*>(&c)) on ? f->Show() : f->Hide();
-        else c.SetVisible(on);
+        else {
+            c.SetVisible(on);
+            Realign(c);
+        }
     };
     b.Property("TControl", "Visible",
                [](TExec&, TValue* a, TValue* r) {
@@ -195,7 +207,10 @@ void BindControlClasses(const TBinder& b)
                    for (ui::TControl* x = p; x; x = x->Parent())
                        if (x == &c) throw Exception("A control cannot be placed inside itself");
                    if (dynamic_cast<ui::TForm*>(&c)) throw Exception("A form cannot be placed inside another control");
+                   ui::TWinControl* before = c.Parent();
                    c.SetParent(p);
+                   if (c.Align && before) before->AlignChildren();
+                   Realign(c);
                    TControlObject& o = Arg<TControlObject>(a, 0);
                    // As a container destroys the controls inside it, a control placed on a form
                    // belongs to that form from now on.
@@ -225,14 +240,30 @@ void BindControlClasses(const TBinder& b)
                    o.Control->NoCursor = o.Cursor == -1;
                    o.Control->Cursor = SystemCursor(o.Cursor);
                });
+    b.Property("TControl", "Align", [](TExec&, TValue* a, TValue* r) { r->I = C(a).Align; },
+               [](TExec&, TValue* a, TValue*) {
+                   if (a[1].I < 0 || a[1].I > 5) throw Exception("Invalid alignment " + std::to_string(a[1].I));
+                   C(a).Align = a[1].I;
+                   Realign(C(a));
+               });
+    // The colour as the script gave it (clWindow stays clWindow), else the one the control or a
+    // parent has, else the button face the form layer paints.
     b.Property("TControl", "Color",
-               [](TExec&, TValue* a, TValue* r) {
-                   const COLORREF c = C(a).EffectiveColor();
-                   r->I = static_cast<int32_t>(c);
+               [&R](TExec&, TValue* a, TValue* r) {
+                   for (ui::TControl* c = &C(a); c; c = c->Parent()) {
+                       if (c->Color == CLR_INVALID) continue;
+                       const TControlObject& o = R.ForControl(*c);
+                       r->I = o.ColorSet && ColorOf(o.ColorValue) == c->Color ? o.ColorValue : static_cast<int32_t>(c->Color);
+                       return;
+                   }
+                   r->I = static_cast<int32_t>(0x8000000Fu); // clBtnFace
                },
                [](TExec&, TValue* a, TValue*) {
-                   C(a).Color = ColorOf(a[1].I);
-                   C(a).Invalidate();
+                   TControlObject& o = Arg<TControlObject>(a, 0);
+                   o.ColorValue = a[1].I;
+                   o.ColorSet = true;
+                   o.Control->Color = ColorOf(a[1].I);
+                   o.Control->Invalidate();
                });
 
     // Windowed controls: focus and tab order.
@@ -272,7 +303,7 @@ void BindControlClasses(const TBinder& b)
         form->CreateForm("", 320, 240);
         TControlObject& o = R.ForControl(*form);
         o.MadeByScript = true;
-        o.Owner = static_cast<TScriptObject*>(a[0].O);
+        o.Owner = ObjectArg(a, 0);
         o.Owned = std::move(form);
         *r = R.Value(&o);
     });
@@ -319,7 +350,7 @@ void BindControlClasses(const TBinder& b)
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         b.Method(cls, "Create", [&R, upper](TExec&, TValue* a, TValue* r) {
             TNewControl n = MakeControl(upper);
-            auto* owner = static_cast<TScriptObject*>(a[0].O);
+            TScriptObject* owner = ObjectArg(a, 0);
             if (owner) owner->CheckAlive();
             ui::TControl& c = *n.Control;
             c.Create(&R.Parking(), n.Bounds);
@@ -358,7 +389,11 @@ void InstallEvent(TScriptObjects& r, TControlObject& o, const std::string& event
                 fire();
                 if (ui::TForm* f = o.Control ? FormOf(o.Control) : nullptr) f->ModalResult = o.ModalResult;
             };
-        } else c->OnClick = handler;
+        } else {
+            c->OnClick = handler;
+            // A text tells its parent of clicks only with SS_NOTIFY.
+            if (dynamic_cast<ui::TNewStaticText*>(c)) c->SetStyleBit(SS_NOTIFY, proc != 0);
+        }
     } else if (event == "OnChange") {
         if (auto* edit = dynamic_cast<ui::TEdit*>(c)) edit->OnChange = handler;
         else if (auto* combo = dynamic_cast<ui::TComboBox*>(c)) combo->OnChange = handler;

@@ -85,7 +85,7 @@ TCanvasObject& CanvasOf(TScriptObjects& r, TControlObject& o)
         c->Font.Log = LogOf(o.Control->Font());
         for (TScriptObject* part : {static_cast<TScriptObject*>(c.get()), static_cast<TScriptObject*>(&c->Font),
                                     static_cast<TScriptObject*>(&c->Pen), static_cast<TScriptObject*>(&c->Brush)})
-            part->Registry = &r;
+            r.Remember(*part);
         o.Canvas = std::move(c);
     }
     return *o.Canvas;
@@ -100,7 +100,7 @@ void BindGraphicsClasses(const TBinder& b)
         TControlObject& o = Arg<TControlObject>(a, 0);
         if (!o.Font) {
             o.Font = std::make_unique<TFontObject>();
-            o.Font->Registry = &R;
+            R.Remember(*o.Font);
             o.Font->Owner = &o;
             o.Font->Log = LogOf(o.Control->Font());
             o.Font->Color = o.Control->FontColor;

@@ -27,12 +27,12 @@ void BindOwnControls(const TBinder& b)
     // The check list box: items added with their kind, read and changed by index.
     auto L = [](TValue* a) -> ui::TNewCheckListBox& { return ControlArg<ui::TNewCheckListBox>(a, 0); };
     b.Method("TNewCheckListBox", "AddCheckBox", [L](TExec&, TValue* a, TValue* r) {
-        r->I = L(a).AddCheckBox(Text(a[1]), Text(a[2]), Byte(a[3]), a[4].I != 0, a[5].I != 0, a[6].I != 0, a[7].O);
+        r->I = L(a).AddCheckBox(Text(a[1]), Text(a[2]), Byte(a[3]), a[4].I != 0, a[5].I != 0, a[6].I != 0, ObjectArg(a, 7));
     });
     b.Method("TNewCheckListBox", "AddGroup",
-             [L](TExec&, TValue* a, TValue* r) { r->I = L(a).AddGroup(Text(a[1]), Text(a[2]), Byte(a[3]), a[4].O); });
+             [L](TExec&, TValue* a, TValue* r) { r->I = L(a).AddGroup(Text(a[1]), Text(a[2]), Byte(a[3]), ObjectArg(a, 4)); });
     b.Method("TNewCheckListBox", "AddRadioButton", [L](TExec&, TValue* a, TValue* r) {
-        r->I = L(a).AddRadioButton(Text(a[1]), Text(a[2]), Byte(a[3]), 0, a[4].I != 0, a[5].I != 0, a[6].O);
+        r->I = L(a).AddRadioButton(Text(a[1]), Text(a[2]), Byte(a[3]), 0, a[4].I != 0, a[5].I != 0, ObjectArg(a, 6));
     });
     b.Property("TNewCheckListBox", "Checked", [L](TExec&, TValue* a, TValue* r) { r->I = L(a).Checked(a[1].I); },
                [L](TExec&, TValue* a, TValue*) { L(a).SetChecked(a[1].I, a[2].I != 0); });
@@ -44,8 +44,8 @@ void BindOwnControls(const TBinder& b)
     b.Property("TNewCheckListBox", "ItemEnabled", [L](TExec&, TValue* a, TValue* r) { r->I = L(a).ItemEnabled(a[1].I); },
                [L](TExec&, TValue* a, TValue*) { L(a).SetItemEnabled(a[1].I, a[2].I != 0); });
     // The wizard's lists keep their own data there; only what a script stored is its object.
-    b.Property("TNewCheckListBox", "ItemObject", [L, &R](TExec&, TValue* a, TValue* r) { *r = R.Value(R.Known_(L(a).ItemObject(a[1].I))); },
-               [L](TExec&, TValue* a, TValue*) { L(a).SetItemObject(a[1].I, a[2].O); });
+    b.Property("TNewCheckListBox", "ItemObject", [L, &R](TExec&, TValue* a, TValue* r) { *r = R.Value(R.KnownObject(L(a).ItemObject(a[1].I))); },
+               [L](TExec&, TValue* a, TValue*) { L(a).SetItemObject(a[1].I, ObjectArg(a, 2)); });
     b.Property("TNewCheckListBox", "ItemSubItem", [L](TExec&, TValue* a, TValue* r) { *r = TValue::String(L(a).ItemSubItem(a[1].I)); },
                [L](TExec&, TValue* a, TValue*) { L(a).SetItemSubItem(a[1].I, Text(a[2])); });
 

@@ -74,7 +74,11 @@ void StaticTextMembers(const TBinder& b, const char* cls)
     b.Property(cls, "WordWrap", [T](TExec&, TValue* a, TValue* r) { r->I = T(a).WordWrap(); },
                [T](TExec&, TValue* a, TValue*) { T(a).SetWordWrap(a[1].I != 0); });
     b.Property(cls, "FocusControl", [T, &R](TExec&, TValue* a, TValue* r) { *r = R.Value(T(a).FocusControl); },
-               [T](TExec&, TValue* a, TValue*) { T(a).FocusControl = a[1].O ? &ControlArg<ui::TControl>(a, 1) : nullptr; });
+               [T, &R](TExec&, TValue* a, TValue*) {
+                   T(a).FocusControl = a[1].O ? &ControlArg<ui::TControl>(a, 1) : nullptr;
+                   TControlObject* label = &Arg<TControlObject>(a, 0);
+                   if (std::find(R.FocusLabels.begin(), R.FocusLabels.end(), label) == R.FocusLabels.end()) R.FocusLabels.push_back(label);
+               });
 }
 
 } // namespace
@@ -83,6 +87,8 @@ void BindStandardControls(const TBinder& b)
 {
     StaticTextMembers(b, "TCustomLabel");
     StaticTextMembers(b, "TNewStaticText");
+    Event(b, "TCustomLabel", "OnClick");
+    Event(b, "TNewStaticText", "OnClick");
     b.Property("TCustomLabel", "Alignment",
                [](TExec&, TValue* a, TValue* r) {
                    if (auto* p = dynamic_cast<ui::TNewPathLabel*>(&C(a))) r->I = p->Alignment == DT_RIGHT ? 1 : p->Alignment == DT_CENTER ? 2 : 0;

@@ -33,12 +33,24 @@ std::vector<TScriptObjects*>& Registries()
     return list;
 }
 
+constexpr UINT WM_FREE_PENDING = WM_APP + 0x51;
+
 class TParkingWindow : public ui::TWinControl {
+public:
+    std::function<void()> OnFreePending;
+
 protected:
     void CreateParams(ui::TCreateParams& p) override {
         p.ClassName = ui::RegisterOwnClass("TScriptParking");
         p.Style = WS_POPUP | WS_CLIPCHILDREN;
         p.ExStyle = WS_EX_TOOLWINDOW;
+    }
+    LRESULT WndProc(UINT msg, WPARAM w, LPARAM l) override {
+        if (msg == WM_FREE_PENDING) {
+            if (OnFreePending) OnFreePending();
+            return 0;
+        }
+        return ui::TWinControl::WndProc(msg, w, l);
     }
 };
 
@@ -84,7 +96,7 @@ std::string TControlObject::ClassName() const { return Class; }
 
 void TControlObject::CheckAlive() const
 {
-    if (!Control || !Control->Handle()) throw Exception("The control " + Class + " has been destroyed");
+    if (!Control || !Control->Handle() || FreePending) throw Exception("The control " + Class + " has been destroyed");
 }
 
 TScriptObjects::TScriptObjects(script::THost& host) : Host(host)
@@ -108,6 +120,9 @@ TScriptObjects::~TScriptObjects()
 void TScriptObjects::ControlDestroyed(ui::TControl* control)
 {
     for (TScriptObjects* r : Registries()) {
+        for (TControlObject* label : r->FocusLabels)
+            if (auto* text = label->Control ? dynamic_cast<ui::TNewStaticText*>(label->Control) : nullptr; text && text->FocusControl == control)
+                text->FocusControl = nullptr;
         const auto it = r->ByControl.find(control);
         if (it == r->ByControl.end()) continue;
         it->second->Control = nullptr;
@@ -136,10 +151,38 @@ TControlObject& TScriptObjects::ForControl(ui::TControl& control)
 ui::TWinControl& TScriptObjects::Parking()
 {
     if (!ParkingWindow) {
-        ParkingWindow = std::make_unique<TParkingWindow>();
-        ParkingWindow->Create(nullptr, {0, 0, 400, 300});
+        auto parking = std::make_unique<TParkingWindow>();
+        parking->Create(nullptr, {0, 0, 400, 300});
+        parking->OnFreePending = [this] { FreePendingControls(); };
+        ParkingWindow = std::move(parking);
     }
     return *ParkingWindow;
+}
+
+void TScriptObjects::FreeControl(TControlObject& o)
+{
+    if (!o.Control || o.FreePending) return;
+    if (FireDepth == 0) return DestroyNow(o);
+    // An event handler is running, perhaps the control's own: its window and handler go once
+    // the event is over. To the script it is gone at once.
+    o.FreePending = true;
+    o.Control->SetVisible(false);
+    PendingFree.push_back(&o);
+    PostMessageA(Parking().Handle(), WM_FREE_PENDING, 0, 0);
+}
+
+void TScriptObjects::DestroyNow(TControlObject& o)
+{
+    if (!o.Control) return;
+    if (o.Owned) o.Owned.reset();
+    else if (o.OwnerForm) o.OwnerForm->DestroyControl(*o.Control);
+}
+
+void TScriptObjects::FreePendingControls()
+{
+    std::vector<TControlObject*> pending;
+    pending.swap(PendingFree);
+    for (TControlObject* o : pending) DestroyNow(*o);
 }
 
 void TScriptObjects::Fire(TScriptObject& sender, int32_t procValue)

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,9 +52,12 @@ public:
     ui::TForm* OwnerForm = nullptr;        // the form that owns a script's control
     TScriptObject* Owner = nullptr;        // the component given to the constructor
     bool MadeByScript = false;
+    bool FreePending = false; // freed by the script while an event ran: destroyed after it
     int32_t Tag = 0;
     int32_t ModalResult = 0; // a button's
     int32_t Cursor = 0;      // crDefault
+    int32_t ColorValue = 0;  // the TColor the script gave, when ColorSet
+    bool ColorSet = false;
     std::string Hint;
     bool ShowHint = false;
     std::map<std::string, int32_t> Events; // event name -> the script's procedure value
@@ -76,16 +80,25 @@ public:
     // Takes a new record into the registry.
     template <class T> T& Add(std::unique_ptr<T> object) {
         T& ref = *object;
-        ref.Registry = this;
-        Known.insert(&ref);
+        Remember(ref);
         All.push_back(std::move(object));
         return ref;
     }
+    // A record another record holds (a control's font, its strings, a canvas's pen).
+    void Remember(TScriptObject& o) {
+        o.Registry = this;
+        Known.insert(&o);
+    }
     // A record the registry knows (the script's object values point only to these), else nullptr.
-    TScriptObject* Known_(void* p) const { return Known.count(static_cast<TScriptObject*>(p)) ? static_cast<TScriptObject*>(p) : nullptr; }
+    TScriptObject* KnownObject(void* p) const {
+        return Known.count(static_cast<TScriptObject*>(p)) ? static_cast<TScriptObject*>(p) : nullptr;
+    }
+
 
     // The hidden window a script's control lives in until the script gives it a parent.
     ui::TWinControl& Parking();
+    // Labels whose partner the script chose: a partner destroyed first is taken off them.
+    std::vector<TControlObject*> FocusLabels;
     // The executor running the script (set at each call into a handler).
     script::TExec* Exec = nullptr;
     script::THost& Host;
@@ -93,9 +106,15 @@ public:
     // Calls an event's script procedure with the object as Sender; its error carries the
     // runtime-error prefix.
     void Fire(TScriptObject& sender, int32_t procValue);
+    // The script's Free of a control it made: at once, or while an event handler runs (the
+    // control's own, perhaps) once the event is over.
+    void FreeControl(TControlObject& o);
 
 private:
     static void ControlDestroyed(ui::TControl* control);
+    void DestroyNow(TControlObject& o);
+    void FreePendingControls();
+    std::vector<TControlObject*> PendingFree;
     std::deque<std::unique_ptr<TScriptObject>> All;
     std::unordered_set<TScriptObject*> Known;
     std::unordered_map<ui::TControl*, TControlObject*> ByControl;
@@ -103,10 +122,14 @@ private:
     int FireDepth = 0;
 };
 
+// The object in argument I, or nullptr for nil. Object values come only from the registries
+// (the engine lets no external function return one).
+inline TScriptObject* ObjectArg(script::TValue* args, int i) { return static_cast<TScriptObject*>(args[i].O); }
+
 // The script's object in argument I: its record, alive, of type T; raises for nil, a freed
 // object or one of another kind.
 template <class T> T& Arg(script::TValue* args, int i) {
-    auto* o = static_cast<TScriptObject*>(args[i].O);
+    TScriptObject* o = ObjectArg(args, i);
     if (!o) throw Exception("Could not use a nil object");
     o->CheckAlive();
     auto* t = dynamic_cast<T*>(o);

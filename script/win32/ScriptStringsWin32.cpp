@@ -350,7 +350,7 @@ public:
         CheckIndex(index);
         if (Fixed) return nullptr;
         // Only what a script stored there is an object of the script's.
-        return Registry->Known_(reinterpret_cast<void*>(Send(Combo ? CB_GETITEMDATA : LB_GETITEMDATA, index, 0)));
+        return Registry->KnownObject(reinterpret_cast<void*>(Send(Combo ? CB_GETITEMDATA : LB_GETITEMDATA, index, 0)));
     }
     void SetObject(int index, TScriptObject* o) override {
         Modifiable();
@@ -407,7 +407,7 @@ std::unique_ptr<TStringsObject> ControlStrings(TControlObject& owner)
         const bool fixed = owner.Class == "TNewCheckListBox" || owner.Class == "TNewDirectoryListBox" || owner.Class == "TNewDriveComboBox";
         s = std::make_unique<TListItems>(owner, ClassIs(c->Handle(), "ComboBox"), fixed);
     } else throw Exception("The " + owner.Class + " has no items");
-    s->Registry = owner.Registry;
+    owner.Registry->Remember(*s);
     return s;
 }
 
@@ -420,7 +420,7 @@ void BindStringsClasses(const TBinder& b)
     b.Method("TStrings", "AddObject", [S](TExec&, TValue* a, TValue* r) {
         TStringsObject& s = S(a);
         r->I = s.Add(Text(a[1]));
-        if (r->I >= 0) s.SetObject(r->I, static_cast<TScriptObject*>(a[2].O));
+        if (r->I >= 0) s.SetObject(r->I, ObjectArg(a, 2));
     });
     b.Method("TStrings", "Insert", [S](TExec&, TValue* a, TValue*) { S(a).Insert(a[1].I, Text(a[2])); });
     b.Method("TStrings", "Delete", [S](TExec&, TValue* a, TValue*) { S(a).Delete(a[1].I); });
@@ -443,7 +443,7 @@ void BindStringsClasses(const TBinder& b)
     b.Property("TStrings", "Strings", [S](TExec&, TValue* a, TValue* r) { *r = TValue::String(S(a).Get(a[1].I)); },
                [S](TExec&, TValue* a, TValue*) { S(a).Put(a[1].I, Text(a[2])); });
     b.Property("TStrings", "Objects", [S, &R](TExec&, TValue* a, TValue* r) { *r = R.Value(S(a).Object(a[1].I)); },
-               [S](TExec&, TValue* a, TValue*) { S(a).SetObject(a[1].I, static_cast<TScriptObject*>(a[2].O)); });
+               [S](TExec&, TValue* a, TValue*) { S(a).SetObject(a[1].I, ObjectArg(a, 2)); });
     b.Property("TStrings", "Text", [S](TExec&, TValue* a, TValue* r) { *r = TValue::String(S(a).TextValue()); },
                [S](TExec&, TValue* a, TValue*) { S(a).SetTextValue(Text(a[1])); });
     b.Property("TStrings", "Names", [S](TExec&, TValue* a, TValue* r) { *r = TValue::String(S(a).NameOf(a[1].I)); });

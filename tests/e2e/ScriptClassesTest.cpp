@@ -82,6 +82,19 @@ begin
   Mark('click-' + IntToStr(Clicks) + '-' + B(MyCheck.Checked) + '-' + IntToStr(TButton(Sender).Tag));
 end;
 
+var Vanishing: TButton;
+
+// A control may free itself in its own handler: it goes when the event is over.
+procedure VanishClick(Sender: TObject);
+begin
+  Vanishing.Free;
+  try
+    Vanishing.Caption := 'still here';
+  except
+    Mark('vanished-at-once');
+  end;
+end;
+
 procedure FailClick(Sender: TObject);
 begin
   RaiseException('handler failed on purpose');
@@ -106,6 +119,11 @@ begin
   FailButton.SetBounds(118, Row, 110, WizardForm.NextButton.Height);
   FailButton.Caption := 'Failing button';
   FailButton.OnClick := @FailClick;
+  Vanishing := TButton.Create(WizardForm);
+  Vanishing.Parent := Page;
+  Vanishing.SetBounds(0, 0, 100, 20);
+  Vanishing.Caption := 'Vanishing button';
+  Vanishing.OnClick := @VanishClick;
   MyCheck := TCheckBox.Create(WizardForm);
   MyCheck.Parent := Page;
   MyCheck.SetBounds(236, Row + 3, 100, 17);
@@ -150,6 +168,22 @@ begin
     Names.Add('d');
   except
     Mark('freed-refused');
+  end;
+end;
+
+// The wizard and its controls are gone by now: what the script still holds refuses to be used.
+procedure DeInitializeSetup;
+begin
+  if WizardForm = nil then Mark('wizardform-nil');
+  try
+    MyButton.Caption := 'x';
+  except
+    Mark('button-after-wizard-refused');
+  end;
+  try
+    List.Checked[0] := False;
+  except
+    Mark('list-after-wizard-refused');
   end;
 end;
 
@@ -204,6 +238,14 @@ TEST(ScriptClasses, AScriptsControlsOnAWizardPageAnswerClicks)
     EXPECT_TRUE(dir->FindControl("ListBox"));
     EXPECT_EQ(SendMessageA(check->Handle, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
+    // A button that frees itself in its handler goes once the click is over.
+    const TControlInfo* vanishing = dir->FindControl("Button", "Vanishing button");
+    ASSERT_TRUE(vanishing);
+    ASSERT_TRUE(ClickControl(*dir, "Vanishing button"));
+    for (int i = 0; i < 500 && IsWindow(vanishing->Handle); ++i) Sleep(20);
+    EXPECT_FALSE(IsWindow(vanishing->Handle));
+    EXPECT_TRUE(Marked(work, "vanished-at-once"));
+
     ASSERT_TRUE(ClickControl(*dir, "Script button"));
     EXPECT_TRUE(WaitForText(button->Handle, "Clicked 1"));
     const TControlInfo* next = dir->FindControl("Button", "Onward");
@@ -238,6 +280,7 @@ TEST(ScriptClasses, AScriptsControlsOnAWizardPageAnswerClicks)
     ASSERT_TRUE(ask);
     ASSERT_TRUE(PressButton(*ask, "Yes"));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
+    for (const char* m : {"wizardform-nil", "button-after-wizard-refused", "list-after-wizard-refused"}) EXPECT_TRUE(Marked(work, m)) << m;
 }
 
 } // namespace

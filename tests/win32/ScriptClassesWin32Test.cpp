@@ -345,6 +345,96 @@ begin
   M.Free;
 end;
 
+function Bounds(C: TControl): String;
+begin
+  Result := IntToStr(C.Left) + ',' + IntToStr(C.Top) + ',' + IntToStr(C.Width) + ',' + IntToStr(C.Height);
+end;
+
+// Aligned controls take the edges of their parent in the order top, bottom, left, right, and
+// the client one what is left, again when the parent's size changes.
+function Aligned: String;
+var M: TForm; Top, Bottom, Left: TPanel; Memo: TMemo;
+begin
+  M := TForm.Create(nil);
+  M.ClientWidth := 300;
+  M.ClientHeight := 200;
+  Memo := TMemo.Create(M);
+  Memo.Parent := M;
+  Memo.Align := alClient;
+  Top := TPanel.Create(M);
+  Top.Height := 30;
+  Top.Parent := M;
+  Top.Align := alTop;
+  Bottom := TPanel.Create(M);
+  Bottom.Parent := M;
+  Bottom.Height := 20;
+  Bottom.Align := alBottom;
+  Left := TPanel.Create(M);
+  Left.Parent := M;
+  Left.Width := 50;
+  Left.Align := alLeft;
+  Result := Bounds(Top) + ' ' + Bounds(Bottom) + ' ' + Bounds(Left) + ' ' + Bounds(Memo);
+  M.ClientHeight := 260;
+  Bottom.Height := 40;
+  Result := Result + ' | ' + Bounds(Bottom) + ' ' + Bounds(Memo);
+  M.Free;
+end;
+
+// Colours read back as given; without one a control has its parent's, at the root the button face.
+function Colors: String;
+var P: TPanel; E: TEdit;
+begin
+  P := TPanel.Create(Form);
+  P.Parent := Form;
+  E := TEdit.Create(Form);
+  E.Parent := P;
+  Result := B(E.Color = clBtnFace);
+  P.Color := clWindow;
+  Result := Result + B(P.Color = clWindow) + B(E.Color = clWindow);
+  E.Color := clRed;
+  Result := Result + B(E.Color = clRed) + IntToHex(E.Color, 6);
+  P.Color := clNone;
+  Result := Result + B(P.Color = clBtnFace);
+end;
+
+var LabelClicks: Integer;
+
+procedure LabelClicked(Sender: TObject);
+begin
+  LabelClicks := LabelClicks + 1;
+end;
+
+// A text with a click handler tells of clicks on it (the usual link to a web page).
+function LabelClick: String;
+var L: TNewStaticText;
+begin
+  L := TNewStaticText.Create(Form);
+  L.Parent := Form;
+  L.Caption := 'www.example.com';
+  L.Cursor := crHandPoint;
+  L.OnClick := @LabelClicked;
+  SendMessageA(L.Handle, 513, 1, 0); // WM_LBUTTONDOWN
+  SendMessageA(L.Handle, 514, 0, 0); // WM_LBUTTONUP
+  Result := IntToStr(LabelClicks);
+  L.OnClick := nil;
+  SendMessageA(L.Handle, 513, 1, 0);
+  SendMessageA(L.Handle, 514, 0, 0);
+  Result := Result + IntToStr(LabelClicks);
+end;
+
+// A label's partner destroyed first is taken off the label.
+function PartnerGone: String;
+var L: TLabel; E: TEdit;
+begin
+  L := TLabel.Create(Form);
+  L.Parent := Form;
+  E := TEdit.Create(Form);
+  E.Parent := Form;
+  L.FocusControl := E;
+  E.Free;
+  if L.FocusControl = nil then Result := 'cleared' else Result := 'dangling';
+end;
+
 function ModalForm: String;
 var M: TForm; B: TButton;
 begin
@@ -375,6 +465,10 @@ end;
         {"ModalForm", "1 1"},
         {"Cursors", "1-211"},
         {"CheckedClicks", "22 32 1"},
+        {"PartnerGone", "cleared"},
+        {"LabelClick", "11"},
+        {"Colors", "11110000FF1"},
+        {"Aligned", "0,0,300,30 0,180,300,20 0,30,50,150 50,30,250,150 | 0,220,300,40 50,30,250,190"},
         {"NamesAndValues", "D:\\y Mode []  PATH=D:\\y,plain"},
     };
     for (const auto& c : cases) EXPECT_EQ(Call(c.Function), c.Expected) << c.Function;
