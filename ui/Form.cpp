@@ -116,6 +116,24 @@ int TForm::ShowModal() {
     return ModalResult;
 }
 
+void TForm::DestroyControl(TControl* c) {
+    auto inside = [c](const TControl* x) {
+        for (const TControl* p = x; p; p = p->Parent())
+            if (p == c) return true;
+        return false;
+    };
+    std::vector<std::unique_ptr<TControl>> gone;
+    for (auto& owned : Owned)
+        if (inside(owned.get())) gone.push_back(std::move(owned));
+    std::erase(Owned, nullptr);
+    for (const auto& g : gone) {
+        const auto named = ByName.find(g->Name);
+        if (named != ByName.end() && named->second == g.get()) ByName.erase(named);
+    }
+    // The last created first, as the form's own end does.
+    while (!gone.empty()) gone.pop_back();
+}
+
 void TForm::Register(std::unique_ptr<TControl> c) {
     if (!c->Name.empty()) ByName[c->Name] = c.get();
     Owned.push_back(std::move(c));

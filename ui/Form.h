@@ -74,6 +74,8 @@ public:
     TControl* FindControl(const std::string& name) const;
     // Every control the form owns, in creation order.
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return Owned; }
+    // Destroys a control the form owns, and the owned controls inside it first.
+    void DestroyControl(TControl* c);
     // Takes ownership of a control made outside a layout table.
     template <class T> T& Adopt(std::unique_ptr<T> c) {
         T& ref = *c;

@@ -175,7 +175,7 @@ void TScriptObjects::DestroyNow(TControlObject& o)
 {
     if (!o.Control) return;
     if (o.Owned) o.Owned.reset();
-    else if (o.OwnerForm) o.OwnerForm->DestroyControl(*o.Control);
+    else if (o.OwnerForm) o.OwnerForm->DestroyControl(o.Control);
 }
 
 void TScriptObjects::FreePendingControls()
