@@ -442,6 +442,7 @@ TEST_F(WizardFlow, WizardImagesArePaintedCentredOnTheirColours) {
     // Each page's picture box, checked once the page has settled (the header with its small
     // picture may still be shown as the finished page appears) and painted.
     auto check = [&](const TWindowInfo& page, const TPictureCheck& c) {
+        TKeptOnTop above(page.Handle);
         std::optional<std::string> problem;
         auto painted = [&] {
             TWindowInfo now = ReadWindow(page.Handle);

@@ -46,6 +46,7 @@ std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout) {
 void SaveArtifact(const std::string& name) { SaveScreenshot(ArtifactDir() + name + ".png"); }
 
 void SavePicture(const TWindowInfo& window, const std::string& name) {
+    TKeptOnTop above(window.Handle);
     // Painted as it is now.
     RedrawWindow(window.Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     DWORD_PTR ignored;

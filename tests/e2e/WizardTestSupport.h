@@ -25,6 +25,20 @@ void SaveArtifact(const std::string& name);
 // Lets the window paint, saves the screen as above and the window alone
 // as ArtifactDir()\pictures\Name.png (the pictures scripts/pictures puts into the README's
 // gallery).
+// A window kept above all others while it lives: its pixels are read off the one display that every
+// shard's windows share, and each shard's wizard is centred on it.
+class TKeptOnTop {
+public:
+    explicit TKeptOnTop(HWND w) : Window(w) { Place(HWND_TOPMOST); }
+    ~TKeptOnTop() { Place(HWND_NOTOPMOST); }
+    TKeptOnTop(const TKeptOnTop&) = delete;
+    TKeptOnTop& operator=(const TKeptOnTop&) = delete;
+
+private:
+    void Place(HWND where) { SetWindowPos(Window, where, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
+    HWND Window;
+};
+
 void SavePicture(const TWindowInfo& window, const std::string& name);
 // A window's text (WM_GETTEXT), also of another process's window.
 std::string WindowText(HWND w);
