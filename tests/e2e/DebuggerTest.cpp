@@ -10,6 +10,8 @@
 
 #include "InstallTestSupport.h"
 #include "SetupRunner.h"
+#include "WizardTestSupport.h"
+#include "setupdata/EnglishMessages.h"
 
 using namespace vs;
 using namespace vs::test;
@@ -358,6 +360,151 @@ TEST_F(DebuggerTest, AScriptErrorArrivesWithItsTextAndLine)
     EXPECT_NE(r.Boxes[0].find("divide by Zero"), std::string::npos) << r.Boxes[0];
     EXPECT_EQ(r.ExitCode, std::optional<DWORD>(1));
     EXPECT_EQ(r.Output.back(), "exit code 1");
+}
+
+const char* const kWizardProject = R"(
+[setup]
+app_name = "Debugger Pause Test"
+app_version = "1.0"
+default_dir_name = "{tmp}\\DebuggerPauseTest"
+options = ["no-uninstallable"]
+show_language_dialog = "no"
+[[languages]]
+name = "english"
+[code]
+source = '''
+function NextButtonClick(CurPageID: Integer): Boolean;
+begin
+  Result := True;         { L:next }
+end;
+'''
+)";
+
+struct TTopWindowSearch {
+    const char* ClassName; // nullptr: any class
+    const char* Text;      // the start of the window's text
+    DWORD Pid;             // 0: any process
+    HWND Found = nullptr;
+};
+
+BOOL CALLBACK MatchTopWindow(HWND w, LPARAM l)
+{
+    auto* s = reinterpret_cast<TTopWindowSearch*>(l);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char name[64] = {}, text[256] = {};
+    GetClassNameA(w, name, sizeof name);
+    GetWindowTextA(w, text, sizeof text);
+    if ((s->Pid && pid != s->Pid) || (s->ClassName && lstrcmpiA(name, s->ClassName) != 0) ||
+        std::string(text).rfind(s->Text, 0) != 0)
+        return TRUE;
+    s->Found = w;
+    return FALSE;
+}
+
+HWND FindTopWindow(const char* className, const char* text, DWORD pid = 0)
+{
+    TTopWindowSearch s{className, text, pid};
+    EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&s));
+    return s.Found;
+}
+
+// vsdbg reading its commands from a pipe the test writes, as a person types them.
+class TTypedDebugger {
+public:
+    TTypedDebugger(const std::string& commandLine, const std::string& log)
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE read = nullptr;
+        if (!CreatePipe(&read, &Input, &inherit, 0)) throw std::runtime_error("no pipe");
+        SetHandleInformation(Input, HANDLE_FLAG_INHERIT, 0);
+        HANDLE out = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 CREATE_ALWAYS, 0, nullptr);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = read;
+        si.hStdOutput = out;
+        si.hStdError = out;
+        std::string cmd = commandLine;
+        const BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &Info);
+        CloseHandle(read);
+        if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+        if (!started) {
+            CloseHandle(Input);
+            throw std::runtime_error("cannot start " + commandLine);
+        }
+    }
+    ~TTypedDebugger()
+    {
+        CloseHandle(Input);
+        if (WaitForSingleObject(Info.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(Info.hProcess, 1);
+        CloseHandle(Info.hThread);
+        CloseHandle(Info.hProcess);
+    }
+    TTypedDebugger(const TTypedDebugger&) = delete;
+    TTypedDebugger& operator=(const TTypedDebugger&) = delete;
+
+    void Type(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        DWORD written = 0;
+        WriteFile(Input, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+    std::optional<DWORD> Wait(DWORD ms)
+    {
+        if (WaitForSingleObject(Info.hProcess, ms) != WAIT_OBJECT_0) return std::nullopt;
+        DWORD code = 0;
+        GetExitCodeProcess(Info.hProcess, &code);
+        return code;
+    }
+
+private:
+    HANDLE Input = nullptr;
+    PROCESS_INFORMATION Info{};
+};
+
+TEST(DebuggerWizard, APausedWizardIsDisabledAndTitledPausedUntilItGoesOn)
+{
+    const auto& english = EnglishMessageTexts();
+    TTestDir work("debugger-wizard");
+    auto setup = BuildSetup(work, kWizardProject, "vs-debugger-wizard.exe", {}, kSetupProgram,
+                            "--debug-info \"" + (work / "setup.dbg") + "\"");
+    ASSERT_TRUE(setup);
+    const std::string log = work / "vsdbg.log";
+    TTypedDebugger dbg("\"" + ProgramDir() + "..\\compiler\\vsdbg.exe\" --debug-info \"" + (work / "setup.dbg") +
+                           "\" \"" + setup->ExePath() + "\" \"/DIR=" + (work / "app") + "\"",
+                       log);
+    const std::string at = "project.toml:" + std::to_string(LineOf(kWizardProject, "next"));
+    dbg.Type("break " + at);
+    dbg.Type("continue");
+
+    HWND wizard = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (wizard = FindTopWindow("TWizardForm", "Setup - Debugger Pause Test")) != nullptr; }))
+        << ReadWholeFile(log);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wizard, &pid);
+    ASSERT_TRUE(WaitUntil([&] { return ReadWindow(wizard).HasText(english[msgClickNext]); }));
+    ASSERT_TRUE(PressButton(ReadWindow(wizard), english[msgButtonNext]));
+
+    // Paused in NextButtonClick: setup's windows are disabled and its title says so.
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(wizard); })) << ReadWholeFile(log);
+    EXPECT_TRUE(WaitUntil([&] { return FindTopWindow(nullptr, "[Paused] ", pid) != nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return ReadWholeFile(log).find("line " + at + " [paused]") != std::string::npos; }))
+        << ReadWholeFile(log);
+    EXPECT_TRUE(ReadWindow(wizard).HasText(english[msgClickNext])) << "the page stays while paused";
+
+    dbg.Type("detach");
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(wizard) != FALSE; }));
+    EXPECT_TRUE(WaitUntil([&] { return FindTopWindow(nullptr, "[Paused] ", pid) == nullptr; }));
+    // The click went through once the pause was over.
+    EXPECT_TRUE(WaitUntil([&] { return ReadWindow(wizard).HasText(english[msgWizardSelectDir]); }));
+
+    ASSERT_TRUE(PressButton(ReadWindow(wizard), english[msgButtonCancel]));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = FindTopWindow("#32770", "", pid)) != nullptr; }));
+    ASSERT_TRUE(PressButton(ReadWindow(box), "Yes"));
+    EXPECT_EQ(dbg.Wait(60000), std::optional<DWORD>(2)) << ReadWholeFile(log);
 }
 
 } // namespace

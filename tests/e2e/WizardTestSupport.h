@@ -22,9 +22,6 @@ std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string&
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout = 30s);
 // Saves the screen as ArtifactDir()\Name.png.
 void SaveArtifact(const std::string& name);
-// Lets the window paint, saves the screen as above and the window alone
-// as ArtifactDir()\pictures\Name.png (the pictures scripts/pictures puts into the README's
-// gallery).
 // A window kept above all others while it lives: its pixels are read off the one display that every
 // shard's windows share, and each shard's wizard is centred on it.
 class TKeptOnTop {
@@ -39,6 +36,9 @@ private:
     HWND Window;
 };
 
+// Lets the window paint, saves the screen as above and the window alone
+// as ArtifactDir()\pictures\Name.png (the pictures scripts/pictures puts into the README's
+// gallery).
 void SavePicture(const TWindowInfo& window, const std::string& name);
 // A window's text (WM_GETTEXT), also of another process's window.
 std::string WindowText(HWND w);
