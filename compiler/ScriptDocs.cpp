@@ -190,6 +190,9 @@ constexpr TDoc FunctionDocs[] = {
     {"LoadStringsFromFile", "Reads a text file's lines (without their line breaks); False when it cannot be read."},
     {"SaveStringToFile", "Writes (or, with Append, appends) a string to a file as it is; appending to a missing file creates it."},
     {"SaveStringsToFile", "Writes (or appends) lines to a text file, each ended by CR LF."},
+    // The wizard's selection by name (beyond the families above)
+    {"IsComponentSelected", "Whether the components checked on the wizard now satisfy Components, a list as entries give it ('main,help\\docs': any of them; names in any case, subcomponents as parent\\child); an empty list holds. An error before the wizard exists (InitializeSetup)."},
+    {"IsTaskSelected", "Whether the tasks checked on the wizard now satisfy Tasks, a list as entries give it; a task of a component that is no longer selected does not count. An error before the wizard exists (InitializeSetup)."},
 };
 
 constexpr TDoc EventDocs[] = {
