@@ -14,13 +14,13 @@ struct TDoc {
 
 constexpr TDoc FunctionDocs[] = {
     // Script dialog pages
-    {"ScriptDlgPageOpen", "Opens the script page over the wizard page shown now (for example from NextButtonClick): saves what the wizard shows and takes over Back and Next. Nothing new appears until an input or output function fills the page. Needs the wizard (not in InitializeSetup)."},
+    {"ScriptDlgPageOpen", "Opens the script page over the wizard page shown now (for example from NextButtonClick): saves what the wizard shows and takes over Back and Next. Nothing new appears until an input or output function fills the page. Needs the wizard (not in InitializeSetup); the functions that wait for Next or Back raise an error while the wizard is not shown (in InitializeWizard, in a very silent run)."},
     {"ScriptDlgPageSetCaption", "Sets the page heading (the bold line at the top of the wizard), opening the script page when it is not open."},
     {"ScriptDlgPageSetSubCaption1", "Sets the line below the page heading, opening the script page when it is not open."},
     {"ScriptDlgPageSetSubCaption2", "Sets the label at the top of the input pages (InputQuery, InputOption, InputDir, InputFile and their array forms). Does not open the page; the text stays in force after the page is closed and on later openings until set again."},
     {"ScriptDlgPageShowBackButton", "Whether the input and waiting pages show the Back button. Does not open the page; every opening shows Back again, so a call lasts until the page is next opened."},
     {"InputDir", "Shows a folder picker (edit box, folder list, drive list) on the script page and waits; choosing a folder puts it, with AppendDir added, into the edit box. Value is the edit box's text without a trailing backslash (unless a root). True for Next, False for Back or when setup ends."},
-    {"InputFile", "Asks for a file name, with a Browse button using Filter ('Text files|*.txt|...') and DefaultExtension. True for Next, False for Back."},
+    {"InputFile", "Asks for a file name, with a Browse button whose dialog uses Filter (descriptions and patterns separated by vertical bars) and DefaultExtension. True for Next, False for Back."},
     {"InputFileArray", "Asks for several file names at once, one edit box with a Browse button per prompt; Values gets one text per prompt. True for Next, False for Back."},
     {"InputQuery", "Asks for one line of text on the script page and waits; Value gets the text whichever button was clicked. True for Next, False for Back."},
     {"InputQueryArray", "Asks for several lines of text, one edit box per prompt; Values gets one text per prompt. An empty Prompts raises an error."},

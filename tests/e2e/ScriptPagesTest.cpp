@@ -235,24 +235,28 @@ private:
     HWND Wizard;
 };
 
+// A setup without files named AppName, with Script as its code.
+std::string PagesProject(const std::string& appName, const std::string& script) {
+    return R"(
+[setup]
+app_name = ")" + appName + R"("
+app_version = "1.0"
+default_dir_name = "{tmp}\\)" + appName + R"("
+show_language_dialog = "no"
+options = ["no-uninstallable"]
+[[languages]]
+name = "english"
+[code]
+source = ''')" + script + "'''\n";
+}
+
 TEST(ScriptPages, EveryKindOfPageIsAnsweredClosedAndTheWizardComesBack) {
     TTestDir work("script-pages");
     ASSERT_TRUE(CreateDirectoryA((work / "Tools").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((work / "Tools\\Deep").c_str(), nullptr));
     const std::string log = work / "pages.log";
     std::string script = ScriptLogHelpers(log) + Replace(kScript, "@TOOLS@", work / "Tools");
-    auto setup = BuildSetup(work, R"(
-[setup]
-app_name = "Script Pages"
-app_version = "1.0"
-default_dir_name = "{tmp}\\ScriptPages"
-show_language_dialog = "no"
-options = ["no-uninstallable"]
-[[languages]]
-name = "english"
-[code]
-source = ''')" + script + "'''\n",
-                            "vs-script-pages.exe");
+    auto setup = BuildSetup(work, PagesProject("Script Pages", script), "vs-script-pages.exe");
     ASSERT_TRUE(setup);
     TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
     auto welcome = WaitForPage(p, English(msgClickNext));
@@ -487,6 +491,46 @@ source = ''')" + script + "'''\n",
                                   "wrapped=1,1:[0]\r\n"
                                   "own=1,1\r\n"
                                   "cancel=0,typed before cancel,1\r\n");
+}
+
+// A page that waits needs a wizard the user can see: while it is not shown (in InitializeWizard,
+// in a very silent run) the wait would never end, so the call fails and the script goes on.
+TEST(ScriptPages, WaitingWhileTheWizardIsNotShownFails) {
+    TTestDir work("script-pages-hidden");
+    const std::string log = work / "hidden.log";
+    const std::string script = ScriptLogHelpers(log) + R"(
+procedure Ask(const When: String);
+var S: String;
+begin
+  S := 'kept';
+  try
+    Log(When + '=' + B(InputQuery('Never seen:', S)));
+  except
+    Log(When + '=' + GetExceptionMessage + ',' + S);
+  end;
+  Log(When + '-message=' + B(OutputMsg('Shown without waiting', False)));
+  ScriptDlgPageClose(True);
+end;
+
+procedure InitializeWizard;
+begin
+  Ask('initialize-wizard');
+end;
+
+procedure CurStepChanged(CurStep: Integer);
+begin
+  if CurStep = csCopy then Ask('copy');
+end;
+)";
+    auto setup = BuildSetup(work, PagesProject("Hidden Pages", script), "vs-script-pages-hidden.exe");
+    ASSERT_TRUE(setup);
+    TSetupRun run = RunSetupProgram(*setup, "/VERYSILENT", work.Path());
+    EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0));
+    const std::string refused = "A script page cannot wait for Next or Back while the wizard is not shown,kept";
+    EXPECT_EQ(ReadWholeFile(log), "initialize-wizard=" + refused + "\r\n"
+                                  "initialize-wizard-message=1\r\n"
+                                  "copy=" + refused + "\r\n"
+                                  "copy-message=1\r\n");
 }
 
 } // namespace
