@@ -533,4 +533,59 @@ end;
                                   "copy-message=1\r\n");
 }
 
+// A Browse button still on the page after its InputFileArray returned (the script waits on the
+// page again without clearing it) opens the dialog with its row's filter as it was passed: the
+// caller's array has changed since.
+TEST(ScriptPages, ABrowseButtonLeftOnThePageKeepsItsRowsFilter) {
+    TTestDir work("script-pages-browse");
+    const std::string log = work / "browse.log";
+    const std::string script = ScriptLogHelpers(log) + R"(
+function NextButtonClick(CurPageID: Integer): Boolean;
+var Prompts, Filters, Extensions, Values: TArrayOfString;
+begin
+  Result := True;
+  if CurPageID <> wpWelcome then Exit;
+  SetArrayLength(Prompts, 1);
+  Prompts[0] := 'Pick a file:';
+  SetArrayLength(Filters, 1);
+  Filters[0] := 'Script files|*.iss|All files|*.*';
+  SetArrayLength(Extensions, 1);
+  Extensions[0] := 'iss';
+  Log('file=' + B(InputFileArray(Prompts, Filters, Extensions, Values)));
+  Filters[0] := 'Changed since|*.x';
+  Log('custom=' + B(ScriptDlgPageProcessCustom));
+  ScriptDlgPageClose(True);
+end;
+)";
+    auto setup = BuildSetup(work, PagesProject("Browse Pages", script), "vs-script-pages-browse.exe");
+    ASSERT_TRUE(setup);
+    TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
+    auto welcome = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(welcome);
+    TPageView page(p, welcome->Handle);
+    ASSERT_TRUE(page.Press(msgButtonNext));
+    ASSERT_TRUE(page.At("Pick a file:"));
+    ASSERT_TRUE(page.Press(msgButtonNext));
+    // The same controls, now on the script's own wait.
+    ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(log) == "file=1\r\n"; })) << ReadWholeFile(log);
+    ASSERT_TRUE(page.At("Pick a file:"));
+    ASSERT_TRUE(PressButton(page.Now(), English(msgButtonBrowse)));
+    auto dialog = WaitForClass(p, "#32770", [&](const TWindowInfo& w) {
+        return w.Caption == WithoutAmpersands(English(msgButtonBrowse)) && w.FindControl("ComboBox");
+    });
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->FindControl("ComboBox", "Script files")) << dialog->Text();
+    EXPECT_FALSE(dialog->FindControl("ComboBox", "Changed since"));
+    ASSERT_TRUE(PressButton(*dialog, "Cancel"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog->Handle); }));
+    ASSERT_TRUE(page.Press(msgButtonNext));
+    ASSERT_TRUE(page.At(English(msgWizardSelectDir)));
+    ASSERT_TRUE(page.Press(msgButtonCancel));
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(PressButton(*box, "Yes"));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
+    EXPECT_EQ(ReadWholeFile(log), "file=1\r\ncustom=1\r\n");
+}
+
 } // namespace
