@@ -493,8 +493,9 @@ TEST(ScriptPages, EveryKindOfPageIsAnsweredClosedAndTheWizardComesBack) {
                                   "cancel=0,typed before cancel,1\r\n");
 }
 
-// A page that waits needs a wizard the user can see: while it is not shown (in InitializeWizard,
-// in a very silent run) the wait would never end, so the call fails and the script goes on.
+// A page needs the wizard, and a page that waits needs one the user can see: while it is not
+// shown (in InitializeWizard, in a very silent run) the wait would never end, so the call fails
+// and the script goes on.
 TEST(ScriptPages, WaitingWhileTheWizardIsNotShownFails) {
     TTestDir work("script-pages-hidden");
     const std::string log = work / "hidden.log";
@@ -512,6 +513,19 @@ begin
   ScriptDlgPageClose(True);
 end;
 
+function InitializeSetup: Boolean;
+var S: String;
+begin
+  // Before the wizard there is no page to open; the label text is only stored.
+  ScriptDlgPageSetSubCaption2('Stored before the wizard');
+  try
+    InputQuery('Never seen:', S);
+  except
+    Log('initialize-setup=' + GetExceptionMessage);
+  end;
+  Result := True;
+end;
+
 procedure InitializeWizard;
 begin
   Ask('initialize-wizard');
@@ -527,7 +541,8 @@ end;
     TSetupRun run = RunSetupProgram(*setup, "/VERYSILENT", work.Path());
     EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0));
     const std::string refused = "A script page cannot wait for Next or Back while the wizard is not shown,kept";
-    EXPECT_EQ(ReadWholeFile(log), "initialize-wizard=" + refused + "\r\n"
+    EXPECT_EQ(ReadWholeFile(log), "initialize-setup=The wizard does not exist yet\r\n"
+                                  "initialize-wizard=" + refused + "\r\n"
                                   "initialize-wizard-message=1\r\n"
                                   "copy=" + refused + "\r\n"
                                   "copy-message=1\r\n");
