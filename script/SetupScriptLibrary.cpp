@@ -180,6 +180,27 @@ const std::vector<TLibraryFunction>& SetupLibraryFunctions()
     return functions;
 }
 
+const std::vector<TLibraryFunction>& ExtraLibraryFunctions()
+{
+    static const std::vector<TLibraryFunction> functions = {
+    {TLibraryGroup::WizardState, "function IsComponentSelected(const Components: String): Boolean;"},
+    {TLibraryGroup::WizardState, "function IsTaskSelected(const Tasks: String): Boolean;"},
+    };
+    return functions;
+}
+
+namespace {
+
+// Every function a script can call: the declared library, then the extras.
+template <class F>
+void ForEachLibraryFunction(F&& f)
+{
+    for (const TLibraryFunction& fn : SetupLibraryFunctions()) f(fn);
+    for (const TLibraryFunction& fn : ExtraLibraryFunctions()) f(fn);
+}
+
+} // namespace
+
 std::string LibraryName(const TLibraryFunction& f)
 {
     std::string name = ParseDecl(f.Declaration).Name;
@@ -190,8 +211,8 @@ std::string LibraryName(const TLibraryFunction& f)
 void BindLibraryGroup(THost& host, TLibraryGroup group, TLibraryDispatch dispatch)
 {
     auto shared = std::make_shared<TLibraryDispatch>(std::move(dispatch));
-    for (const TLibraryFunction& f : SetupLibraryFunctions()) {
-        if (f.Group != group) continue;
+    ForEachLibraryFunction([&](const TLibraryFunction& f) {
+        if (f.Group != group) return;
         const std::string name = LibraryName(f);
         const THost::TFunction* before = host.Find(name);
         // What the routine does not handle goes to what was bound before: the engine's built-in
@@ -202,7 +223,7 @@ void BindLibraryGroup(THost& host, TLibraryGroup group, TLibraryDispatch dispatc
             if (!fallback) throw EScriptEngineError("Function " + name + " not handled");
             fallback(exec, args, result);
         });
-    }
+    });
 }
 
 void AddSetupLibrary(THost& host)
@@ -210,18 +231,18 @@ void AddSetupLibrary(THost& host)
     AddBuiltins(host);
     AddSetupTypes(host);
     AddSetupClasses(host);
-    for (const TLibraryFunction& f : SetupLibraryFunctions()) {
+    ForEachLibraryFunction([&](const TLibraryFunction& f) {
         const std::string name = LibraryName(f);
         // A few (Trim, CompareStr, ...) are built-in routines of the engine as well: the library's
         // declaration stands, the engine's implementation does the work everywhere.
         if (const THost::TFunction* builtin = host.Find(name)) {
             host.AddFunction(f.Declaration, builtin->Fn);
-            continue;
+            return;
         }
         host.AddFunction(f.Declaration, [name](TExec&, TValue*, TValue*) {
             throw EScriptEngineError("Function " + name + " is not available in this program");
         });
-    }
+    });
 }
 
 } // namespace vs::script

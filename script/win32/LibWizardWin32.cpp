@@ -1,6 +1,7 @@
-// The wizard and run-state family: what the wizard has chosen so far, the run's mode, the casts
-// between strings and addresses for external libraries, the previous installation's data kept
-// in the uninstall key, and the text-file functions.
+// The wizard and run-state family: what the wizard has chosen so far (also asked by name with
+// IsComponentSelected and IsTaskSelected), the run's mode, the casts between strings and
+// addresses for external libraries, the previous installation's data kept in the uninstall key,
+// and the text-file functions.
 #include <windows.h>
 
 #include "script/ScriptEngine.h"
@@ -10,6 +11,7 @@
 #include "script/win32/SetupLibraryWin32.h"
 #include "script/win32/TextFilesWin32.h"
 #include "setup/ConstExpansion.h"
+#include "setup/EntrySelection.h"
 #include "setup/MainForm.h"
 #include "setup/RunState.h"
 #include "system/CmnFunc2.h"
@@ -17,6 +19,7 @@
 #include "system/Exceptions.h"
 #include "system/RegKeyWin32.h"
 #include "ui/Application.h"
+#include "wizard/PageChecks.h"
 #include "wizard/PreviousInstall.h"
 
 namespace vs::setup {
@@ -44,6 +47,36 @@ std::string SelectedValue(bool tasks, bool descriptions) {
     if (tasks) w->GetSelectedTasks(items, descriptions, false);
     else w->GetSelectedComponents(items, descriptions, false);
     return script::SelectionCommaText(items);
+}
+
+// The wizard asked for by a function that has no answer without it.
+wizard::TWizardForm& RequireWizard(const char* function) {
+    wizard::TWizardForm* w = Wizard();
+    if (!w) throw Exception(std::string(function) + ": the wizard does not exist yet (call it from InitializeWizard on)");
+    return *w;
+}
+
+// The checked tasks that are offered for the components checked now. The tasks list is rebuilt
+// only when its page is shown again, so it may still hold a checked task of a component the
+// user has deselected since; that task is not chosen.
+std::vector<std::string> ChosenTasks(const wizard::TWizardForm& w, const std::vector<std::string>& components) {
+    std::vector<std::string> checked, chosen;
+    w.GetSelectedTasks(checked, false, false);
+    for (const TTaskEntry& t : Run().Data.Entries.Tasks)
+        if (wizard::ContainsName(checked, t.Name) && ShouldProcessEntry(&components, nullptr, t.Components, "", t.Languages, ""))
+            chosen.push_back(t.Name);
+    return chosen;
+}
+
+// Whether a Components or Tasks list as entries give it holds for the wizard's choices now, the
+// way the entries themselves are tested.
+bool SelectionHolds(const char* function, bool tasks, const std::string& list) {
+    const wizard::TWizardForm& w = RequireWizard(function);
+    std::vector<std::string> components;
+    w.GetSelectedComponents(components, false, false);
+    if (!tasks) return ShouldProcessEntry(&components, nullptr, list, "", "", "");
+    const std::vector<std::string> chosen = ChosenTasks(w, components);
+    return ShouldProcessEntry(nullptr, &chosen, "", list, "", "");
 }
 
 void BringToFrontAndRestore() {
@@ -108,6 +141,8 @@ bool Dispatch(const std::string& name, TExec&, TValue* a, TValue* result) {
     else if (name == "WIZARDSETUPTYPE") text(SetupTypeValue(ArgBool(a[0])));
     else if (name == "WIZARDSELECTEDCOMPONENTS") text(SelectedValue(false, ArgBool(a[0])));
     else if (name == "WIZARDSELECTEDTASKS") text(SelectedValue(true, ArgBool(a[0])));
+    else if (name == "ISCOMPONENTSELECTED") answer(SelectionHolds("IsComponentSelected", false, script::ArgText(a[0])));
+    else if (name == "ISTASKSELECTED") answer(SelectionHolds("IsTaskSelected", true, script::ArgText(a[0])));
     else if (name == "WIZARDSILENT") answer(Run().Data.Header.InstallMode != TSetupInstallMode::Normal);
     else if (name == "CASTSTRINGTOINTEGER") *result = TValue::Int(CastStringToInteger(TExec::Deref(a[0])));
     else if (name == "CASTINTEGERTOSTRING") text(CastIntegerToString(a[0].I));

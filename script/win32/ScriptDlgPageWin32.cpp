@@ -151,6 +151,10 @@ void TScriptDlgPage::Show(TControl* first) {
 }
 
 bool TScriptDlgPage::Wait() {
+    // Nobody can click a window that is not shown (InitializeWizard, a very silent run): the wait
+    // would never end.
+    if (!IsWindowVisible(Wizard().Handle()))
+        throw Exception("A script page cannot wait for Next or Back while the wizard is not shown");
     NextClicked = false;
     BackClicked = false;
     TApplication& app = TApplication::Instance();

@@ -42,7 +42,7 @@ public:
     // Brings the page to the front with Back per ShowBack and Next visible, focusing First.
     void Show(ui::TControl* first);
     // The nested message loop until Next or Back is clicked or the application ends; the
-    // result is whether Next was clicked.
+    // result is whether Next was clicked. Raises while the wizard is not shown.
     bool Wait();
     // Shows the notebooks on the page (no change to the buttons).
     void ShowNotebooks();

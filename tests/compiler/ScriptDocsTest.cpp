@@ -23,9 +23,18 @@ std::string NameOf(const std::string& declaration)
     return script::ParseDecl(declaration).Name;
 }
 
+// The declared library and the functions offered beyond it.
+std::vector<script::TLibraryFunction> AllLibraryFunctions()
+{
+    std::vector<script::TLibraryFunction> all = script::SetupLibraryFunctions();
+    const auto& extra = script::ExtraLibraryFunctions();
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+}
+
 TEST(ScriptDocs, EveryFunctionEventAndClassIsDescribed)
 {
-    for (const script::TLibraryFunction& f : script::SetupLibraryFunctions())
+    for (const script::TLibraryFunction& f : AllLibraryFunctions())
         EXPECT_FALSE(ScriptFunctionDoc(NameOf(f.Declaration)).empty())
             << f.Declaration << " has no description in compiler/ScriptDocs.cpp";
     for (const std::string& e : script::EventDeclarations())
@@ -34,7 +43,7 @@ TEST(ScriptDocs, EveryFunctionEventAndClassIsDescribed)
         EXPECT_FALSE(ScriptClassDoc(c.Name).empty())
             << "class " << c.Name << " has no description in compiler/ScriptDocs.cpp";
     std::set<std::string> functions, events;
-    for (const script::TLibraryFunction& f : script::SetupLibraryFunctions())
+    for (const script::TLibraryFunction& f : AllLibraryFunctions())
         functions.insert(NameOf(f.Declaration));
     for (const std::string& e : script::EventDeclarations())
         events.insert(NameOf(e));

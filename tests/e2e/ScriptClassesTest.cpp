@@ -6,15 +6,15 @@
 #include <windows.h>
 
 #include "InstallTestSupport.h"
+#include "ScriptLogSupport.h"
 #include "WizardTestSupport.h"
+#include "script/SetupScriptLibrary.h"
 #include "setupdata/EnglishMessages.h"
 
 using namespace vs;
 using namespace vs::test;
 
 namespace {
-
-std::string English(TSetupMessageID id) { return EnglishMessageTexts()[id]; }
 
 // The start of the welcome page's heading, with the application's name put in.
 std::string WelcomeHeading()
@@ -281,6 +281,182 @@ TEST(ScriptClasses, AScriptsControlsOnAWizardPageAnswerClicks)
     ASSERT_TRUE(PressButton(*ask, "Yes"));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
     for (const char* m : {"wizardform-nil", "button-after-wizard-refused", "list-after-wizard-refused"}) EXPECT_TRUE(Marked(work, m)) << m;
+}
+
+// The program's own members on the wizard's components and on a script's own controls: each
+// wizard component is of its declared class, and what a script writes comes back as the control
+// holds it (check states spread through the tree, indexes outside the list read as defaults, the
+// progress bar keeps its position in range, folder and drive lists follow each other).
+const char* const kOwnMembersScript = R"(
+procedure Declared(const Name: String; IsDeclared: Boolean);
+begin
+  if not IsDeclared then Log(Name + ' is not of its declared class');
+end;
+
+function States(L: TNewCheckListBox; First, Last: Integer): String;
+var I: Integer;
+begin
+  Result := '';
+  for I := First to Last do Result := Result + IntToStr(Ord(L.State[I]));
+end;
+
+function SameDir(const X, Y: String): String;
+begin
+  Result := B(CompareText(RemoveBackslash(X), RemoveBackslash(Y)) = 0);
+end;
+
+procedure CheckLists;
+var L: TNewCheckListBox; Stored: TButton;
+begin
+  L := TNewCheckListBox.Create(WizardForm);
+  L.Parent := WizardForm.ScriptDlgPanel;
+  L.AddCheckBox('Parent', '', 0, False, True, False, nil);
+  L.AddCheckBox('Child', 'sub', 1, False, True, False, nil);
+  L.AddCheckBox('Other child', '', 1, False, True, False, nil);
+  L.AddGroup('Group', 'g', 0, nil);
+  L.AddRadioButton('One', '', 1, True, True, nil);
+  L.AddRadioButton('Two', '', 1, False, True, nil);
+  L.Checked[1] := True;
+  Log('one-child=' + States(L, 0, 2));
+  L.Checked[0] := True;
+  Log('parent=' + States(L, 0, 2));
+  L.State[0] := cbUnchecked;
+  Log('unchecked=' + States(L, 0, 2));
+  L.Checked[5] := True;
+  Log('radio=' + States(L, 4, 5));
+  L.ItemEnabled[2] := False;
+  Log('enabled=' + B(L.ItemEnabled[1]) + B(L.ItemEnabled[2]));
+  L.ItemSubItem[2] := 'new';
+  Log('subitems=' + L.ItemSubItem[1] + ',' + L.ItemSubItem[2] + ',' + L.ItemSubItem[3]);
+  Stored := TButton.Create(WizardForm);
+  Stored.Caption := 'stored';
+  L.ItemObject[3] := Stored;
+  Log('object=' + TButton(L.ItemObject[3]).Caption + ',' + B(L.ItemObject[0] = nil));
+  L.Checked[99] := True;
+  Log('outside=' + B(L.Checked[99]) + IntToStr(Ord(L.State[99])) + B(L.ItemEnabled[99]) + '[' + L.ItemSubItem[99] + ']' +
+      B(L.ItemObject[99] = nil) + ',' + IntToStr(L.Items.Count));
+end;
+
+procedure FolderLists;
+var D: TNewDirectoryListBox; C: TNewDriveComboBox; Letter, Other: String;
+begin
+  D := WizardForm.DirList;
+  C := WizardForm.DriveList;
+  D.Directory := '@WORK@';
+  Letter := D.Drive;
+  Log('directory=' + SameDir(D.Directory, '@WORK@') + ',' + B(CompareText(Letter, Copy('@WORK@', 1, 1)) = 0) + ',' +
+      SameDir(D.GetItemPath(0), Copy('@WORK@', 1, 3)) + ',' + SameDir(D.GetItemPath(D.ItemIndex), '@WORK@'));
+  Log('compare=' + B((D.FileCompareText('abc', 'ABC') = 0) = not D.CaseSensitive) + B(D.FileCompareText('abc', 'abd') < 0));
+  CreateDir('@WORK@\Fresh');
+  Log('refresh=' + B(D.Items.IndexOf('Fresh') >= 0));
+  D.Refresh;
+  Log('refreshed=' + B(D.Items.IndexOf('Fresh') >= 0));
+  D.ItemIndex := D.Items.IndexOf('Fresh');
+  D.OpenCurrent;
+  Log('opened=' + SameDir(D.Directory, '@WORK@\Fresh'));
+  try
+    D.GetItemPath(D.Items.Count);
+  except
+    Log('item-path=' + B(Pos('List index out of bounds', GetExceptionMessage) = 1));
+  end;
+  C.Drive := Letter[1];
+  Log('drive=' + B(CompareText(C.Drive, Letter) = 0) + ',' + B(CompareText(Copy(C.Text, 1, 2), Letter + ':') = 0));
+  if CompareText(Letter, 'z') = 0 then Other := 'c' else Other := 'z';
+  C.Text := Other + ': elsewhere';
+  Log('other-drive=' + B(CompareText(C.Drive, Other) = 0) + B(CompareText(D.Drive, Other) = 0));
+  C.Drive := Letter[1];
+  D.Directory := '@WORK@';
+  Log('back=' + SameDir(D.Directory, '@WORK@'));
+end;
+
+procedure Sizes;
+var S: TNewStaticText; Grow, Top: Integer;
+begin
+  WizardForm.ProgressGauge.Min := 10;
+  WizardForm.ProgressGauge.Max := 20;
+  WizardForm.ProgressGauge.Position := 15;
+  Log('progress=' + IntToStr(WizardForm.ProgressGauge.Min) + ',' + IntToStr(WizardForm.ProgressGauge.Max) + ',' +
+      IntToStr(WizardForm.ProgressGauge.Position));
+  WizardForm.ProgressGauge.Position := 99;
+  Log('beyond=' + IntToStr(WizardForm.ProgressGauge.Position));
+  S := TNewStaticText.Create(WizardForm);
+  S.Parent := WizardForm.ScriptDlgPanel;
+  S.AutoSize := False;
+  S.WordWrap := True;
+  S.SetBounds(0, 20, 100, 14);
+  S.Caption := 'A caption long enough to wrap onto several lines of a narrow label';
+  Grow := WizardForm.AdjustLabelHeight(S);
+  Log('adjusted=' + B(Grow > 0) + B(S.Height = 14 + Grow) + B(S.Width = 100) + B(not S.AutoSize));
+  Top := S.Top;
+  Grow := S.Height;
+  WizardForm.IncTopDecHeight(S, 5);
+  Log('inc-top=' + IntToStr(S.Top - Top) + ',' + IntToStr(Grow - S.Height) + ',' + IntToStr(S.Width) + ',' + IntToStr(S.Left));
+  Log('text-heights=' + B(WizardForm.OldTextHeight > 0) + B(WizardForm.NewTextHeight > 0));
+end;
+
+procedure InitializeWizard;
+begin
+@COMPONENTS@
+  CheckLists;
+  FolderLists;
+  Sizes;
+end;
+
+// A silent run shows the installing page at once.
+procedure CurStepChanged(CurStep: Integer);
+begin
+  if CurStep = csCopy then Log('cur-page=' + B(WizardForm.CurPage = wpInstalling));
+end;
+)";
+
+// The wizard's components as the script reaches them, each tested against its declared class.
+std::string ComponentChecks()
+{
+    std::string checks;
+    for (const script::TClassMember& m : script::SetupClassMembers()) {
+        const std::string d = m.Declaration;
+        if (std::string(m.Class) != "TWizardForm" || m.Access != script::TClassMember::ReadOnly) continue;
+        const std::string name = d.substr(9, d.find(':') - 9);
+        const std::string type = d.substr(d.find(": ") + 2, d.find(';') - d.find(": ") - 2);
+        if (type.rfind('T', 0) != 0) continue; // the text heights and the page number
+        checks += "  try\n    Declared('" + name + "', WizardForm." + name + " is " + type + ");\n  except\n    Log('" + name +
+                  ": ' + GetExceptionMessage);\n  end;\n";
+    }
+    return checks;
+}
+
+TEST(ScriptClasses, TheProgramsOwnMembersBehaveOnTheWizardAndOnAScriptsControls)
+{
+    TTestDir work("script-own-members");
+    std::string script = Replace(Replace(kOwnMembersScript, "@WORK@", work.Path()), "@COMPONENTS@", ComponentChecks());
+    auto setup = BuildSetup(work, Project(ScriptLogHelpers(work / "members.log") + script), "vs-script-members.exe");
+    ASSERT_TRUE(setup);
+    TSetupRun run = RunSetupProgram(*setup, "/SILENT", work.Path());
+    EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0));
+    EXPECT_EQ(work.ReadFile("members.log"),
+              "one-child=210\r\n"
+              "parent=111\r\n"
+              "unchecked=000\r\n"
+              "radio=01\r\n"
+              "enabled=10\r\n"
+              "subitems=sub,new,g\r\n"
+              "object=stored,1\r\n"
+              "outside=001[]1,6\r\n"
+              "directory=1,1,1,1\r\n"
+              "compare=11\r\n"
+              "refresh=0\r\n"
+              "refreshed=1\r\n"
+              "opened=1\r\n"
+              "item-path=1\r\n"
+              "drive=1,1\r\n"
+              "other-drive=11\r\n"
+              "back=1\r\n"
+              "progress=10,20,15\r\n"
+              "beyond=20\r\n"
+              "adjusted=1111\r\n"
+              "inc-top=5,5,100,0\r\n"
+              "text-heights=11\r\n"
+              "cur-page=1\r\n");
 }
 
 } // namespace

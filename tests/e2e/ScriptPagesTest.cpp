@@ -235,24 +235,28 @@ private:
     HWND Wizard;
 };
 
+// A setup without files named AppName, with Script as its code.
+std::string PagesProject(const std::string& appName, const std::string& script) {
+    return R"(
+[setup]
+app_name = ")" + appName + R"("
+app_version = "1.0"
+default_dir_name = "{tmp}\\)" + appName + R"("
+show_language_dialog = "no"
+options = ["no-uninstallable"]
+[[languages]]
+name = "english"
+[code]
+source = ''')" + script + "'''\n";
+}
+
 TEST(ScriptPages, EveryKindOfPageIsAnsweredClosedAndTheWizardComesBack) {
     TTestDir work("script-pages");
     ASSERT_TRUE(CreateDirectoryA((work / "Tools").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((work / "Tools\\Deep").c_str(), nullptr));
     const std::string log = work / "pages.log";
     std::string script = ScriptLogHelpers(log) + Replace(kScript, "@TOOLS@", work / "Tools");
-    auto setup = BuildSetup(work, R"(
-[setup]
-app_name = "Script Pages"
-app_version = "1.0"
-default_dir_name = "{tmp}\\ScriptPages"
-show_language_dialog = "no"
-options = ["no-uninstallable"]
-[[languages]]
-name = "english"
-[code]
-source = ''')" + script + "'''\n",
-                            "vs-script-pages.exe");
+    auto setup = BuildSetup(work, PagesProject("Script Pages", script), "vs-script-pages.exe");
     ASSERT_TRUE(setup);
     TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
     auto welcome = WaitForPage(p, English(msgClickNext));
@@ -487,6 +491,116 @@ source = ''')" + script + "'''\n",
                                   "wrapped=1,1:[0]\r\n"
                                   "own=1,1\r\n"
                                   "cancel=0,typed before cancel,1\r\n");
+}
+
+// A page needs the wizard, and a page that waits needs one the user can see: while it is not
+// shown (in InitializeWizard, in a very silent run) the wait would never end, so the call fails
+// and the script goes on.
+TEST(ScriptPages, WaitingWhileTheWizardIsNotShownFails) {
+    TTestDir work("script-pages-hidden");
+    const std::string log = work / "hidden.log";
+    const std::string script = ScriptLogHelpers(log) + R"(
+procedure Ask(const When: String);
+var S: String;
+begin
+  S := 'kept';
+  try
+    Log(When + '=' + B(InputQuery('Never seen:', S)));
+  except
+    Log(When + '=' + GetExceptionMessage + ',' + S);
+  end;
+  Log(When + '-message=' + B(OutputMsg('Shown without waiting', False)));
+  ScriptDlgPageClose(True);
+end;
+
+function InitializeSetup: Boolean;
+var S: String;
+begin
+  // Before the wizard there is no page to open; the label text is only stored.
+  ScriptDlgPageSetSubCaption2('Stored before the wizard');
+  try
+    InputQuery('Never seen:', S);
+  except
+    Log('initialize-setup=' + GetExceptionMessage);
+  end;
+  Result := True;
+end;
+
+procedure InitializeWizard;
+begin
+  Ask('initialize-wizard');
+end;
+
+procedure CurStepChanged(CurStep: Integer);
+begin
+  if CurStep = csCopy then Ask('copy');
+end;
+)";
+    auto setup = BuildSetup(work, PagesProject("Hidden Pages", script), "vs-script-pages-hidden.exe");
+    ASSERT_TRUE(setup);
+    TSetupRun run = RunSetupProgram(*setup, "/VERYSILENT", work.Path());
+    EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0));
+    const std::string refused = "A script page cannot wait for Next or Back while the wizard is not shown,kept";
+    EXPECT_EQ(ReadWholeFile(log), "initialize-setup=The wizard does not exist yet\r\n"
+                                  "initialize-wizard=" + refused + "\r\n"
+                                  "initialize-wizard-message=1\r\n"
+                                  "copy=" + refused + "\r\n"
+                                  "copy-message=1\r\n");
+}
+
+// A Browse button still on the page after its InputFileArray returned (the script waits on the
+// page again without clearing it) opens the dialog with its row's filter as it was passed: the
+// caller's array has changed since.
+TEST(ScriptPages, ABrowseButtonLeftOnThePageKeepsItsRowsFilter) {
+    TTestDir work("script-pages-browse");
+    const std::string log = work / "browse.log";
+    const std::string script = ScriptLogHelpers(log) + R"(
+function NextButtonClick(CurPageID: Integer): Boolean;
+var Prompts, Filters, Extensions, Values: TArrayOfString;
+begin
+  Result := True;
+  if CurPageID <> wpWelcome then Exit;
+  SetArrayLength(Prompts, 1);
+  Prompts[0] := 'Pick a file:';
+  SetArrayLength(Filters, 1);
+  Filters[0] := 'Script files|*.iss|All files|*.*';
+  SetArrayLength(Extensions, 1);
+  Extensions[0] := 'iss';
+  Log('file=' + B(InputFileArray(Prompts, Filters, Extensions, Values)));
+  Filters[0] := 'Changed since|*.x';
+  Log('custom=' + B(ScriptDlgPageProcessCustom));
+  ScriptDlgPageClose(True);
+end;
+)";
+    auto setup = BuildSetup(work, PagesProject("Browse Pages", script), "vs-script-pages-browse.exe");
+    ASSERT_TRUE(setup);
+    TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
+    auto welcome = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(welcome);
+    TPageView page(p, welcome->Handle);
+    ASSERT_TRUE(page.Press(msgButtonNext));
+    ASSERT_TRUE(page.At("Pick a file:"));
+    ASSERT_TRUE(page.Press(msgButtonNext));
+    // The same controls, now on the script's own wait.
+    ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(log) == "file=1\r\n"; })) << ReadWholeFile(log);
+    ASSERT_TRUE(page.At("Pick a file:"));
+    ASSERT_TRUE(PressButton(page.Now(), English(msgButtonBrowse)));
+    auto dialog = WaitForClass(p, "#32770", [&](const TWindowInfo& w) {
+        return w.Caption == WithoutAmpersands(English(msgButtonBrowse)) && w.FindControl("ComboBox");
+    });
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->FindControl("ComboBox", "Script files")) << dialog->Text();
+    EXPECT_FALSE(dialog->FindControl("ComboBox", "Changed since"));
+    ASSERT_TRUE(PressButton(*dialog, "Cancel"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog->Handle); }));
+    ASSERT_TRUE(page.Press(msgButtonNext));
+    ASSERT_TRUE(page.At(English(msgWizardSelectDir)));
+    ASSERT_TRUE(page.Press(msgButtonCancel));
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(PressButton(*box, "Yes"));
+    EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(2));
+    EXPECT_EQ(ReadWholeFile(log), "file=1\r\ncustom=1\r\n");
 }
 
 } // namespace

@@ -99,14 +99,16 @@ begin
 end;
 )";
 
-std::string Project(const std::string& script) {
+// A setup with a full type and a main component, more Entries, and Script as its code.
+std::string Project(const std::string& appName, const std::string& options, const std::string& entries,
+                    const std::string& script) {
     return R"(
 [setup]
-app_name = "Wizard State"
+app_name = ")" + appName + R"("
 app_version = "1.0"
-default_dir_name = "{tmp}\\WizardState"
+default_dir_name = "{tmp}\\)" + appName + R"("
 show_language_dialog = "no"
-options = ["no-use-previous-app-dir"]
+options = ["no-use-previous-app-dir")" + options + R"(]
 [[languages]]
 name = "english"
 [[types]]
@@ -116,17 +118,7 @@ description = "Full installation"
 name = "main"
 description = "Main files"
 types = ["full"]
-[[components]]
-name = "help"
-description = "Help"
-types = ["full"]
-[[tasks]]
-name = "desk"
-description = "Desktop, icon"
-[[tasks]]
-name = "quick"
-description = "Quick launch"
-options = ["unchecked"]
+)" + entries + R"(
 [code]
 source = ''')" + script + "'''\n";
 }
@@ -141,7 +133,19 @@ TEST(ScriptWizardState, ChoicesPreviousDataAndTextFilesSeenByTheScript) {
     RegCloseKey(userList);
     TMachineSnapshot before = TakeSnapshot(scope);
     TTestDir work("script-wizard-state");
-    auto setup = BuildSetup(work, Project(ScriptLogHelpers(work / "state.log") + Replace(kScript, "@WORK@", work.Path())), "vs-script-state.exe");
+    auto setup = BuildSetup(work, Project("Wizard State", "", R"(
+[[components]]
+name = "help"
+description = "Help"
+types = ["full"]
+[[tasks]]
+name = "desk"
+description = "Desktop, icon"
+[[tasks]]
+name = "quick"
+description = "Quick launch"
+options = ["unchecked"]
+)", ScriptLogHelpers(work / "state.log") + Replace(kScript, "@WORK@", work.Path())), "vs-script-state.exe");
     ASSERT_TRUE(setup);
     const std::string app = work / "Chosen App";
     {
@@ -209,6 +213,119 @@ TEST(ScriptWizardState, ChoicesPreviousDataAndTextFilesSeenByTheScript) {
                        "set=1,1\r\n" + expectedProbes);
     }
     EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(scope)), "");
+}
+
+// The wizard's selection asked by name, as the entries' Components and Tasks lists are tested:
+// before the wizard exists, with everything of the type checked, and after the user has cleared
+// a component whose task the (not yet rebuilt) tasks list still holds checked.
+const char* const kSelectionScript = R"(
+procedure Ask(const When: String);
+begin
+  Log(When + ': main=' + B(IsComponentSelected('main')) + ' sub=' + B(IsComponentSelected('MAIN\SUB')) +
+      ' child-alone=' + B(IsComponentSelected('sub')) + ' help=' + B(IsComponentSelected('Help')) +
+      ' either=' + B(IsComponentSelected('help,main\sub')) + ' none=' + B(IsComponentSelected('other')) +
+      ' empty=' + B(IsComponentSelected('')));
+  Log(When + ': desk=' + B(IsTaskSelected('DESK')) + ' helpicon=' + B(IsTaskSelected('helpicon')) +
+      ' later=' + B(IsTaskSelected('later')) + ' either=' + B(IsTaskSelected('later,helpicon')));
+end;
+
+function InitializeSetup: Boolean;
+begin
+  try
+    IsComponentSelected('main');
+  except
+    Log('before: ' + GetExceptionMessage);
+  end;
+  try
+    IsTaskSelected('desk');
+  except
+    Log('before: ' + GetExceptionMessage);
+  end;
+  Result := True;
+end;
+
+var
+  Visits: Integer;
+
+function NextButtonClick(CurPageID: Integer): Boolean;
+begin
+  if CurPageID = wpSelectComponents then begin
+    Visits := Visits + 1;
+    Ask('components' + IntToStr(Visits));
+  end;
+  Result := True;
+end;
+
+procedure CurPageChanged(CurPageID: Integer);
+begin
+  if CurPageID = wpReady then Ask('ready');
+end;
+)";
+
+TEST(ScriptWizardState, SelectionQueriesFollowTheWizardsChoices) {
+    TTestDir work("script-wizard-selection");
+    const std::string project = Project("Wizard Selection", ", \"always-show-components-list\"", R"(
+[[types]]
+name = "custom"
+description = "Custom"
+options = ["custom"]
+[[components]]
+name = "main\\sub"
+description = "Sub files"
+types = ["full"]
+[[components]]
+name = "help"
+description = "Help"
+types = ["full"]
+[[tasks]]
+name = "desk"
+description = "Desktop icon"
+[[tasks]]
+name = "helpicon"
+description = "Help icon"
+components = ["help"]
+[[tasks]]
+name = "later"
+description = "Later"
+options = ["unchecked"]
+)", ScriptLogHelpers(work / "selection.log") + kSelectionScript);
+    auto setup = BuildSetup(work, project, "vs-script-selection.exe");
+    ASSERT_TRUE(setup);
+    TTestProcess p("\"" + setup->ExePath() + "\"", setup->Dir);
+    auto page = WaitForPage(p, English(msgClickNext));
+    ASSERT_TRUE(page);
+    page = Press(p, *page, English(msgButtonNext), English(msgWizardSelectDir));
+    ASSERT_TRUE(page);
+    page = Press(p, *page, English(msgButtonNext), English(msgWizardSelectComponents));
+    ASSERT_TRUE(page);
+    page = Press(p, *page, English(msgButtonNext), English(msgWizardSelectTasks));
+    ASSERT_TRUE(page);
+    page = Press(p, *page, English(msgButtonBack), English(msgWizardSelectComponents));
+    ASSERT_TRUE(page);
+    HWND components = nullptr;
+    for (const TControlInfo& c : page->Controls)
+        if (ListIndexOf(c.Handle, "Help") >= 0) components = c.Handle;
+    ASSERT_TRUE(components) << "no components list";
+    // The click is posted before Next, to the same thread: handled first.
+    ClickItem(components, ListIndexOf(components, "Help"));
+    page = Press(p, *page, English(msgButtonNext), English(msgWizardSelectTasks));
+    ASSERT_TRUE(page);
+    page = Press(p, *page, English(msgButtonNext), English(msgWizardReady));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(PressButton(*page, English(msgButtonCancel)));
+    auto box = WaitForBox(p);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(PressButton(*box, "Yes"));
+    EXPECT_TRUE(p.Wait(60s).has_value());
+    EXPECT_EQ(work.ReadFile("selection.log"),
+              "before: IsComponentSelected: the wizard does not exist yet (call it from InitializeWizard on)\r\n"
+              "before: IsTaskSelected: the wizard does not exist yet (call it from InitializeWizard on)\r\n"
+              "components1: main=1 sub=1 child-alone=0 help=1 either=1 none=0 empty=1\r\n"
+              "components1: desk=1 helpicon=1 later=0 either=1\r\n"
+              "components2: main=1 sub=1 child-alone=0 help=0 either=1 none=0 empty=1\r\n"
+              "components2: desk=1 helpicon=0 later=0 either=0\r\n"
+              "ready: main=1 sub=1 child-alone=0 help=0 either=1 none=0 empty=1\r\n"
+              "ready: desk=1 helpicon=0 later=0 either=0\r\n");
 }
 
 } // namespace
