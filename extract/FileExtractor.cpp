@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "extract/BZDecompressor.h"
@@ -169,7 +170,13 @@ void TFileExtractor::ExtractFileData(const TFileLocationEntry& entry, TFile& des
     // while the next one is decompressed (one thread alone waits for each in turn). What the caller sees keeps
     // the order of a single thread: a block is written before its progress call, and a failed
     // write is raised before anything that follows it in the file can fail or ask for a disk.
-    if (remaining > kBlockSize && !Writer && TWaitLock::Available()) Writer = std::make_unique<TWriteBehind>();
+    if (remaining > kBlockSize && !Writer && TWaitLock::Available()) {
+        try {
+            Writer = std::make_unique<TWriteBehind>();
+        } catch (const std::system_error&) {
+            // No thread to be had: this file is written by this thread alone.
+        }
+    }
     const bool behind = remaining > kBlockSize && Writer;
     WriteProgress = &progress;
     struct TIdleWriter { // whatever ends the extraction, no write may go on into the file
