@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "extract/BZDecompressor.h"
@@ -100,6 +101,9 @@ int32_t TFileExtractor::SupplyCompressed(void* buffer, int32_t count) {
         out += got;
         // The stream goes on in the next slice's file; in embedded mode there is no next file.
         if (Embedded() || OpenSlice >= ChunkLastSlice) SourceIsCorrupted();
+        // The next slice may have to be asked for: the block before must be written first, as
+        // its write may fail.
+        SettleWrite();
         OpenSliceFile(OpenSlice + 1);
     }
     return result;
@@ -151,17 +155,64 @@ void TFileExtractor::MoveToFile(const TFileLocationEntry& entry) {
     }
 }
 
+void TFileExtractor::SettleWrite() {
+    if (WriteInFlight == 0) return;
+    const uint32_t n = WriteInFlight;
+    WriteInFlight = 0;
+    Writer->Wait();
+    if (*WriteProgress) (*WriteProgress)(n);
+}
+
 void TFileExtractor::ExtractFileData(const TFileLocationEntry& entry, TFile& dest, const TExtractorProgressProc& progress) {
     uint64_t remaining = entry.UncompressedSize;
     uint32_t crc = 0xFFFFFFFFu;
+    // Every block of a longer file but its last is CRC-checked and written on the writer thread
+    // while the next one is decompressed (one thread alone waits for each in turn). What the caller sees keeps
+    // the order of a single thread: a block is written before its progress call, and a failed
+    // write is raised before anything that follows it in the file can fail or ask for a disk.
+    if (remaining > kBlockSize && !Writer && TWaitLock::Available()) {
+        try {
+            Writer = std::make_unique<TWriteBehind>();
+        } catch (const std::system_error&) {
+            // No thread to be had: this file is written by this thread alone.
+        }
+    }
+    const bool behind = remaining > kBlockSize && Writer;
+    WriteProgress = &progress;
+    struct TIdleWriter { // whatever ends the extraction, no write may go on into the file
+        TFileExtractor& X;
+        ~TIdleWriter() {
+            if (X.WriteInFlight == 0) return;
+            X.WriteInFlight = 0;
+            try {
+                X.Writer->Wait();
+            } catch (...) {
+                // An error is already on its way.
+            }
+        }
+    } idle{*this};
+    uint8_t* block = Block.data();
+    uint8_t* spare = Scratch.data(); // no skipping while a file is extracted
     try {
         while (remaining > 0) {
             const auto n = static_cast<uint32_t>(std::min<uint64_t>(remaining, kBlockSize));
-            ReadChunkBytes(Block.data(), n);
+            try {
+                ReadChunkBytes(block, n);
+            } catch (...) {
+                SettleWrite(); // an error of the block before comes first
+                throw;
+            }
             remaining -= n;
-            crc = CRC32Update(crc, Block.data(), n);
-            dest.WriteBuffer(Block.data(), n);
-            if (progress) progress(n);
+            SettleWrite();
+            if (behind && remaining > 0) {
+                Writer->Start(dest, block, n, crc);
+                WriteInFlight = n;
+                std::swap(block, spare);
+            } else {
+                crc = CRC32Update(crc, block, n);
+                dest.WriteBuffer(block, n);
+                if (progress) progress(n);
+            }
         }
     } catch (const EZlibDataError&) {
         SourceIsCorrupted();

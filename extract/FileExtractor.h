@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "extract/SliceFileSystem.h"
+#include "extract/WriteBehind.h"
 #include "setupdata/Decompressor.h"
 #include "setupdata/Struct.h"
 #include "system/File.h"
@@ -68,6 +69,7 @@ private:
     void OpenSliceFile(int32_t slice);
     void ReadChunkBytes(void* buffer, uint32_t count);
     void RestartChunk(const TFileLocationEntry& entry);
+    void SettleWrite();
     bool Embedded() const { return Context.FileDataOffset != 0; }
 
     TFileExtractorContext Context;
@@ -82,7 +84,12 @@ private:
     bool DecompressorDirty = false;
     uint64_t Restarts = 0;
     std::vector<uint8_t> Block;   // decompressed bytes on their way to the destination
-    std::vector<uint8_t> Scratch; // bytes skipped up to a file's offset
+    std::vector<uint8_t> Scratch; // bytes skipped up to a file's offset; a second block while extracting
+    // Blocks of a file of more than one block are written behind, one at a time: the writer is
+    // made for the first such file; the block in flight and the progress it reports once written.
+    std::unique_ptr<TWriteBehind> Writer;
+    uint32_t WriteInFlight = 0;
+    const TExtractorProgressProc* WriteProgress = nullptr;
 };
 
 // The directory the user last named in the next-disk prompt; tried first for every later slice.

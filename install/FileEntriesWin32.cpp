@@ -364,30 +364,31 @@ void TFilePhase::Attempt(TFileJob& J) {
         J.OperationText = SetupMessage(msgErrorCreatingTemp);
         const std::string TempDir = PathExtractPath(ExpandFileName(J.DestFile));
         CreateDirLogged(C, TempDir, 0);
-        {
-            std::string TempName;
-            auto TempFile = CreateUniqueFile(TempDir, ".tmp", TempName);
-            J.Temp.Set(TempName);
-            // 10. The data.
-            J.Transferred = true;
-            const uint64_t Saved = C.ProgressPosition;
-            try {
-                Transfer(J, *TempFile, CopyFrom);
-            } catch (...) {
-                SetProgress(C, Saved);
-                J.Transferred = false;
-                throw;
-            }
-            // 11. The uninstaller carries its messages at its end. The times are set after the
-            // last write, through the same handle, so no write can change them again.
-            if (E.FileType == TFileType::UninstExe && !R.CommandLine.DetachedMessages) {
-                const TSetupLanguageEntry& L = ActiveLanguage();
-                AppendUninstallMessagesBlock(
-                    *TempFile, EncodeUninstallMessagesBlock(L.MessagesData, L.DialogFontName, L.DialogFontSize));
-                FromSetupData = false;
-            }
-            if (Source.TimeKnown) SetFileTimes(*TempFile, Source.Time);
+        std::string TempName;
+        // Open until it is moved into place: renamed through its handle, the file is not looked
+        // up by name again (under Wine each lookup of a name that does not exist reads the whole
+        // directory).
+        std::unique_ptr<TFile> TempFile = CreateUniqueFile(TempDir, ".tmp", TempName);
+        J.Temp.Set(TempName);
+        // 10. The data.
+        J.Transferred = true;
+        const uint64_t Saved = C.ProgressPosition;
+        try {
+            Transfer(J, *TempFile, CopyFrom);
+        } catch (...) {
+            SetProgress(C, Saved);
+            J.Transferred = false;
+            throw;
         }
+        // 11. The uninstaller carries its messages at its end. The times are set after the
+        // last write, through the same handle, so no write can change them again.
+        if (E.FileType == TFileType::UninstExe && !R.CommandLine.DetachedMessages) {
+            const TSetupLanguageEntry& L = ActiveLanguage();
+            AppendUninstallMessagesBlock(
+                *TempFile, EncodeUninstallMessagesBlock(L.MessagesData, L.DialogFontName, L.DialogFontSize));
+            FromSetupData = false;
+        }
+        if (Source.TimeKnown) SetFileTimes(*TempFile, Source.Time);
         // 12. Into place.
         if (!E.InstallFontName.empty()) {
             FontFile = GetFontFileName(J.DestFile);
@@ -401,6 +402,7 @@ void TFilePhase::Attempt(TFileJob& J) {
                 if ((Code == ERROR_ACCESS_DENIED || Code == ERROR_SHARING_VIOLATION) &&
                     E.Options.Contains(foRestartReplace)) {
                     J.OperationText = SetupMessage(msgErrorRestartReplace);
+                    TempFile.reset();
                     R.NeedsRestart = true;
                     RestartReplace(J.Temp.Name(), J.DestFile);
                     ReplacedAtRestart = true;
@@ -411,6 +413,7 @@ void TFilePhase::Attempt(TFileJob& J) {
             }
         }
         if (ReplacedAtRestart || (E.FileType == TFileType::UninstExe && J.ExistedBefore)) {
+            TempFile.reset();
             KeptTemp = J.Temp.Name();
             J.Temp.Release();
             if (E.FileType == TFileType::UninstExe) C.UninstallTempExeFilename = KeptTemp;
@@ -418,7 +421,9 @@ void TFilePhase::Attempt(TFileJob& J) {
             ApplyEntryAttributes(KeptTemp, E.Attribs);
         } else {
             J.OperationText = SetupMessage(msgErrorRenamingTemp);
-            if (!MoveFileA(J.Temp.Name().c_str(), J.DestFile.c_str())) RaiseFunctionFailedError("MoveFile");
+            const bool Renamed = RenameOpenFile(*TempFile, J.DestFile);
+            TempFile.reset();
+            if (!Renamed && !MoveFileA(J.Temp.Name().c_str(), J.DestFile.c_str())) RaiseFunctionFailedError("MoveFile");
             J.Temp.Release();
             if (FromSetupData) SetInstalledLocation(*J.Location, J.DestFile);
             if (E.Options.Contains(foDeleteAfterInstall)) R.FilesToDeleteAfterInstall.push_back(J.DestFile);

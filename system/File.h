@@ -54,6 +54,11 @@ std::unique_ptr<TFile> OpenFile(const std::string& name, TFileMode mode);
 // Sets the creation and last-write times (UTC file times) of a file that OpenFile opened for
 // writing, through its open handle; raises the I/O error on failure.
 void SetFileTimes(TFile& file, uint64_t time);
+// Gives a file that OpenFile created (CreateNew) a new name on the same volume through its open
+// handle, never replacing an existing file: a move that needs no second lookup of the file and
+// no test of the new name of its own. False when that cannot be done here (Windows 9x, another
+// kind of file) or the system refused; the caller then closes the file and moves it by name.
+bool RenameOpenFile(TFile& file, const std::string& newName);
 #endif
 
 } // namespace vs

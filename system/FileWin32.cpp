@@ -1,6 +1,9 @@
 // Files on Windows through Win32 handles.
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "system/Exceptions.h"
 #include "system/File.h"
 
@@ -9,7 +12,7 @@ namespace {
 
 class TWin32File : public TFile {
 public:
-    explicit TWin32File(HANDLE h) : H(h) {}
+    TWin32File(HANDLE h, bool renamable) : H(h), Renamable(renamable) {}
     ~TWin32File() override { CloseHandle(H); }
     TWin32File(const TWin32File&) = delete;
     TWin32File& operator=(const TWin32File&) = delete;
@@ -39,6 +42,8 @@ public:
     void Truncate() override {
         if (!SetEndOfFile(H)) RaiseIOError(GetLastError());
     }
+    HANDLE Handle() const { return H; }
+    bool CanRename() const { return Renamable; }
     void SetTimes(uint64_t time) {
         FILETIME ft{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
         if (!SetFileTime(H, &ft, nullptr, &ft)) RaiseIOError(GetLastError());
@@ -54,7 +59,48 @@ private:
         return (static_cast<int64_t>(high) << 32) | low;
     }
     HANDLE H;
+    bool Renamable; // opened with delete access
 };
+
+bool IsWindowsNT() { return !(GetVersion() & 0x80000000u); }
+
+// The NT functions a rename through a handle needs; all null on Windows 9x.
+struct TNtRename {
+    struct TUnicodeString {
+        USHORT Length, MaximumLength;
+        PWSTR Buffer;
+    };
+    struct TIoStatus {
+        ULONG_PTR Status, Information;
+    };
+    using TDosToNt = BOOLEAN(WINAPI*)(PCWSTR, TUnicodeString*, PWSTR*, void*);
+    using TFree = void(WINAPI*)(TUnicodeString*);
+    using TSetInformation = LONG(WINAPI*)(HANDLE, TIoStatus*, void*, ULONG, int);
+    TDosToNt DosToNt = nullptr;
+    TFree Free = nullptr;
+    TSetInformation SetInformation = nullptr;
+
+    TNtRename() {
+        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        if (!ntdll) return;
+        DosToNt = reinterpret_cast<TDosToNt>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlDosPathNameToNtPathName_U")));
+        Free = reinterpret_cast<TFree>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlFreeUnicodeString")));
+        SetInformation =
+            reinterpret_cast<TSetInformation>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")));
+        if (!DosToNt || !Free || !SetInformation) DosToNt = nullptr;
+    }
+    bool Available() const { return DosToNt != nullptr; }
+};
+
+// The NT system's name as MoveFileA would read it: ANSI code page to UTF-16.
+std::wstring WideName(const std::string& name) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide.data(), n);
+    wide.resize(static_cast<size_t>(n - 1));
+    return wide;
+}
 
 } // namespace
 
@@ -66,15 +112,40 @@ std::unique_ptr<TFile> OpenFile(const std::string& name, TFileMode mode) {
     case TFileMode::CreateNew: access |= GENERIC_WRITE; share = 0; disposition = CREATE_NEW; break;
     case TFileMode::CreateAlways: access |= GENERIC_WRITE; share = 0; disposition = CREATE_ALWAYS; break;
     }
+    // A new file may be renamed through its handle later (RenameOpenFile), which needs delete
+    // access; Windows 9x knows no such access.
+    const bool renamable = mode == TFileMode::CreateNew && IsWindowsNT();
+    if (renamable) access |= DELETE;
     HANDLE h = CreateFileA(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) RaiseIOError(GetLastError());
-    return std::make_unique<TWin32File>(h);
+    return std::make_unique<TWin32File>(h, renamable);
 }
 
 void SetFileTimes(TFile& file, uint64_t time) {
     auto* win32 = dynamic_cast<TWin32File*>(&file);
     if (!win32) RaiseIOError(ERROR_INVALID_HANDLE);
     win32->SetTimes(time);
+}
+
+bool RenameOpenFile(TFile& file, const std::string& newName) {
+    static const TNtRename nt;
+    auto* win32 = dynamic_cast<TWin32File*>(&file);
+    if (!win32 || !win32->CanRename() || !nt.Available()) return false;
+    const std::wstring wide = WideName(newName);
+    TNtRename::TUnicodeString ntName{};
+    if (wide.empty() || !nt.DosToNt(wide.c_str(), &ntName, nullptr, nullptr)) return false;
+    // FILE_RENAME_INFORMATION: ReplaceIfExists (a BOOLEAN, padded), RootDirectory, FileNameLength,
+    // then the name.
+    constexpr size_t kNameOffset = sizeof(ULONG_PTR) + sizeof(HANDLE) + sizeof(ULONG);
+    std::vector<uint8_t> info(kNameOffset + ntName.Length, 0);
+    const ULONG length = ntName.Length;
+    std::memcpy(info.data() + sizeof(ULONG_PTR) + sizeof(HANDLE), &length, sizeof length);
+    std::memcpy(info.data() + kNameOffset, ntName.Buffer, ntName.Length);
+    nt.Free(&ntName);
+    constexpr int kFileRenameInformation = 10;
+    TNtRename::TIoStatus io{};
+    return nt.SetInformation(win32->Handle(), &io, info.data(), static_cast<ULONG>(info.size()),
+                             kFileRenameInformation) >= 0;
 }
 
 } // namespace vs

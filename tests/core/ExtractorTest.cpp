@@ -188,6 +188,84 @@ TEST_P(ExtractorTest, ProgressComesPerBlock) {
     EXPECT_EQ(blocks, (std::vector<uint32_t>{262144, 262144, 75712}));
 }
 
+// A destination whose n-th write fails as on a full disk.
+class TFullDisk : public TMemoryFile {
+public:
+    explicit TFullDisk(int failingWrite) : FailingWrite(failingWrite) {}
+    void WriteBuffer(const void* buffer, uint32_t count) override {
+        if (++Writes == FailingWrite) RaiseIOError(ioerr::DiskFull);
+        TMemoryFile::WriteBuffer(buffer, count);
+    }
+
+private:
+    int Writes = 0;
+    const int FailingWrite;
+};
+
+template <class F>
+void ExpectDiskFull(F f) {
+    try {
+        f();
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, ioerr::DiskFull) << e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "another error first: " << e.what();
+    }
+}
+
+// The blocks of a longer file are written on a second thread while the next one is decompressed;
+// what the caller sees is what one thread gives: the bytes, one progress call after each block
+// is written, an error of the progress call stopping everything after its block.
+TEST_P(ExtractorTest, BlocksWrittenBehindKeepTheirOrder) {
+    Build({{test::RandomBytes(2 * 262144, 14), test::TextBytes(600000, 15)}}, 400000);
+    ASSERT_GT(SliceCount, 1);
+    TFileExtractor x(Context(), Kind());
+    std::vector<uint32_t> blocks;
+    EXPECT_EQ(Extract(x, Locations[0], &blocks), Contents[0]);
+    EXPECT_EQ(blocks, (std::vector<uint32_t>{262144, 262144}));
+    blocks.clear();
+    EXPECT_EQ(Extract(x, Locations[1], &blocks), Contents[1]);
+    EXPECT_EQ(blocks, (std::vector<uint32_t>{262144, 262144, 75712}));
+
+    TMemoryFile dest;
+    int calls = 0;
+    x.MoveToFile(Locations[1]);
+    EXPECT_THROW(x.ExtractFileData(Locations[1], dest, [&](uint32_t) {
+        ++calls;
+        throw ECancelled();
+    }), ECancelled);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(dest.Data, std::vector<uint8_t>(Contents[1].begin(), Contents[1].begin() + 262144));
+}
+
+// A write that fails is the error, although a later block would fail too.
+TEST_P(ExtractorTest, FailedWriteComesBeforeLaterDamage) {
+    Build({{test::TextBytes(2 * 262144, 16)}});
+    TFileLocationEntry e = Locations[0];
+    e.UncompressedSize += 1; // a third block of one byte that the stream does not hold
+    TFileExtractor x(Context(), Kind());
+    TFullDisk dest(2);
+    std::vector<uint32_t> blocks;
+    x.MoveToFile(e);
+    ExpectDiskFull([&] { x.ExtractFileData(e, dest, [&](uint32_t n) { blocks.push_back(n); }); });
+    EXPECT_EQ(blocks, (std::vector<uint32_t>{262144}));
+    EXPECT_EQ(dest.Data.size(), 262144u);
+}
+
+// A write that fails is the error before the next slice is looked for: nobody is asked for a
+// disk that would only be written to a full one.
+TEST_P(ExtractorTest, FailedWriteComesBeforeThePromptForTheNextSlice) {
+    if (GetParam() == TChunkCompression::Bzip2) GTEST_SKIP() << "bzip2 reads all of its 900 kB block at once";
+    Build({{test::RandomBytes(2 * 262144, 17)}}, 400000);
+    Fs->Files.erase("/src/data-2.bin");
+    TFileExtractor x(Context(), Kind());
+    TFullDisk dest(1);
+    x.MoveToFile(Locations[0]);
+    ExpectDiskFull([&] { x.ExtractFileData(Locations[0], dest); });
+    EXPECT_TRUE(Prompts.empty());
+}
+
 TEST_P(ExtractorTest, ZeroLengthFile) {
     Build({{test::TextBytes(1000, 11), {}, test::TextBytes(10, 12)}});
     ASSERT_EQ(Locations[1].CRC, 0u);

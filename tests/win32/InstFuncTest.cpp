@@ -5,6 +5,7 @@
 #include <string>
 
 #include "system/Exceptions.h"
+#include "system/File.h"
 #include "system/InstFunc.h"
 
 using namespace vs;
@@ -141,6 +142,32 @@ TEST_F(InstFuncDir, CreateUniqueFileInAMissingDirectoryRaisesTheError) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode, static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
     }
+}
+
+// The temporary file of an installation is moved into place through its handle: with what was
+// written, never over an existing file, and only for a file created new (the caller moves any
+// other by name).
+TEST_F(InstFuncDir, RenameOpenFileMovesANewFileButNeverOverAnother) {
+    std::string name;
+    auto file = CreateUniqueFile(Dir, ".tmp", name);
+    file->WriteBuffer("data", 4);
+    MakeFile("taken.txt");
+    EXPECT_FALSE(RenameOpenFile(*file, Dir + "\\taken.txt"));
+    EXPECT_TRUE(Exists(name.substr(Dir.size() + 1)));
+    ASSERT_TRUE(RenameOpenFile(*file, Dir + "\\sub\\..\\final.txt"));
+    file->WriteBuffer("more", 4); // still the same open file
+    file.reset();
+    EXPECT_FALSE(Exists(name.substr(Dir.size() + 1)));
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA((Dir + "\\final.txt").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 8u);
+    ASSERT_TRUE(GetFileAttributesExA((Dir + "\\taken.txt").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 0u);
+
+    auto reader = OpenFile(Dir + "\\final.txt", TFileMode::OpenRead);
+    EXPECT_FALSE(RenameOpenFile(*reader, Dir + "\\other.txt"));
+    reader.reset();
+    EXPECT_TRUE(Exists("final.txt"));
 }
 
 TEST(InstFunc, CheckForMutexesTrimsNamesAndSkipsEmptyItems) {

@@ -6,12 +6,17 @@
 //
 // VS_TEST_CANCEL_AT names a file: the user's cancel request arrives once that file's name is shown.
 // VS_TEST_REPORT names a file that receives, at the end, whether the installation ended normally,
-// whether Windows must restart, the uninstaller's name and the process's peak memory use.
+// whether Windows must restart, the uninstaller's name, the process's peak memory use and, for
+// bench_install, the wall-clock moments (Unix microseconds) at which the run passed its stages:
+// process created, program entered, start-up done, file phase begun, first file named, files
+// done, installation step done, tear-down done.
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "install/InstallDriver.h"
 #include "setup/ConstExpansion.h"
@@ -30,11 +35,53 @@ using namespace vs::setup;
 
 namespace {
 
+// Wall-clock time in Unix microseconds, comparable with the clock of the script that started us.
+int64_t UnixMicroseconds(const FILETIME& T) {
+    const int64_t Ticks = static_cast<int64_t>(T.dwHighDateTime) << 32 | T.dwLowDateTime;
+    return (Ticks - 116444736000000000LL) / 10;
+}
+
+int64_t NowMicroseconds() {
+    FILETIME T;
+    GetSystemTimeAsFileTime(&T);
+    return UnixMicroseconds(T);
+}
+
+// The moments the run passed its stages, each recorded once.
+class TStageClock {
+public:
+    void Mark(const char* Name) {
+        for (const auto& S : Stages)
+            if (S.first == Name) return;
+        Stages.emplace_back(Name, NowMicroseconds());
+    }
+    std::string Text() const {
+        std::string T;
+        FILETIME Created, Exited, Kernel, User;
+        if (GetProcessTimes(GetCurrentProcess(), &Created, &Exited, &Kernel, &User))
+            T += "Stage.Created=" + std::to_string(UnixMicroseconds(Created)) + "\r\n";
+        for (const auto& [Name, Time] : Stages) T += "Stage." + Name + "=" + std::to_string(Time) + "\r\n";
+        return T;
+    }
+
+private:
+    std::vector<std::pair<std::string, int64_t>> Stages;
+};
+
+TStageClock& Clock() {
+    static TStageClock C;
+    return C;
+}
+
 class TRunnerHost : public install::TInstallHost {
 public:
     bool Ended = false;
-    void SetStatusText(const std::string&) override {}
+    void SetStatusText(const std::string& Text) override {
+        if (Text == SetupMessage(msgStatusExtractFiles)) FilePhase = true, Clock().Mark("FilePhase");
+        else if (FilePhase) Clock().Mark("FilesDone");
+    }
     void SetFilenameText(const std::string& Text, bool) override {
+        if (FilePhase && !Text.empty()) Clock().Mark("FirstFile");
         if (!CancelAt.empty() && Text.size() >= CancelAt.size() &&
             Text.compare(Text.size() - CancelAt.size(), CancelAt.size(), CancelAt) == 0)
             Cancel = true;
@@ -53,6 +100,7 @@ private:
         return std::string(V ? V : "");
     }();
     bool Cancel = false;
+    bool FilePhase = false;
 };
 
 bool ListHas(const std::string& CommaList, const std::string& Name) {
@@ -84,10 +132,12 @@ void ChooseDefaults(TRunState& R) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    Clock().Mark("Entered");
     std::optional<TComInitialization> Com;
     try {
         Com.emplace();
         InitializeSetup();
+        Clock().Mark("StartupDone");
     } catch (const EAbort&) {
         try { DeinitializeSetup(); } catch (...) {}
         return ecStartupFailed;
@@ -101,29 +151,34 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         ChooseDefaults(R);
         install::RunInstallation(Host);
+        Clock().Mark("FilesDone"); // when nothing followed the files
+        Clock().Mark("InstallDone");
     } catch (const std::exception& E) {
         ui::MsgBox(AddPeriod(E.what()), SetupMessage(msgErrorTitle), mbCriticalError, MB_OK);
         R.SetupExitCode = ecStepDriverError;
     }
-    // What the finished page would go on with, for the tests to read.
+    // What the finished page would go on with, for the tests to read (written after tear-down,
+    // which the stage times cover too).
+    const std::string Outcome = std::string("Ended=") + (Host.Ended ? "1" : "0") + "\r\nNeedsRestart=" +
+                                (R.NeedsRestart ? "1" : "0") + "\r\nUninstallExe=" + R.UninstallExeFilename + "\r\n";
+    try {
+        DeinitializeSetup();
+    } catch (...) {
+    }
+    Clock().Mark("TeardownDone");
     if (const char* Report = std::getenv("VS_TEST_REPORT")) {
         PROCESS_MEMORY_COUNTERS Memory{};
         Memory.cb = sizeof Memory;
         GetProcessMemoryInfo(GetCurrentProcess(), &Memory, sizeof Memory);
-        std::string Text = std::string("Ended=") + (Host.Ended ? "1" : "0") + "\r\nNeedsRestart=" +
-                           (R.NeedsRestart ? "1" : "0") + "\r\nUninstallExe=" + R.UninstallExeFilename +
-                           "\r\nPeakPrivateBytes=" + std::to_string(Memory.PeakPagefileUsage) +
-                           "\r\nPeakWorkingSet=" + std::to_string(Memory.PeakWorkingSetSize) + "\r\n";
+        const std::string Text = Outcome + "PeakPrivateBytes=" + std::to_string(Memory.PeakPagefileUsage) +
+                                 "\r\nPeakWorkingSet=" + std::to_string(Memory.PeakWorkingSetSize) + "\r\n" +
+                                 Clock().Text();
         HANDLE F = CreateFileA(Report, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (F != INVALID_HANDLE_VALUE) {
             DWORD Done = 0;
             WriteFile(F, Text.data(), static_cast<DWORD>(Text.size()), &Done, nullptr);
             CloseHandle(F);
         }
-    }
-    try {
-        DeinitializeSetup();
-    } catch (...) {
     }
     return R.SetupExitCode;
 }

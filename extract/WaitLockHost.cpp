@@ -1,0 +1,27 @@
+#include <condition_variable>
+#include <mutex>
+
+#include "extract/WaitLock.h"
+
+namespace vs {
+
+struct TWaitLock::TImpl {
+    std::mutex M;
+    std::condition_variable C;
+};
+
+TWaitLock::TWaitLock() : Impl(std::make_unique<TImpl>()) {}
+TWaitLock::~TWaitLock() = default;
+bool TWaitLock::Available() { return true; }
+void TWaitLock::Lock() { Impl->M.lock(); }
+void TWaitLock::Unlock() { Impl->M.unlock(); }
+
+void TWaitLock::Wait() {
+    std::unique_lock<std::mutex> held(Impl->M, std::adopt_lock);
+    Impl->C.wait(held);
+    held.release(); // the caller goes on holding it
+}
+
+void TWaitLock::WakeAll() { Impl->C.notify_all(); }
+
+} // namespace vs

@@ -1,0 +1,49 @@
+#include <windows.h>
+
+#include "extract/WaitLock.h"
+
+namespace vs {
+namespace {
+
+// SRWLOCK and CONDITION_VARIABLE are one pointer each, zero when initialised; the functions
+// come from kernel32 at run time, as Windows before Vista lacks them.
+struct TSlimApi {
+    using TLockProc = void(WINAPI*)(void**);
+    using TSleepProc = BOOL(WINAPI*)(void**, void**, DWORD, ULONG);
+    TLockProc Acquire = nullptr, Release = nullptr, WakeAll = nullptr;
+    TSleepProc Sleep = nullptr;
+
+    TSlimApi() {
+        HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+        if (!kernel32) return;
+        auto proc = [kernel32](const char* name) { return reinterpret_cast<void*>(GetProcAddress(kernel32, name)); };
+        Acquire = reinterpret_cast<TLockProc>(proc("AcquireSRWLockExclusive"));
+        Release = reinterpret_cast<TLockProc>(proc("ReleaseSRWLockExclusive"));
+        WakeAll = reinterpret_cast<TLockProc>(proc("WakeAllConditionVariable"));
+        Sleep = reinterpret_cast<TSleepProc>(proc("SleepConditionVariableSRW"));
+        if (!Acquire || !Release || !WakeAll || !Sleep) Acquire = nullptr;
+    }
+    bool Available() const { return Acquire != nullptr; }
+};
+
+const TSlimApi& Api() {
+    static const TSlimApi api;
+    return api;
+}
+
+} // namespace
+
+struct TWaitLock::TImpl {
+    void* Lock = nullptr;
+    void* Condition = nullptr;
+};
+
+TWaitLock::TWaitLock() : Impl(std::make_unique<TImpl>()) {}
+TWaitLock::~TWaitLock() = default;
+bool TWaitLock::Available() { return Api().Available(); }
+void TWaitLock::Lock() { Api().Acquire(&Impl->Lock); }
+void TWaitLock::Unlock() { Api().Release(&Impl->Lock); }
+void TWaitLock::Wait() { Api().Sleep(&Impl->Condition, &Impl->Lock, INFINITE, 0); }
+void TWaitLock::WakeAll() { Api().WakeAll(&Impl->Condition); }
+
+} // namespace vs
