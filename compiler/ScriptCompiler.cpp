@@ -13,6 +13,7 @@
 
 #include "compiler/ScriptLexer.h"
 #include "compiler/ScriptTypes.h"
+#include "script/ScriptCurrency.h"
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptVariant.h"
 
@@ -409,9 +410,10 @@ private:
     std::map<int64_t, int32_t> IntConsts;
 
     TType *TInteger = nullptr, *TByte = nullptr, *TWord = nullptr, *TShortInt = nullptr, *TSmallInt = nullptr, *TInt64 = nullptr,
-          *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr,
+          *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr, *TCurrency = nullptr,
           *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr, *TVariant = nullptr;
     TItem ToVariant(TItem it, const TToken& at);
+    TItem CurrencyArith(TTok op, TItem l, TItem r, const TToken& at);
     TItem FromVariant(TItem it, TType* to, const TToken& at);
     // Names that hide all others while a statement is compiled: the E of "on E: Exception do",
     // the fields and members a with statement opens. Searched from the back.
@@ -500,7 +502,8 @@ void TCompiler::InitTypes()
     alias("DOUBLE", TDouble);
     alias("EXTENDED", TDouble);
     alias("REAL", TDouble);
-    alias("CURRENCY", TDouble);
+    TCurrency = NewType(TT::Curr, "Currency");
+    alias("CURRENCY", TCurrency);
     TSingle = NewType(TT::Float, "Single");
     TSingle->Single = true;
     alias("SINGLE", TSingle);
@@ -550,7 +553,7 @@ bool TCompiler::SameType(const TType* a, const TType* b) const
     if (a == b) return true;
     if (a->T != b->T) return false;
     switch (a->T) {
-    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: case TT::Variant: return true;
+    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: case TT::Curr: case TT::Variant: return true;
     case TT::Dyn: case TT::Open: return SameType(a->Elem, b->Elem);
     case TT::Set:
         // The empty set [] fits every set type.
@@ -889,11 +892,11 @@ bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) 
 {
     if (SameType(from, to)) return true;
     // A Variant takes numbers, Booleans, characters and strings, and gives them back.
-    if (to->T == TT::Variant) return IsInteger(from) || from->T == TT::Bool || from->T == TT::Char || from->T == TT::Float || from->T == TT::Str;
-    if (from->T == TT::Variant) return IsInteger(to) || to->T == TT::Bool || to->T == TT::Float || to->T == TT::Str;
+    if (to->T == TT::Variant) return IsInteger(from) || from->T == TT::Bool || from->T == TT::Char || IsReal(from) || from->T == TT::Str;
+    if (from->T == TT::Variant) return IsInteger(to) || to->T == TT::Bool || to->T == TT::Char || IsReal(to) || to->T == TT::Str;
     switch (to->T) {
     case TT::Int: case TT::Int64: case TT::Card: return IsInteger(from);
-    case TT::Float: return IsInteger(from) || from->T == TT::Float;
+    case TT::Float: case TT::Curr: return IsInteger(from) || IsReal(from);
     case TT::Str: return from->T == TT::Char;
     case TT::Char: return from->T == TT::Str && it && it->IsConst && it->C.S.size() == 1;
     case TT::Enum: return from->T == TT::Enum && SameType(from, to);
@@ -920,7 +923,11 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
     if (it.IsConst) {
         r.IsConst = true;
         r.C = it.C;
-        if (to->T == TT::Float && from->T != TT::Float) r.C.F = static_cast<double>(it.C.I);
+        if (to->T == TT::Curr && from->T == TT::Float) {
+            if (!script::CurrencyFromDecimal(it.C.F, r.C.I)) Error(at, "range check error while evaluating constants");
+        } else if (to->T == TT::Curr && from->T != TT::Curr) r.C.I = script::CurrencyFromInt(it.C.I);
+        else if (to->T == TT::Float && from->T == TT::Curr) r.C.F = script::CurrencyToDouble(it.C.I);
+        else if (to->T == TT::Float && from->T != TT::Float) r.C.F = static_cast<double>(it.C.I);
         else if (to->T == TT::Float && to->Single) r.C.F = static_cast<float>(it.C.F);
         else if (to->T == TT::Str && from->T == TT::Char) r.C.S = std::string(1, static_cast<char>(it.C.I));
         else if (to->T == TT::Char && from->T == TT::Str) r.C.I = static_cast<unsigned char>(it.C.S[0]);
@@ -950,8 +957,15 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
         r.Writer = Emit(op, d, src, c);
         src = d;
     };
-    if (to->T == TT::Float) {
-        if (fk == TKind::I32) step(TOp::I2F, TKind::F64);
+    if (to->T == TT::Curr) {
+        if (from->T == TT::Float) step(TOp::F2C, TKind::I64);
+        else if (from->T != TT::Curr) {
+            if (fk == TKind::I32) step(TOp::I2L, TKind::I64);
+            step(TOp::L2C, TKind::I64);
+        }
+    } else if (to->T == TT::Float) {
+        if (from->T == TT::Curr) step(TOp::C2F, TKind::F64);
+        else if (fk == TKind::I32) step(TOp::I2F, TKind::F64);
         else if (fk == TKind::I64) step(TOp::L2F, TKind::F64);
         if (to->Single && !(from->T == TT::Float && from->Single)) step(TOp::F2SGL, TKind::F64);
     } else if (to->T == TT::Str && from->T == TT::Char) {
@@ -974,6 +988,29 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
     return r;
 }
 
+// +, - and * of Currency with Currency or an integer: a Currency, exact but for the product's
+// rounding to four places. (A Double operand or / makes it a floating operation instead.)
+TItem TCompiler::CurrencyArith(TTok op, TItem l, TItem r, const TToken& at)
+{
+    if (op != TTok::Plus && op != TTok::Minus && op != TTok::Star)
+        Error(at, "operator is not overloaded: \"" + TypeName(l.Type) + "\" " + TokName(op) + " \"" + TypeName(r.Type) + "\"");
+    // Currency times an integer scales the integer's value, not its ten-thousandths.
+    const bool scaleBy = op == TTok::Star && (l.Type->T != TT::Curr || r.Type->T != TT::Curr);
+    if (scaleBy && l.Type->T != TT::Curr) std::swap(l, r);
+    l = Convert(l, TCurrency, at);
+    r = Convert(r, scaleBy ? TInt64 : TCurrency, at);
+    const TOp o = op == TTok::Plus ? TOp::ADDL : op == TTok::Minus ? TOp::SUBL : scaleBy ? TOp::MULL : TOp::MULC;
+    if (l.IsConst && r.IsConst) {
+        const uint64_t a = static_cast<uint64_t>(l.C.I), b = static_cast<uint64_t>(r.C.I);
+        TItem c = ConstItem(TCurrency, 0);
+        c.C.I = o == TOp::ADDL ? static_cast<int64_t>(a + b) : o == TOp::SUBL ? static_cast<int64_t>(a - b)
+                : o == TOp::MULL ? static_cast<int64_t>(a * b) : script::CurrencyMul(l.C.I, r.C.I);
+        return c;
+    }
+    const int32_t a = Load(l), b = Load(r);
+    return Computed(TCurrency, o, a, b);
+}
+
 // A value made a Variant of its type's code; an integer constant is of the smallest type it
 // fits, as Free Pascal makes it.
 TItem TCompiler::ToVariant(TItem it, const TToken& at)
@@ -985,6 +1022,7 @@ TItem TCompiler::ToVariant(TItem it, const TToken& at)
     case TT::Bool: code = script::varBoolean; break;
     case TT::Str: code = script::varString; break;
     case TT::Float: code = t->Single ? script::varSingle : script::varDouble; break;
+    case TT::Curr: code = script::varCurrency; break;
     case TT::Int64: code = script::varInt64; break;
     case TT::Card: code = script::varLongWord; break;
     default:
@@ -1007,6 +1045,8 @@ TItem TCompiler::FromVariant(TItem it, TType* to, const TToken& at)
     int32_t target = script::vtInteger;
     if (IsWide(to)) { mid = TInt64; target = script::vtInt64; }
     else if (to->T == TT::Float) { mid = TDouble; target = script::vtDouble; }
+    else if (to->T == TT::Curr) { mid = TCurrency; target = script::vtCurrency; }
+    else if (to->T == TT::Char) { mid = TChar; target = script::vtChar; }
     else if (to->T == TT::Str) { mid = TString; target = script::vtString; }
     else if (to->T == TT::Bool) { mid = TBoolean; target = script::vtBoolean; }
     TItem r = Computed(mid, TOp::VGET, src, target);
@@ -1194,7 +1234,7 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         res.Writer = Emit(o, res.Reg, a, b);
         return res;
     }
-    const bool lnum = IsInteger(l.Type) || lt == TT::Float, rnum = IsInteger(r.Type) || rt == TT::Float;
+    const bool lnum = IsInteger(l.Type) || IsReal(l.Type), rnum = IsInteger(r.Type) || IsReal(r.Type);
     if (lt == TT::Bool && rt == TT::Bool && (op == TTok::Xor || op == TTok::And || op == TTok::Or)) {
         if (l.IsConst && r.IsConst) return ConstItem(TBoolean, op == TTok::Xor ? (l.C.I ^ r.C.I) : op == TTok::And ? (l.C.I & r.C.I) : (l.C.I | r.C.I));
         const int32_t a = Load(l), b = Load(r);
@@ -1204,7 +1244,9 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         return res;
     }
     if (!lnum || !rnum) return bad();
-    if (op == TTok::Slash || lt == TT::Float || rt == TT::Float) {
+    if ((lt == TT::Curr || rt == TT::Curr) && op != TTok::Slash && lt != TT::Float && rt != TT::Float)
+        return CurrencyArith(op, l, r, at);
+    if (op == TTok::Slash || IsReal(l.Type) || IsReal(r.Type)) {
         TOp o;
         switch (op) {
         case TTok::Plus: o = TOp::ADDF; break;
@@ -1391,8 +1433,19 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
         }
         return bad();
     }
-    const bool lnum = IsInteger(l.Type) || lt == TT::Float, rnum = IsInteger(r.Type) || rt == TT::Float;
-    if (lnum && rnum && (lt == TT::Float || rt == TT::Float)) {
+    const bool lnum = IsInteger(l.Type) || IsReal(l.Type), rnum = IsInteger(r.Type) || IsReal(r.Type);
+    if (lnum && rnum && (lt == TT::Curr || rt == TT::Curr) && lt != TT::Float && rt != TT::Float) {
+        // Currency with Currency or an integer compares exactly, as scaled Int64 values.
+        l = Convert(l, TCurrency, at);
+        r = Convert(r, TCurrency, at);
+        if (l.IsConst && r.IsConst) return ConstItem(TBoolean, cmp3(l.C.I < r.C.I ? -1 : l.C.I > r.C.I ? 1 : 0));
+        static const TOp lops[] = {TOp::EQL, TOp::NEL, TOp::LTL, TOp::LEL, TOp::GTL, TOp::GEL};
+        const int32_t a = Load(l), b = Load(r);
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(lops[idx], res.Reg, a, b);
+        return res;
+    }
+    if (lnum && rnum && (IsReal(l.Type) || IsReal(r.Type))) {
         l = Convert(l, TDouble, at);
         r = Convert(r, TDouble, at);
         if (l.IsConst && r.IsConst) return ConstItem(TBoolean, cmp3(l.C.F < r.C.F ? -1 : l.C.F > r.C.F ? 1 : 0));
@@ -1530,20 +1583,21 @@ TItem TCompiler::Factor()
         Next();
         TItem v = Factor();
         if (v.Type->T == TT::Variant) return at.Kind == TTok::Plus ? v : Computed(TVariant, TOp::VNEG, Load(v));
-        if (!IsInteger(v.Type) && v.Type->T != TT::Float) Error(at, "operator is not overloaded: - \"" + TypeName(v.Type) + "\"");
+        if (!IsInteger(v.Type) && !IsReal(v.Type)) Error(at, "operator is not overloaded: - \"" + TypeName(v.Type) + "\"");
         if (at.Kind == TTok::Plus) return v;
         if (v.IsConst) {
             if (v.Type->T == TT::Float) { v.C.F = -v.C.F; return v; }
+            if (v.Type->T == TT::Curr) { v.C.I = static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I)); return v; }
             const int64_t n = static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I));
             return ConstItem(n >= INT32_MIN && n <= INT32_MAX && v.Type != TInt64 ? TInteger : (n == 2147483648LL ? TInt64 : (n >= INT32_MIN && n <= INT32_MAX ? TInteger : TInt64)), n);
         }
-        TType* t = v.Type->T == TT::Float ? TDouble : IsWide(v.Type) ? TInt64 : TInteger;
+        TType* t = v.Type->T == TT::Float ? TDouble : v.Type->T == TT::Curr ? TCurrency : IsWide(v.Type) ? TInt64 : TInteger;
         v = Convert(v, t, at);
         const int32_t a = Load(v);
         TItem r;
         r.Type = t;
         r.Reg = Temp(t);
-        r.Writer = Emit(t == TDouble ? TOp::NEGF : t == TInt64 ? TOp::NEGL : TOp::NEGI, r.Reg, a);
+        r.Writer = Emit(t == TDouble ? TOp::NEGF : KindOf(t) == TKind::I64 ? TOp::NEGL : TOp::NEGI, r.Reg, a);
         return r;
     }
     case TTok::At: {
@@ -2001,6 +2055,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
                             TItem e = Expr();
                             if (prm.Type->T == TT::Open) e = Convert(e, prm.Type->Elem, et);
                             else if (e.Type->T == TT::Char) e = Convert(e, TString, et);
+                            else if (e.Type->T == TT::Curr) e = Convert(e, TDouble, et);
                             else if (!(IsOrdinal(e.Type) || e.Type->T == TT::Float || e.Type->T == TT::Str || e.Type->T == TT::Variant))
                                 Error(et, "this value cannot be passed in an array of const");
                             Emit(TOp::PUSHB, reg, Load(e));
@@ -2295,6 +2350,25 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
         r.Writer = Emit(TOp::ANDI, r.Reg, a, b);
         return r;
     }
+    if ((upper == "ABS" || upper == "SQR") && v.Type->T == TT::Curr) {
+        if (upper == "SQR") return CurrencyArith(TTok::Star, v, v, vt);
+        if (v.IsConst) {
+            v.C.I = v.C.I < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I)) : v.C.I;
+            return v;
+        }
+        TItem zero = ConstItem(TCurrency, 0);
+        const int32_t a = Load(v), z = Load(zero);
+        TItem r;
+        r.Type = TCurrency;
+        r.Reg = Temp(TCurrency);
+        Emit(TOp::MOV, r.Reg, a);
+        const int32_t c = Temp(TKind::I32);
+        Emit(TOp::LTL, c, a, z);
+        const int32_t j = Emit(TOp::JF, c, 0);
+        Emit(TOp::NEGL, r.Reg, a);
+        Patch(j, Here());
+        return r;
+    }
     if (upper == "ABS" || upper == "SQR") {
         const bool fl = v.Type->T == TT::Float;
         if (!fl && !IsInteger(v.Type)) Error(vt, "incompatible types: got \"" + TypeName(v.Type) + "\" expected a number");
@@ -2327,6 +2401,11 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
     }
     if (upper == "ROUND" || upper == "TRUNC") {
         if (IsInteger(v.Type)) return Convert(v, TInt64, vt);
+        if (v.Type->T == TT::Curr) {
+            const bool round = upper == "ROUND";
+            if (v.IsConst) return ConstItem(TInt64, round ? script::CurrencyRound(v.C.I) : script::CurrencyTrunc(v.C.I));
+            return newItem(TInt64, round ? TOp::CROUND : TOp::CTRUNC, Load(v));
+        }
         if (v.Type->T != TT::Float) Error(vt, "incompatible types: got \"" + TypeName(v.Type) + "\" expected \"Extended\"");
         if (v.IsConst) {
             const double d = upper == "ROUND" ? std::nearbyint(v.C.F) : std::trunc(v.C.F);
@@ -3647,7 +3726,7 @@ void TCompiler::ConstSection(bool)
             }
             TItem v = ConstExpr();
             if (typed) {
-                if (!(IsOrdinal(typed) || typed->T == TT::Str || typed->T == TT::Float || typed->T == TT::Set))
+                if (!(IsOrdinal(typed) || typed->T == TT::Str || IsReal(typed) || typed->T == TT::Set))
                     Error(vt, "typed constants of this type are not supported");
                 v = Convert(v, typed, vt);
             }

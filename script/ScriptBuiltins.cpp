@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "script/ScriptVariant.h"
+#include "script/ScriptCurrency.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -386,6 +387,15 @@ const std::vector<TBuiltin>& Builtins()
         {"function SameText(S1, S2: String): Boolean;", false,
          [](TExec&, A a, A r) { r->I = CaseText(a[0].Text(), true) == CaseText(a[1].Text(), true); }},
         {"function FloatToStr(E: Extended): String;", false, [](TExec&, A a, A r) { *r = TValue::String(FloatText(a[0].F)); }},
+        {"function CurrToStr(Value: Currency): String;", false, [](TExec&, A a, A r) { *r = TValue::String(CurrencyText(a[0].L)); }},
+        {"function StrToCurr(S: String): Currency;", false,
+         [](TExec&, A a, A r) {
+             const std::string s = TrimText(a[0].Text(), true, true);
+             char* end = nullptr;
+             const double v = std::strtod(s.c_str(), &end);
+             if (s.empty() || *end || s.find_first_of("xXnN") != std::string::npos || !CurrencyFromDouble(v, r->L))
+                 throw EConvertError("'" + Str(a[0]) + "' is not a valid floating point value");
+         }},
         {"function StrToFloat(S: String): Extended;", false,
          [](TExec&, A a, A r) {
              const std::string s = TrimText(a[0].Text(), true, true);

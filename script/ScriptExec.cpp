@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "script/ScriptCurrency.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptVariant.h"
 
@@ -794,6 +795,12 @@ void TExec::Execute(size_t stopDepth)
                 L_VNEG: R[in.A] = VariantNegate(R[in.B]); VS_NEXT();
                 L_VNOT: R[in.A] = VariantNot(R[in.B]); VS_NEXT();
                 L_VCMP: R[in.A].I = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
+                L_L2C: R[in.A].L = CurrencyFromInt(R[in.B].L); VS_NEXT();
+                L_C2F: R[in.A].F = CurrencyToDouble(R[in.B].L); VS_NEXT();
+                L_F2C: if (!CurrencyFromDouble(R[in.B].F, R[in.A].L)) EngineError("Invalid floating point operation"); VS_NEXT();
+                L_MULC: R[in.A].L = CurrencyMul(R[in.B].L, R[in.C].L); VS_NEXT();
+                L_CROUND: R[in.A].L = CurrencyRound(R[in.B].L); VS_NEXT();
+                L_CTRUNC: R[in.A].L = CurrencyTrunc(R[in.B].L); VS_NEXT();
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT

@@ -104,8 +104,8 @@ THost::THost()
     for (const char* n : {"INTEGER", "LONGINT", "BYTE", "WORD", "SHORTINT", "SMALLINT", "BOOLEAN", "CHAR", "ANSICHAR",
                           "LONGBOOL", "TNOTIFYEVENT"})
         Types[n] = TKind::I32;
-    for (const char* n : {"INT64", "CARDINAL", "LONGWORD", "DWORD"}) Types[n] = TKind::I64;
-    for (const char* n : {"SINGLE", "DOUBLE", "EXTENDED", "CURRENCY", "REAL"}) Types[n] = TKind::F64;
+    for (const char* n : {"INT64", "CARDINAL", "LONGWORD", "DWORD", "CURRENCY"}) Types[n] = TKind::I64;
+    for (const char* n : {"SINGLE", "DOUBLE", "EXTENDED", "REAL"}) Types[n] = TKind::F64;
     for (const char* n : {"STRING", "ANSISTRING", "PCHAR", "TSYSCHARSET"}) Types[n] = TKind::Str;
     Types["VARIANT"] = TKind::Var;
 }

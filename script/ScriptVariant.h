@@ -1,6 +1,7 @@
 // Variants: values whose type travels with them. A Variant register or item has the kind Var;
 // its Index is the value's type code (Delphi's VarType numbers) and its payload the value:
-// every integer and Boolean in L, a floating value in F, a string in S.
+// every integer and Boolean in L, a floating value in F, a string in S; a Currency is its
+// Int64 of ten-thousandths in L.
 #pragma once
 #include <cstdint>
 
@@ -16,8 +17,8 @@ enum : int32_t {
 };
 
 // What a Variant is read as (the operand of VGET).
-enum TVariantTarget : int32_t { vtInteger = 0, vtInt64 = 1, vtDouble = 2, vtString = 3, vtBoolean = 4 };
-constexpr int32_t VariantTargetCount = 5;
+enum TVariantTarget : int32_t { vtInteger = 0, vtInt64 = 1, vtDouble = 2, vtString = 3, vtBoolean = 4, vtCurrency = 5, vtChar = 6 };
+constexpr int32_t VariantTargetCount = 7;
 
 // The value kind a type code's payload comes from (VSET's source), or false for codes VSET
 // does not make.
