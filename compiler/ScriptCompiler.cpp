@@ -14,6 +14,7 @@
 #include "compiler/ScriptLexer.h"
 #include "compiler/ScriptTypes.h"
 #include "script/ScriptCurrency.h"
+#include "script/ScriptExceptionClasses.h"
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptVariant.h"
 
@@ -2481,7 +2482,7 @@ void TCompiler::Statement()
             Emit(TOp::RERAISE);
             break;
         }
-        // raise Exception.Create(Msg) or .CreateFmt(Fmt, Args) raises a script exception with
+        // raise EClass.Create(Msg) or .CreateFmt(Fmt, Args) raises an exception of that class with
         // that message; raise E in "on E: ... do" raises the handled exception again.
         const TToken et = Tok();
         const std::string cls = ExpectIdent();
@@ -2489,7 +2490,11 @@ void TCompiler::Statement()
             Emit(TOp::RERAISE);
             break;
         }
-        if (et.Upper != "EXCEPTION") Error(et, "only Exception.Create(Message) can be raised");
+        const int32_t cid = script::ExceptionClassId(cls);
+        if (cid < 0) {
+            if (!Find(et.Upper)) Error(et, "identifier not found \"" + cls + "\"");
+            Error(et, "only an exception class's Create(Message) can be raised");
+        }
         Expect(TTok::Dot);
         const TToken ct = Tok();
         ExpectIdent();
@@ -2505,7 +2510,7 @@ void TCompiler::Statement()
             m = Convert(Expr(), TString, mt);
             Expect(TTok::RParen);
         }
-        Emit(TOp::RAISE, Load(m));
+        Emit(TOp::RAISE, Load(m), cid);
         break;
     }
     case TTok::Ident: AssignOrCall(); break;
@@ -2604,8 +2609,6 @@ void TCompiler::ExceptBlock()
         StatementList({TTok::End});
         return;
     }
-    // The classes the engine's exceptions are of.
-    static const char* const classes[] = {"Exception", "EConvertError", "EDivByZero", "EIntError", "EExternal", "EOutOfMemory"};
     std::vector<int32_t> ends;
     bool all = false; // a handler takes every exception
     while (IsIdent("ON")) {
@@ -2618,19 +2621,17 @@ void TCompiler::ExceptBlock()
         }
         const TToken ct = Tok();
         const std::string cls = ExpectIdent();
-        const char* known = nullptr;
-        for (const char* c : classes)
-            if (UpperOf(c) == ct.Upper) known = c;
-        if (!known) {
+        const int32_t known = script::ExceptionClassId(cls);
+        if (known < 0) {
             TSym* cs = Find(ct.Upper);
             if (!cs) Error(ct, "identifier not found \"" + cls + "\"");
             Error(ct, "class type expected, but got \"" + cls + "\"");
         }
         Expect(TTok::Do);
         int32_t next = -1;
-        if (std::string(known) != "Exception") {
+        if (known != script::ecException) {
             const int32_t c = Temp(TKind::I32);
-            Emit(TOp::EXIS, c, StrIndex(known));
+            Emit(TOp::EXIS, c, StrIndex(script::ExceptionClass(known).Name));
             next = Emit(TOp::JF, c, 0);
         } else all = true;
         if (!var.empty()) {

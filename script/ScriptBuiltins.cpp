@@ -320,6 +320,7 @@ const std::vector<TBuiltin>& Builtins()
          [](TExec& x, A a, A) { if (x.WriteLine) x.WriteLine(Str(a[0])); }},
         {"procedure RaiseException(Msg: String);", false,
          [](TExec&, A a, A) { throw EScriptException(Str(a[0])); }},
+        {"procedure Abort;", false, [](TExec&, A, A) { throw EAbort(); }},
         {"function Pos(SubStr, S: String): Integer;", false,
          [](TExec&, A a, A r) {
              const std::string_view sub = a[0].Text(), s = a[1].Text();
@@ -407,7 +408,7 @@ const std::vector<TBuiltin>& Builtins()
              r->F = v;
          }},
         {"function Sqrt(X: Extended): Extended;", false,
-         [](TExec&, A a, A r) { if (a[0].F < 0) throw EScriptEngineError("Invalid floating point operation"); r->F = std::sqrt(a[0].F); }},
+         [](TExec&, A a, A r) { if (a[0].F < 0) throw EScriptEngineError("Invalid floating point operation", ecEInvalidOp); r->F = std::sqrt(a[0].F); }},
         {"function Int(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = std::trunc(a[0].F); }},
         {"function Frac(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = a[0].F - std::trunc(a[0].F); }},
         {"function Format(Fmt: String; Args: array of const): String;", false,

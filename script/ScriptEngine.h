@@ -90,6 +90,7 @@ public:
         std::string Declaration;
         TSignature Sig;
         THostFunction Fn;
+        bool NeedsObject; // a method (not Free, not a constructor): a nil object is an access violation
     };
     const TFunction* Find(const std::string& upperName) const;
     const std::vector<std::string>& Declarations() const { return DeclList; }
@@ -206,6 +207,7 @@ private:
     std::unique_ptr<TProgram> Program;
     std::unique_ptr<TDebugInfo> DebugInfo;
     std::vector<THostFunction> Bound;
+    std::vector<uint8_t> BoundNeedsObject; // per import: TFunction::NeedsObject
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
     std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
     std::vector<std::vector<uint32_t>> Unmanaged; // per procedure: its Integer registers but the parameters
@@ -220,7 +222,7 @@ private:
     struct TCaught {
         std::exception_ptr Ex;
         std::string Message;
-        const char* Classes; // its class and the ancestors, "EConvertError,Exception"
+        int32_t Class; // its script-visible class (TExceptionClassId)
     };
     std::vector<TCaught> Caught;
     bool PositionSet = false;

@@ -21,7 +21,7 @@ constexpr size_t MaxFrames = 20000;
 constexpr int32_t MaxDynamicLength = 1 << 24;
 constexpr size_t MaxCaught = 1u << 16;
 
-[[noreturn]] void EngineError(const char* text) { throw EScriptEngineError(text); }
+[[noreturn]] void EngineError(const char* text, int32_t cls = ecException) { throw EScriptEngineError(text, cls); }
 
 std::string Upper(std::string s)
 {
@@ -39,13 +39,13 @@ int64_t MulW(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uin
 
 template <class T> T DivW(T a, T b)
 {
-    if (b == 0) EngineError("divide by Zero");
+    if (b == 0) EngineError("divide by Zero", ecEDivByZero);
     if (b == -1) return SubW(T(0), a);
     return a / b;
 }
 template <class T> T ModW(T a, T b)
 {
-    if (b == 0) EngineError("divide by Zero");
+    if (b == 0) EngineError("divide by Zero", ecEDivByZero);
     if (b == -1) return 0;
     return a % b;
 }
@@ -88,7 +88,7 @@ inline void Put(TValue& d, const TValue& s)
 
 TValue& Item(TBox* b, int32_t i)
 {
-    if (!b || i < 0 || static_cast<size_t>(i) >= b->Items.size()) EngineError("Out of Range");
+    if (!b || i < 0 || static_cast<size_t>(i) >= b->Items.size()) EngineError("Out of Range", ecERangeError);
     return b->Items[i];
 }
 
@@ -106,7 +106,7 @@ TValue& TExec::Deref(TValue& ref)
 {
     if (ref.Kind != TKind::Ref) EngineError("Type Mismatch");
     if (ref.Index < 0) {
-        if (!ref.P) EngineError("Out of Range");
+        if (!ref.P) EngineError("Out of Range", ecERangeError);
         return *ref.P;
     }
     return Item(ref.B, ref.Index);
@@ -117,16 +117,19 @@ void TExec::Load(std::string_view compiled, const THost& host)
     auto prog = std::make_unique<TProgram>(ReadProgram(compiled));
     VerifyProgram(*prog);
     std::vector<THostFunction> bound;
+    std::vector<uint8_t> needsObject;
     for (const TImport& imp : prog->Imports) {
         if (imp.Name.rfind("dll:", 0) == 0) {
             if (!host.DllImport) throw EScriptLoadError("Cannot import " + imp.Name.substr(4, imp.Name.find('\0') - 4) + ": no external libraries");
             bound.push_back(host.DllImport(imp.Name, imp.Sig));
+            needsObject.push_back(0);
             continue;
         }
         const THost::TFunction* fn = host.Find(imp.Name);
         if (!fn) throw EScriptLoadError("Unknown function " + imp.Name);
         if (!(fn->Sig == imp.Sig)) throw EScriptLoadError("The function " + imp.Name + " does not match the host's declaration");
         bound.push_back(fn->Fn);
+        needsObject.push_back(fn->NeedsObject && !imp.Sig.Params.empty() && imp.Sig.Params[0] == TKind::Obj);
     }
     std::vector<int32_t> classHost;
     for (size_t i = 0; i < prog->Classes.size(); ++i) {
@@ -153,6 +156,7 @@ void TExec::Load(std::string_view compiled, const THost& host)
             if (prog->Procs[i].Sig == prog->Sigs[s]) { ProcSigs[i] = static_cast<int32_t>(s); break; }
     Program = std::move(prog);
     Bound = std::move(bound);
+    BoundNeedsObject = std::move(needsObject);
     // Registers are never moved while the script runs (references point into them): the whole
     // stack is reserved now and only used as far as the calls reach.
     Stack.clear();
@@ -274,14 +278,14 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
 
 [[gnu::always_inline]] inline void TExec::Reach(size_t registers)
 {
-    if (registers > StackRegisters) EngineError("Stack overflow");
+    if (registers > StackRegisters) EngineError("Stack overflow", ecEStackOverflow);
     if (registers > Stack.size()) Stack.resize(registers);
 }
 
 [[gnu::always_inline]] inline void TExec::PushFrame(int32_t proc, uint32_t base)
 {
     const TProc& f = Program->Procs[proc];
-    if (Frames.size() >= MaxFrames) EngineError("Stack overflow");
+    if (Frames.size() >= MaxFrames) EngineError("Stack overflow", ecEStackOverflow);
     Reach(static_cast<size_t>(base) + f.Kinds.size());
     const size_t params = f.Sig.Params.size();
     for (uint32_t r : Managed[proc])
@@ -436,7 +440,7 @@ void TExec::Execute(size_t stopDepth)
                     double v = R[in.B].F;
                     if (in.Op == TOp::FROUND) v = std::nearbyint(v); // banker's rounding, as Pascal's Round
                     else v = std::trunc(v);
-                    if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) EngineError("Invalid floating point operation");
+                    if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) EngineError("Invalid floating point operation", ecEInvalidOp);
                     R[in.A].L = static_cast<int64_t>(v);
                     VS_NEXT();
                 }
@@ -482,7 +486,7 @@ void TExec::Execute(size_t stopDepth)
                 L_SUBF: R[in.A].F = R[in.B].F - R[in.C].F; VS_NEXT();
                 L_MULF: R[in.A].F = R[in.B].F * R[in.C].F; VS_NEXT();
                 L_DIVF:
-                    if (R[in.C].F == 0) EngineError("divide by Zero");
+                    if (R[in.C].F == 0) EngineError("divide by Zero", ecEZeroDivide);
                     R[in.A].F = R[in.B].F / R[in.C].F;
                     VS_NEXT();
                 L_NEGF: R[in.A].F = -R[in.B].F; VS_NEXT();
@@ -521,13 +525,13 @@ void TExec::Execute(size_t stopDepth)
                 L_SGET: {
                     const std::string_view s = R[in.B].Text();
                     const int32_t i = R[in.C].I;
-                    if (i < 1 || static_cast<size_t>(i) > s.size()) EngineError("Out of string range");
+                    if (i < 1 || static_cast<size_t>(i) > s.size()) EngineError("Out of string range", ecERangeError);
                     R[in.A].I = static_cast<unsigned char>(s[i - 1]);
                     VS_NEXT();
                 }
                 L_SSET: {
                     const int32_t i = R[in.B].I;
-                    if (i < 1 || static_cast<size_t>(i) > R[in.A].Text().size()) EngineError("Out of string range");
+                    if (i < 1 || static_cast<size_t>(i) > R[in.A].Text().size()) EngineError("Out of string range", ecERangeError);
                     MutableText(R[in.A])[i - 1] = static_cast<char>(R[in.C].I);
                     VS_NEXT();
                 }
@@ -706,6 +710,7 @@ void TExec::Execute(size_t stopDepth)
                     Frames.back().Pc = static_cast<uint32_t>(ip - code);
                     const TSignature& sig = Program->Imports[in.A].Sig;
                     TValue* args = &R[in.B];
+                    if (BoundNeedsObject[in.A] && !args[0].O) EngineError("Access violation: the object is nil", ecEAccessViolation);
                     Bound[in.A](*this, args, sig.HasResult ? args + sig.Params.size() : nullptr);
                     if (sig.HasResult) CheckTag(args[sig.Params.size()], sig.Result);
                     VS_NEXT();
@@ -730,7 +735,7 @@ void TExec::Execute(size_t stopDepth)
                     ClearFrame(done.Proc, done.Base);
                     VS_NEXT();
                 }
-                L_RAISE: throw EScriptException(std::string(R[in.A].Text()));
+                L_RAISE: throw EScriptException(std::string(R[in.A].Text()), in.B);
                 L_RERAISE:
                     if (!Caught.empty()) std::rethrow_exception(Caught.back().Ex);
                     EngineError("No exception to raise again");
@@ -746,26 +751,9 @@ void TExec::Execute(size_t stopDepth)
                     std::rethrow_exception(ex);
                 }
                 L_EXMSG: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : std::string_view(Caught.back().Message)); VS_NEXT();
-                L_EXCLASS: {
-                    const std::string_view chain = Caught.empty() ? std::string_view() : Caught.back().Classes;
-                    R[in.A] = TValue::String(chain.substr(0, chain.find(',')));
-                    VS_NEXT();
-                }
-                L_EXIS: {
-                    // The class named is the exception's or one of its ancestors.
-                    bool is = false;
-                    if (!Caught.empty()) {
-                        const std::string_view want = Program->Strings[in.B];
-                        std::string_view chain = Caught.back().Classes;
-                        while (!is && !chain.empty()) {
-                            const size_t comma = chain.find(',');
-                            is = chain.substr(0, comma) == want;
-                            chain = comma == std::string_view::npos ? std::string_view() : chain.substr(comma + 1);
-                        }
-                    }
-                    R[in.A].I = is;
-                    VS_NEXT();
-                }
+                L_EXCLASS: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : ExceptionClass(Caught.back().Class).Name); VS_NEXT();
+                // The class named is the exception's or one of its ancestors.
+                L_EXIS: R[in.A].I = !Caught.empty() && ExceptionIsA(Caught.back().Class, ExceptionClassId(Program->Strings[in.B])); VS_NEXT();
                 L_ISCLS: L_ASCLS: {
                     const TValue& o = R[in.B];
                     bool ok = false;
@@ -776,7 +764,7 @@ void TExec::Execute(size_t stopDepth)
                             ok = c == want;
                     if (in.Op == TOp::ISCLS) R[in.A].I = ok;
                     else {
-                        if (!ok && o.O) EngineError("Invalid class cast");
+                        if (!ok && o.O) EngineError("Invalid class cast", ecEInvalidCast);
                         R[in.A] = o;
                     }
                     VS_NEXT();
@@ -797,7 +785,7 @@ void TExec::Execute(size_t stopDepth)
                 L_VCMP: R[in.A].I = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
                 L_L2C: R[in.A].L = CurrencyFromInt(R[in.B].L); VS_NEXT();
                 L_C2F: R[in.A].F = CurrencyToDouble(R[in.B].L); VS_NEXT();
-                L_F2C: if (!CurrencyFromDouble(R[in.B].F, R[in.A].L)) EngineError("Invalid floating point operation"); VS_NEXT();
+                L_F2C: if (!CurrencyFromDouble(R[in.B].F, R[in.A].L)) EngineError("Invalid floating point operation", ecEInvalidOp); VS_NEXT();
                 L_MULC: R[in.A].L = CurrencyMul(R[in.B].L, R[in.C].L); VS_NEXT();
                 L_CROUND: R[in.A].L = CurrencyRound(R[in.B].L); VS_NEXT();
                 L_CTRUNC: R[in.A].L = CurrencyTrunc(R[in.B].L); VS_NEXT();
@@ -809,23 +797,29 @@ void TExec::Execute(size_t stopDepth)
         } catch (...) {
             std::exception_ptr ex = std::current_exception();
             std::string message;
-            // The classes a handler "on E: Class do" tests, the exception's own first.
-            const char* classes = "Exception";
+            // The class a handler "on E: Class do" tests.
+            int32_t cls = ecException;
             try {
                 throw;
             } catch (const std::bad_alloc&) {
                 ex = std::make_exception_ptr(EOutOfMemory());
                 message = "Out of memory";
-                classes = "EOutOfMemory,Exception";
+                cls = ecEOutOfMemory;
             } catch (const EOutOfMemory& e) {
                 message = e.Message;
-                classes = "EOutOfMemory,Exception";
+                cls = ecEOutOfMemory;
             } catch (const EConvertError& e) {
                 message = e.Message;
-                classes = "EConvertError,Exception";
+                cls = ecEConvertError;
+            } catch (const EAbort& e) {
+                message = e.Message;
+                cls = ecEAbort;
             } catch (const EScriptEngineError& e) {
                 message = e.Message;
-                if (message == "divide by Zero") classes = "EDivByZero,EIntError,EExternal,Exception";
+                cls = e.Class;
+            } catch (const EScriptException& e) {
+                message = e.Message;
+                cls = e.Class;
             } catch (const vs::Exception& e) {
                 message = e.Message;
             } catch (const std::exception& e) {
@@ -846,7 +840,7 @@ void TExec::Execute(size_t stopDepth)
                 if (found) {
                     // Only code that never leaves its handlers can pile these up.
                     if (Caught.size() >= MaxCaught) Caught.erase(Caught.begin(), Caught.begin() + MaxCaught / 2);
-                    Caught.push_back({ex, message, classes});
+                    Caught.push_back({ex, message, cls});
                     PositionSet = false;
                     ip = code + found->Target;
                     break;

@@ -32,6 +32,13 @@ std::vector<std::string> Split(const std::string& s, char sep)
     return parts;
 }
 
+// A method that works on its object: called on nil it would touch no object. (Free is the one
+// method Delphi allows on nil.)
+bool NeedsObject(const TDecl& d)
+{
+    return !d.Class.empty() && !d.Constructor && Upper(d.Name) != "FREE";
+}
+
 [[noreturn]] void BadDecl(const std::string& text, const std::string& why)
 {
     throw EScriptLoadError("Declaration \"" + text + "\": " + why);
@@ -217,10 +224,10 @@ void THost::AddFunction(const std::string& declaration, THostFunction fn)
                 text = declaration;
                 break;
             }
-        old->second = TFunction{declaration, SignatureOf(d), std::move(fn)};
+        old->second = TFunction{declaration, SignatureOf(d), std::move(fn), NeedsObject(d)};
         return;
     }
-    Functions[name] = TFunction{declaration, SignatureOf(d), std::move(fn)};
+    Functions[name] = TFunction{declaration, SignatureOf(d), std::move(fn), NeedsObject(d)};
     DeclList.push_back(declaration);
 }
 

@@ -7,6 +7,7 @@
 
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptCurrency.h"
+#include "script/ScriptErrors.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -42,7 +43,8 @@ const char* TargetName(int32_t target)
 
 [[noreturn]] void CannotConvert(int32_t code, const char* to)
 {
-    throw EConvertError(std::string("Could not convert variant of type (") + TypeName(code) + ") into type (" + to + ")");
+    throw EScriptEngineError(std::string("Could not convert variant of type (") + TypeName(code) + ") into type (" + to + ")",
+                             ecEVariantTypeCastError);
 }
 
 bool IsFloat(int32_t code) { return code == varSingle || code == varDouble || code == varCurrency; }
@@ -256,7 +258,7 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
     if (op == TVariantOp::IntDiv || op == TVariantOp::Mod) {
         if (!ai) x = static_cast<int64_t>(std::nearbyint(p));
         if (!bi) y = static_cast<int64_t>(std::nearbyint(q));
-        if (y == 0) throw EScriptEngineError("divide by Zero");
+        if (y == 0) throw EScriptEngineError("divide by Zero", ecEDivByZero);
         if (y == -1) return IntVariant(op == TVariantOp::Mod ? 0 : static_cast<int64_t>(0 - static_cast<uint64_t>(x)));
         return IntVariant(op == TVariantOp::Mod ? x % y : x / y);
     }
@@ -279,7 +281,7 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
         case TVariantOp::Sub: return FloatVariant(u - v);
         case TVariantOp::Mul: return FloatVariant(u * v);
         default:
-            if (v == 0) throw EScriptEngineError("divide by Zero");
+            if (v == 0) throw EScriptEngineError("divide by Zero", ecEZeroDivide);
             return FloatVariant(u / v);
         }
     }

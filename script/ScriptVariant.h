@@ -27,7 +27,7 @@ TKind VariantTargetKind(int32_t target);
 
 // A Variant of the type code from a value of its kind (an Empty or Null ignores the value).
 TValue MakeVariant(const TValue& from, int32_t code);
-// The Variant read as the target; raises EConvertError when it cannot be.
+// The Variant read as the target; raises EScriptEngineError (EVariantTypeCastError) when it cannot be.
 TValue VariantAs(const TValue& v, int32_t target);
 
 enum class TVariantOp { Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor };
@@ -35,7 +35,7 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b);
 TValue VariantNegate(const TValue& a);
 // not: of a Boolean a Boolean, else the integer's bits.
 TValue VariantNot(const TValue& a);
-// -1, 0 or 1; raises EConvertError for values that do not compare.
+// -1, 0 or 1; raises EScriptEngineError (EVariantTypeCastError) for values that do not compare.
 int VariantCompare(const TValue& a, const TValue& b);
 
 } // namespace vs::script

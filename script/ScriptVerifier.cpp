@@ -202,6 +202,9 @@ private:
         case TOp::CALL: Window(f, in.B, Prog.Procs[in.A].Sig, w); break;
         case TOp::CALLX: Window(f, in.B, Prog.Imports[in.A].Sig, w); break;
         case TOp::CALLI: Window(f, in.B, Prog.Sigs[in.C], w); break;
+        case TOp::RAISE:
+            if (in.B < 0 || in.B >= ecCount) Fail(w + ": unknown exception class");
+            break;
         case TOp::ISCLS: case TOp::ASCLS:
             if (in.C < 0 || in.C >= static_cast<int32_t>(Prog.Classes.size())) Fail(w + ": class index out of range");
             break;

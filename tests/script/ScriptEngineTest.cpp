@@ -179,6 +179,11 @@ TEST_F(TScriptFixture, TheVerifierRefusesUnsoundPrograms)
              f.Code.insert(f.Code.begin(), {script::TOp::COPYB, b, b, b + 1});
          }},
         {"initialisation with parameters", [&](auto& p) { p.Init = 0; }},
+        {"raise of an unknown exception class", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             for (size_t r = 0; r < f.Kinds.size(); ++r)
+                 if (f.Kinds[r] == TKind::Str) { f.Code.insert(f.Code.begin(), {script::TOp::RAISE, static_cast<int32_t>(r), 9999, 0}); break; }
+         }},
         {"store of a reference", [&](auto& p) {
              auto& f = p.Procs[loop];
              const int32_t r = static_cast<int32_t>(f.Kinds.size());
@@ -382,6 +387,53 @@ TEST_F(TScriptFixture, VariantsThatCannotBeReadAreErrorsTheScriptCanCatch)
         const std::string src = std::string("var v, w: Variant; i: Integer; s: String;\nbegin\n  try\n    ") + c.Code +
                                 "\n  except\n    WriteLn(GetExceptionMessage);\n  end;\nend.\n";
         EXPECT_EQ(Run(src), std::string(c.Message) + "|") << c.Code;
+    }
+}
+
+// The engine's own errors that Free Pascal does not raise (or cannot show: host objects) reach
+// a handler as the class Delphi raises, below the ancestors a handler may name instead.
+TEST_F(TScriptFixture, EngineErrorsReachHandlersAsTheirDelphiClasses)
+{
+    static int thing = 0;
+    Host.AddClass("TThing", "");
+    Host.AddClass("TBigThing", "TThing");
+    Host.AddFunction("function MakeThing(Nil_: Boolean): TThing;",
+                     [this](TExec&, TValue* a, TValue* r) { *r = Host.Object(a[0].I ? nullptr : &thing, "TThing"); });
+    Host.AddFunction("function TThing.Size: Integer;", [](TExec&, TValue*, TValue* r) { r->I = 1; });
+    Host.AddFunction("procedure TThing.Free;", [](TExec&, TValue*, TValue*) {});
+    struct TCase {
+        const char* Code;
+        const char* Seen;
+    };
+    const TCase cases[] = {
+        {"t := MakeThing(True); i := t.Size;", "EAccessViolation EExternal"},
+        {"t := MakeThing(True); t.Free; i := 0;", "none"},
+        {"t := MakeThing(False); i := (t as TBigThing).Size;", "EInvalidCast"},
+        {"v := 'abc'; i := v;", "EVariantTypeCastError EVariantError"},
+        {"v := 'ab'; c := v;", "EVariantTypeCastError EVariantError"},
+        {"SetLength(a, 1); i := a[i + 1];", "ERangeError EExternal EIntError"},
+        {"s := ''; c := s[1];", "ERangeError EExternal EIntError"},
+        {"x := -1; x := Sqrt(x);", "EInvalidOp EExternal EMathError"},
+        {"x := 1e300; m := x;", "EInvalidOp EExternal EMathError"},
+        {"x := 0; x := 1 / x;", "EZeroDivide EExternal EMathError"},
+        {"v := 1; w := 0; v := v div w;", "EDivByZero EExternal EIntError"},
+        {"Recurse;", "EStackOverflow EExternal"},
+        {"raise EFOpenError.Create('x');", "EFOpenError EStreamError"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string(
+                                    "var t: TThing; i: Integer; v, w: Variant; c: Char; s: String; a: array of Integer; x: Double; m: Currency;\n"
+                                    "procedure Recurse; begin Recurse; end;\n"
+                                    "begin\n  try\n    ") +
+                                c.Code +
+                                "\n    WriteLn('none');\n  except\n"
+                                "    on E: Exception do begin\n"
+                                "      s := E.ClassName;\n"
+                                "      try raise; except on EExternal do s := s + ' EExternal'; else end;\n"
+                                "      try raise; except on EIntError do s := s + ' EIntError'; on EMathError do s := s + ' EMathError'; else end;\n"
+                                "      try raise; except on EVariantError do s := s + ' EVariantError'; on EStreamError do s := s + ' EStreamError'; else end;\n"
+                                "      WriteLn(s);\n    end;\n  end;\nend.\n";
+        EXPECT_EQ(Run(src), std::string(c.Seen) + "|") << c.Code;
     }
 }
 
