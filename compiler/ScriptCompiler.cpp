@@ -1291,6 +1291,10 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
         int64_t v = 0;
         if ((op == TTok::Div || op == TTok::Mod) && b == 0) Error(at, "division by zero");
+        // Constants are folded in 64 bits; a result beyond them is an error, not a wrapped value.
+        if ((op == TTok::Plus && __builtin_add_overflow(a, b, &v)) || (op == TTok::Minus && __builtin_sub_overflow(a, b, &v)) ||
+            (op == TTok::Star && __builtin_mul_overflow(a, b, &v)))
+            Error(at, "Overflow in arithmetic operation");
         switch (op) {
         case TTok::Plus: v = static_cast<int64_t>(ua + ub); break;
         case TTok::Minus: v = static_cast<int64_t>(ua - ub); break;
