@@ -110,7 +110,7 @@ struct TPlace {
 };
 
 struct TFinally {
-    size_t BodyStart, BodyEnd; // token range of the finally block
+    size_t BodyStart;   // the first token of the finally block
     size_t CatchDepth;         // the except blocks around the try, see TFunc::Catching
 };
 
@@ -242,8 +242,11 @@ private:
     void Patch(int32_t at, int32_t target) {
         script::TInstr& in = F->P.Code[at];
         if (in.Op == TOp::JMP) in.A = target;
+        else if (FusedJump(in.Op)) in.C = target;
         else in.B = target;
     }
+    static bool FusedJump(TOp op) { return op >= TOp::JEQI && op <= TOp::JGEL; }
+    int32_t JumpIf(TItem c, bool when, int32_t target = 0);
     // Declarations outside any routine can only hold constants.
     void NeedCode() {
         if (!F) Error("constant expression expected");
@@ -368,6 +371,10 @@ private:
     std::vector<TToken> Toks;
     size_t Pos = 0;
     bool Quiet = false;
+    // Tokens parsed again for finally blocks that jumps leave through. Each exit compiles the
+    // blocks it leaves once more, so nesting multiplies the work: past a bound that no sound
+    // script comes near, further exits are errors instead of an endless compilation.
+    size_t FinallyWork = 0;
     std::set<std::pair<uint32_t, uint32_t>> Reported;
 
     std::vector<std::unique_ptr<TType>> Types;
@@ -1104,6 +1111,31 @@ TItem TCompiler::Expr()
         default: return l;
         }
     }
+}
+
+// A jump taken when the condition is `when`. A condition a comparison of integers just computed
+// into a fresh temporary (nothing else reads it, no jump lands between) becomes part of the jump.
+int32_t TCompiler::JumpIf(TItem c, bool when, int32_t target)
+{
+    const int32_t reg = Load(c);
+    if (c.Writer >= 0 && c.Writer == Here() - 1) {
+        script::TInstr& in = F->P.Code[c.Writer];
+        // EQ NE LT LE GT GE, and what each becomes when the jump is taken on False.
+        static const int negated[] = {1, 0, 5, 4, 3, 2};
+        int k = -1;
+        TOp base = TOp::JEQI;
+        if (in.Op >= TOp::EQI && in.Op <= TOp::GEI) k = static_cast<int>(in.Op) - static_cast<int>(TOp::EQI);
+        else if (in.Op >= TOp::EQL && in.Op <= TOp::GEL) {
+            k = static_cast<int>(in.Op) - static_cast<int>(TOp::EQL);
+            base = TOp::JEQL;
+        }
+        if (k >= 0 && in.A == reg) {
+            if (!when) k = negated[k];
+            in = {static_cast<TOp>(static_cast<int>(base) + k), in.B, in.C, target};
+            return c.Writer;
+        }
+    }
+    return Emit(when ? TOp::JT : TOp::JF, reg, target);
 }
 
 // Boolean "or" (IsOr) and "and" evaluate their right operand only when the left one does not
@@ -2568,6 +2600,7 @@ void TCompiler::LeaveBlocks(size_t loops, size_t finallies)
 void TCompiler::EmitFinally(size_t i)
 {
     const TFinally fin = F->Finallies[i];
+    if (FinallyWork > 256 * Toks.size() + 65536) Error("too many jumps out of nested finally blocks");
     const size_t saved = Pos;
     const bool quiet = Quiet;
     auto finallies = std::move(F->Finallies);
@@ -2578,6 +2611,7 @@ void TCompiler::EmitFinally(size_t i)
     Pos = fin.BodyStart;
     try {
         StatementList({TTok::End});
+        FinallyWork += Pos - fin.BodyStart;
     } catch (...) {
         Quiet = quiet;
         Pos = saved;
@@ -2853,7 +2887,7 @@ void TCompiler::IfStatement()
     const TToken ct = Tok();
     TItem c = BoolCondition(ct);
     Expect(TTok::Then);
-    const int32_t j = Emit(TOp::JF, Load(c), 0);
+    const int32_t j = JumpIf(c, false);
     if (!Is(TTok::Else)) Statement();
     if (Accept(TTok::Else)) {
         const int32_t over = Emit(TOp::JMP, 0);
@@ -2872,7 +2906,7 @@ void TCompiler::WhileStatement()
     const TToken ct = Tok();
     const TMark m = Mark();
     TItem c = BoolCondition(ct);
-    const int32_t j = Emit(TOp::JF, Load(c), 0);
+    const int32_t j = JumpIf(c, false);
     Release(m);
     Expect(TTok::Do);
     F->Loops.push_back({{}, {}, F->Finallies.size()});
@@ -2898,7 +2932,7 @@ void TCompiler::RepeatStatement()
     Line(ut);
     const TToken ct = Tok();
     TItem c = BoolCondition(ct);
-    Emit(TOp::JF, Load(c), top);
+    JumpIf(c, false, top);
     const int32_t end = Here();
     for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
     for (int32_t c2 : F->Loops.back().Continues) Patch(c2, cont);
@@ -2946,17 +2980,14 @@ void TCompiler::ForStatement()
     frI.Type = t;
     frI.Reg = fr;
     StorePlace(pl, 0, frI, st);
-    const int32_t c = Temp(TKind::I32);
-    Emit(wide ? (down ? TOp::LTL : TOp::GTL) : (down ? TOp::LTI : TOp::GTI), c, fr, limit);
-    const int32_t skip = Emit(TOp::JT, c, 0);
+    const int32_t skip = Emit(wide ? (down ? TOp::JLTL : TOp::JGTL) : (down ? TOp::JLTI : TOp::JGTI), fr, limit, 0);
     const int32_t top = Here();
     F->Loops.push_back({{}, {}, F->Finallies.size()});
     Statement();
     const int32_t cont = Here();
     TItem cur = LoadPlace(pl, 0);
     const int32_t curReg = cur.Reg;
-    Emit(wide ? TOp::EQL : TOp::EQI, c, curReg, limit);
-    const int32_t done = Emit(TOp::JT, c, 0);
+    const int32_t done = Emit(wide ? TOp::JEQL : TOp::JEQI, curReg, limit, 0);
     if (wide) {
         TItem one = ConstItem(TInt64, down ? -1 : 1);
         const int32_t o = Load(one);
@@ -3098,7 +3129,7 @@ void TCompiler::TryStatement()
     }
     if (k >= Toks.size() || Toks[k].Kind == TTok::Eof) Error(at, "syntax error, \"EXCEPT\" or \"FINALLY\" expected");
     const bool isFinally = Toks[k].Kind == TTok::Finally;
-    if (isFinally) F->Finallies.push_back({k + 1, 0, F->Catching.size()});
+    if (isFinally) F->Finallies.push_back({k + 1, F->Catching.size()});
     const uint32_t start = static_cast<uint32_t>(Here());
     StatementList({TTok::Except, TTok::Finally});
     const uint32_t end = static_cast<uint32_t>(Here());

@@ -210,7 +210,6 @@ private:
     std::vector<uint8_t> BoundNeedsObject; // per import: TFunction::NeedsObject
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
     std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
-    std::vector<std::vector<uint32_t>> Unmanaged; // per procedure: its Integer registers but the parameters
     std::vector<int32_t> ClassHost;   // per class of the program: the host's class id
     std::vector<int32_t> HostParents; // per host class id: its parent's id, or -1
     std::vector<TValue> Stack;

@@ -77,13 +77,16 @@ void CheckTag(const TValue& v, TKind k)
 
 bool Scalar(TKind k) { return static_cast<uint8_t>(k) <= static_cast<uint8_t>(TKind::F64); }
 
-// Assignment with the common case (numbers) done without touching reference counts.
-inline void Put(TValue& d, const TValue& s)
+[[gnu::noinline]] void PutCounted(TValue& d, const TValue& s) { d = s; }
+
+// Assignment with the common case (numbers) done in place, without touching reference counts;
+// forced inline, as the interpreter loop is too large for the compiler to choose so by itself.
+[[gnu::always_inline]] inline void Put(TValue& d, const TValue& s)
 {
     if (Scalar(d.Kind) && Scalar(s.Kind)) {
         d.L = s.L;
         d.Kind = s.Kind;
-    } else d = s;
+    } else PutCounted(d, s);
 }
 
 TValue& Item(TBox* b, int32_t i)
@@ -145,11 +148,9 @@ void TExec::Load(std::string_view compiled, const THost& host)
     // The registers that hold anything but an Integer: only these need work when a frame comes
     // and goes (registers above the stack's top always hold Integers).
     Managed.assign(prog->Procs.size(), {});
-    Unmanaged.assign(prog->Procs.size(), {});
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t r = 0; r < prog->Procs[i].Kinds.size(); ++r)
             if (prog->Procs[i].Kinds[r] != TKind::I32) Managed[i].push_back(static_cast<uint32_t>(r));
-            else if (r >= prog->Procs[i].Sig.Params.size()) Unmanaged[i].push_back(static_cast<uint32_t>(r));
     ProcSigs.assign(prog->Procs.size(), -1);
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t s = 0; s < prog->Sigs.size(); ++s)
@@ -288,11 +289,14 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
     if (Frames.size() >= MaxFrames) EngineError("Stack overflow", ecEStackOverflow);
     Reach(static_cast<size_t>(base) + f.Kinds.size());
     const size_t params = f.Sig.Params.size();
+    TValue* regs = Stack.data() + base;
+    // Above the caller's frame every register holds an Integer (ClearFrame leaves them so and
+    // nothing else is kept there), so the registers but the parameters are cleared as bytes:
+    // all zero is the Integer 0. Integer locals start as zero too, so that a script that reads
+    // one before writing it behaves the same on every run.
+    std::memset(static_cast<void*>(regs + params), 0, (f.Kinds.size() - params) * sizeof(TValue));
     for (uint32_t r : Managed[proc])
-        if (r >= params) InitRegister(Stack[base + r], f.Kinds[r], f.Inits[r]);
-    // Integer locals start as zero too, so that a script that reads one before writing it
-    // behaves the same on every run.
-    for (uint32_t r : Unmanaged[proc]) Stack[base + r].L = 0;
+        if (r >= params) InitRegister(regs[r], f.Kinds[r], f.Inits[r]);
     Frames.push_back({proc, 0, base});
 }
 
@@ -424,15 +428,18 @@ void TExec::Execute(size_t stopDepth)
                     }
                     goto* Handlers[static_cast<unsigned>(ip->Op)];
                 }
+                // An Integer result is stored as all 64 bits of the payload (sign-extended, the
+                // Integer in its low half): a copy that reads the whole payload right after then
+                // gets it from the store at once, where a 32-bit store would stall it.
                 L_NOP: VS_NEXT();
                 L_MOV: Put(R[in.A], R[in.B]); VS_NEXT();
-                L_LDK: R[in.A].I = in.B; VS_NEXT();
+                L_LDK: R[in.A].L = in.B; VS_NEXT();
                 L_LDKL: R[in.A].L = Program->Ints[in.B]; VS_NEXT();
                 L_LDKF: R[in.A].F = Program->Floats[in.B]; VS_NEXT();
                 L_LDKS: R[in.A] = TValue::String(Program->Strings[in.B]); VS_NEXT();
                 L_LDNIL: R[in.A].Reset(R[in.A].Kind); VS_NEXT();
                 L_I2L: R[in.A].L = R[in.B].I; VS_NEXT();
-                L_L2I: R[in.A].I = Wrap(R[in.B].L); VS_NEXT();
+                L_L2I: R[in.A].L = Wrap(R[in.B].L); VS_NEXT();
                 L_I2F: R[in.A].F = R[in.B].I; VS_NEXT();
                 L_L2F: R[in.A].F = static_cast<double>(R[in.B].L); VS_NEXT();
                 L_FTRUNC:
@@ -452,24 +459,24 @@ void TExec::Execute(size_t stopDepth)
                     else if (in.C == 3) r = static_cast<uint16_t>(v);
                     else if (in.C == 4) r = static_cast<int16_t>(v);
                     else r = v != 0;
-                    R[in.A].I = r;
+                    R[in.A].L = r;
                     VS_NEXT();
                 }
                 L_U32: R[in.A].L = static_cast<int64_t>(static_cast<uint32_t>(R[in.B].L)); VS_NEXT();
                 L_F2SGL: R[in.A].F = static_cast<float>(R[in.B].F); VS_NEXT();
-                L_ADDI: R[in.A].I = AddW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_SUBI: R[in.A].I = SubW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_MULI: R[in.A].I = MulW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_DIVI: R[in.A].I = DivW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_MODI: R[in.A].I = ModW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_ANDI: R[in.A].I = R[in.B].I & R[in.C].I; VS_NEXT();
-                L_ORI: R[in.A].I = R[in.B].I | R[in.C].I; VS_NEXT();
-                L_XORI: R[in.A].I = R[in.B].I ^ R[in.C].I; VS_NEXT();
-                L_SHLI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) << (R[in.C].I & 31)); VS_NEXT();
-                L_SHRI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) >> (R[in.C].I & 31)); VS_NEXT();
-                L_NEGI: R[in.A].I = SubW(0, R[in.B].I); VS_NEXT();
-                L_NOTI: R[in.A].I = ~R[in.B].I; VS_NEXT();
-                L_ADDKI: R[in.A].I = AddW(R[in.B].I, in.C); VS_NEXT();
+                L_ADDI: R[in.A].L = AddW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_SUBI: R[in.A].L = SubW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_MULI: R[in.A].L = MulW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_DIVI: R[in.A].L = DivW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_MODI: R[in.A].L = ModW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_ANDI: R[in.A].L = R[in.B].I & R[in.C].I; VS_NEXT();
+                L_ORI: R[in.A].L = R[in.B].I | R[in.C].I; VS_NEXT();
+                L_XORI: R[in.A].L = R[in.B].I ^ R[in.C].I; VS_NEXT();
+                L_SHLI: R[in.A].L = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) << (R[in.C].I & 31)); VS_NEXT();
+                L_SHRI: R[in.A].L = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) >> (R[in.C].I & 31)); VS_NEXT();
+                L_NEGI: R[in.A].L = SubW(0, R[in.B].I); VS_NEXT();
+                L_NOTI: R[in.A].L = ~R[in.B].I; VS_NEXT();
+                L_ADDKI: R[in.A].L = AddW(R[in.B].I, in.C); VS_NEXT();
                 L_ADDL: R[in.A].L = AddW(R[in.B].L, R[in.C].L); VS_NEXT();
                 L_SUBL: R[in.A].L = SubW(R[in.B].L, R[in.C].L); VS_NEXT();
                 L_MULL: R[in.A].L = MulW(R[in.B].L, R[in.C].L); VS_NEXT();
@@ -490,15 +497,15 @@ void TExec::Execute(size_t stopDepth)
                     R[in.A].F = R[in.B].F / R[in.C].F;
                     VS_NEXT();
                 L_NEGF: R[in.A].F = -R[in.B].F; VS_NEXT();
-#define CMP(op, field, expr) L_##op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].I = (expr); VS_NEXT(); }
+#define CMP(op, field, expr) L_##op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].L = (expr); VS_NEXT(); }
                 CMP(EQI, I, a == b) CMP(NEI, I, a != b) CMP(LTI, I, a < b) CMP(LEI, I, a <= b) CMP(GTI, I, a > b) CMP(GEI, I, a >= b)
                 CMP(EQL, L, a == b) CMP(NEL, L, a != b) CMP(LTL, L, a < b) CMP(LEL, L, a <= b) CMP(GTL, L, a > b) CMP(GEL, L, a >= b)
                 CMP(EQF, F, a == b) CMP(NEF, F, a != b) CMP(LTF, F, a < b) CMP(LEF, F, a <= b) CMP(GTF, F, a > b) CMP(GEF, F, a >= b)
 #undef CMP
-#define SCMP(op, expr) L_##op: { const int c = CompareText(R[in.B].Text(), R[in.C].Text()); R[in.A].I = (expr); VS_NEXT(); }
+#define SCMP(op, expr) L_##op: { const int c = CompareText(R[in.B].Text(), R[in.C].Text()); R[in.A].L = (expr); VS_NEXT(); }
                 SCMP(EQS, c == 0) SCMP(NES, c != 0) SCMP(LTS, c < 0) SCMP(LES, c <= 0) SCMP(GTS, c > 0) SCMP(GES, c >= 0)
 #undef SCMP
-                L_NOTB: R[in.A].I = R[in.B].I == 0; VS_NEXT();
+                L_NOTB: R[in.A].L = R[in.B].I == 0; VS_NEXT();
                 L_CATS: {
                     if (in.A == in.B && in.A != in.C) {
                         const std::string_view b = R[in.C].Text();
@@ -513,7 +520,7 @@ void TExec::Execute(size_t stopDepth)
                     }
                     VS_NEXT();
                 }
-                L_LENS: R[in.A].I = static_cast<int32_t>(R[in.B].Text().size()); VS_NEXT();
+                L_LENS: R[in.A].L = static_cast<int32_t>(R[in.B].Text().size()); VS_NEXT();
                 L_CHRS: { const char c = static_cast<char>(R[in.B].I); R[in.A] = TValue::String(std::string_view(&c, 1)); VS_NEXT(); }
                 L_SETLENS: {
                     const int32_t n = R[in.B].I;
@@ -526,7 +533,7 @@ void TExec::Execute(size_t stopDepth)
                     const std::string_view s = R[in.B].Text();
                     const int32_t i = R[in.C].I;
                     if (i < 1 || static_cast<size_t>(i) > s.size()) EngineError("Out of string range", ecERangeError);
-                    R[in.A].I = static_cast<unsigned char>(s[i - 1]);
+                    R[in.A].L = static_cast<unsigned char>(s[i - 1]);
                     VS_NEXT();
                 }
                 L_SSET: {
@@ -544,7 +551,7 @@ void TExec::Execute(size_t stopDepth)
                     for (int32_t e = std::max(R[in.B].I, 0); e <= std::min(R[in.C].I, 255); ++e) SetPut(R[in.A], e);
                     VS_NEXT();
                 }
-                L_SETIN: R[in.A].I = SetHas(R[in.C].Text(), R[in.B].I); VS_NEXT();
+                L_SETIN: R[in.A].L = SetHas(R[in.C].Text(), R[in.B].I); VS_NEXT();
                 L_SETADD: L_SETSUB: L_SETMUL: {
                     {
                     const std::string a = SetBytes(R[in.B].Text()), b = SetBytes(R[in.C].Text());
@@ -566,7 +573,7 @@ void TExec::Execute(size_t stopDepth)
                         const unsigned char x = a[i], y = b[i];
                         r = in.Op == TOp::SETEQ ? x == y : (x & ~y) == 0;
                     }
-                    R[in.A].I = r;
+                    R[in.A].L = r;
                     
                 }
                     VS_NEXT();
@@ -606,7 +613,7 @@ void TExec::Execute(size_t stopDepth)
                     Put(v, R[in.C]);
                     VS_NEXT();
                 }
-                L_LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; VS_NEXT();
+                L_LENB: R[in.A].L = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; VS_NEXT();
                 L_SETLENB: SetLength(R[in.A], R[in.B].I, in.C); VS_NEXT();
                 L_COPYB: {
                     // Copy(A, Index, Count) as Delphi's: a negative index takes its part from the
@@ -753,7 +760,7 @@ void TExec::Execute(size_t stopDepth)
                 L_EXMSG: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : std::string_view(Caught.back().Message)); VS_NEXT();
                 L_EXCLASS: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : ExceptionClass(Caught.back().Class).Name); VS_NEXT();
                 // The class named is the exception's or one of its ancestors.
-                L_EXIS: R[in.A].I = !Caught.empty() && ExceptionIsA(Caught.back().Class, ExceptionClassId(Program->Strings[in.B])); VS_NEXT();
+                L_EXIS: R[in.A].L = !Caught.empty() && ExceptionIsA(Caught.back().Class, ExceptionClassId(Program->Strings[in.B])); VS_NEXT();
                 L_ISCLS: L_ASCLS: {
                     const TValue& o = R[in.B];
                     bool ok = false;
@@ -762,18 +769,18 @@ void TExec::Execute(size_t stopDepth)
                     if (o.O)
                         for (int32_t c = o.Index; !ok && c >= 0 && c < static_cast<int32_t>(HostParents.size()); c = HostParents[c])
                             ok = c == want;
-                    if (in.Op == TOp::ISCLS) R[in.A].I = ok;
+                    if (in.Op == TOp::ISCLS) R[in.A].L = ok;
                     else {
                         if (!ok && o.O) EngineError("Invalid class cast", ecEInvalidCast);
                         R[in.A] = o;
                     }
                     VS_NEXT();
                 }
-                L_ISNIL: R[in.A].I = R[in.B].O == nullptr; VS_NEXT();
-                L_EQO: R[in.A].I = R[in.B].O == R[in.C].O; VS_NEXT();
+                L_ISNIL: R[in.A].L = R[in.B].O == nullptr; VS_NEXT();
+                L_EQO: R[in.A].L = R[in.B].O == R[in.C].O; VS_NEXT();
                 L_VSET: R[in.A] = MakeVariant(R[in.B], in.C); VS_NEXT();
                 L_VGET: R[in.A] = VariantAs(R[in.B], in.C); VS_NEXT();
-                L_VTYPE: R[in.A].I = R[in.B].Index; VS_NEXT();
+                L_VTYPE: R[in.A].L = R[in.B].Index; VS_NEXT();
                 L_VADD: L_VSUB: L_VMUL: L_VDIV: L_VIDIV: L_VMOD: L_VAND: L_VOR: L_VXOR: {
                     static const TVariantOp ops[] = {TVariantOp::Add, TVariantOp::Sub, TVariantOp::Mul, TVariantOp::Div, TVariantOp::IntDiv,
                                                      TVariantOp::Mod, TVariantOp::And, TVariantOp::Or, TVariantOp::Xor};
@@ -782,13 +789,17 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_VNEG: R[in.A] = VariantNegate(R[in.B]); VS_NEXT();
                 L_VNOT: R[in.A] = VariantNot(R[in.B]); VS_NEXT();
-                L_VCMP: R[in.A].I = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
+                L_VCMP: R[in.A].L = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
                 L_L2C: R[in.A].L = CurrencyFromInt(R[in.B].L); VS_NEXT();
                 L_C2F: R[in.A].F = CurrencyToDouble(R[in.B].L); VS_NEXT();
                 L_F2C: if (!CurrencyFromDouble(R[in.B].F, R[in.A].L)) EngineError("Invalid floating point operation", ecEInvalidOp); VS_NEXT();
                 L_MULC: R[in.A].L = CurrencyMul(R[in.B].L, R[in.C].L); VS_NEXT();
                 L_CROUND: R[in.A].L = CurrencyRound(R[in.B].L); VS_NEXT();
                 L_CTRUNC: R[in.A].L = CurrencyTrunc(R[in.B].L); VS_NEXT();
+#define CJUMP(op, field, cmp) L_##op: if (R[in.A].field cmp R[in.B].field) { VS_JUMP(in.C); VS_DISPATCH(); } VS_NEXT();
+                CJUMP(JEQI, I, ==) CJUMP(JNEI, I, !=) CJUMP(JLTI, I, <) CJUMP(JLEI, I, <=) CJUMP(JGTI, I, >) CJUMP(JGEI, I, >=)
+                CJUMP(JEQL, L, ==) CJUMP(JNEL, L, !=) CJUMP(JLTL, L, <) CJUMP(JLEL, L, <=) CJUMP(JGTL, L, >) CJUMP(JGEL, L, >=)
+#undef CJUMP
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT

@@ -302,6 +302,23 @@ TEST_F(TScriptFixture, TheCompilerGoesOnAfterAnErrorAndReportsEach)
 
 // Tokens no statement begins with, where a statement is expected: the parser reports them and
 // goes on instead of stopping there for good.
+// Every exit compiles the finally blocks it leaves again, so the work doubles with each level of
+// finally blocks that themselves exit: deep nesting is an error, moderate nesting compiles and runs.
+TEST_F(TScriptFixture, ExitsThroughDeeplyNestedFinallyBlocksEndInAnError)
+{
+    auto nested = [](int depth) {
+        std::string s = "var log: String;\nprocedure P(c: Boolean);\nbegin\n";
+        for (int i = 0; i < depth; ++i) s += "try\n";
+        s += "if c then Exit;\n";
+        for (int i = 0; i < depth; ++i) s += "finally\nlog := log + '" + std::to_string(i % 10) + "';\nif c then Exit;\nend;\n";
+        return s + "end;\nbegin\n  P(True);\n  WriteLn(log);\nend.\n";
+    };
+    TDiagnostics diag;
+    Compile(nested(40), diag);
+    EXPECT_NE(diag.Text().find("error: too many jumps out of nested finally blocks"), std::string::npos) << diag.Text();
+    EXPECT_EQ(Run(nested(4)), "0123|");
+}
+
 TEST_F(TScriptFixture, StrayTokensEndInErrorsNotInAnEndlessLoop)
 {
     const char* const programs[] = {
