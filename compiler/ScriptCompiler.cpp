@@ -265,6 +265,12 @@ private:
         return pool[used++];
     }
     int32_t Temp(const TType* t) { return Temp(KindOf(t)); }
+    // An Integer variable (a local, a function's result) starts as zero at each call, so that a
+    // script reading one before writing it behaves the same every time; the engine leaves
+    // Integer registers as an earlier frame had them, and the other kinds it makes afresh.
+    void ZeroInteger(int32_t reg) {
+        if (F->P.Kinds[reg] == TKind::I32) Emit(TOp::LDK, reg, 0);
+    }
     TMark Mark() const {
         TMark m;
         std::memcpy(m.InUse, F->InUse, sizeof m.InUse);
@@ -1745,12 +1751,25 @@ TItem TCompiler::LoadPlace(const TPlace& p, size_t n)
 {
     TItem cur;
     cur.Type = p.RootType;
+    size_t i = 0;
     switch (p.Root) {
     case TPlace::Local: cur.Reg = p.A; break;
-    case TPlace::Global: cur.Reg = Temp(p.RootType); cur.Writer = Emit(TOp::LDG, cur.Reg, p.A); break;
+    case TPlace::Global:
+        if (n > 0 && !p.Steps[0].StrChar) {
+            // An item of a global array or record: read from the global's box in place.
+            const TStep& st = p.Steps[0];
+            cur.Type = st.Result;
+            cur.Reg = Temp(st.Result);
+            cur.Writer = st.Idx < 0 ? Emit(TOp::LDEGK, cur.Reg, p.A, st.K) : Emit(TOp::LDEG, cur.Reg, p.A, st.Idx);
+            i = 1;
+        } else {
+            cur.Reg = Temp(p.RootType);
+            cur.Writer = Emit(TOp::LDG, cur.Reg, p.A);
+        }
+        break;
     case TPlace::Ref: cur.Reg = Temp(p.RootType); cur.Writer = Emit(TOp::LDR, cur.Reg, p.A); break;
     }
-    for (size_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const TStep& st = p.Steps[i];
         TItem next;
         next.Type = st.Result;
@@ -1783,6 +1802,7 @@ int32_t TCompiler::RefOf(const TPlace& p, size_t n, const TToken& at, int32_t in
     }
     const TType* container = p.TypeAt(n - 1);
     if (n == 1 && p.Root == TPlace::Local) Emit(TOp::REFB, r, p.A, idx);
+    else if (n == 1 && p.Root == TPlace::Global) Emit(TOp::REFBG, r, p.A, idx);
     else if (container->T == TT::Dyn) {
         // A dynamic array is shared: its box can be reached through a copy of the reference.
         const TItem box = LoadPlace(p, n - 1);
@@ -1824,6 +1844,12 @@ void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
         return;
     }
     const int32_t val = Load(v);
+    if (n == 1 && p.Root == TPlace::Global) {
+        // Into the global's box in place, copied first when shared, as a local's.
+        if (st.Idx < 0) Emit(TOp::STEGK, p.A, st.K, val);
+        else Emit(TOp::STEG, p.A, st.Idx, val);
+        return;
+    }
     if ((n == 1 && p.Root == TPlace::Local) || container->T == TT::Dyn) {
         const int32_t box = n == 1 && p.Root == TPlace::Local ? p.A : LoadPlace(p, n - 1).Reg;
         if (st.Idx < 0) Emit(TOp::STEK, box, st.K, val);
@@ -3635,6 +3661,7 @@ TFunc* TCompiler::BeginFunc(TProcInfo* p)
         }
         if (p->Sig.Result) {
             f->ResultReg = NewReg(KindOf(p->Sig.Result));
+            ZeroInteger(f->ResultReg);
             TSym s;
             s.K = TSym::SLocal;
             s.Type = p->Sig.Result;
@@ -3830,6 +3857,7 @@ void TCompiler::VarSection(bool global)
                 else {
                     s.K = TSym::SLocal;
                     s.Reg = NewReg(KindOf(t), init);
+                    ZeroInteger(s.Reg);
                     F->Debug.Locals.push_back({n.Text, TypeName(t), static_cast<uint32_t>(s.Reg)});
                 }
                 last = s;

@@ -199,7 +199,7 @@ private:
     void Reach(size_t registers);
     void PopFrame();
     void ClearFrame(int32_t proc, uint32_t base);
-    void MoveArguments(const TProc& callee, uint32_t base, TValue* args);
+    void MoveArguments(int32_t proc, uint32_t base, TValue* args);
     void InitRegister(TValue& v, TKind k, int32_t init);
     TValue NewBox(int32_t desc);
     void SetLength(TValue& v, int32_t n, int32_t desc);
@@ -209,6 +209,7 @@ private:
     std::vector<THostFunction> Bound;
     std::vector<uint8_t> BoundNeedsObject; // per import: TFunction::NeedsObject
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
+    std::vector<uint8_t> PlainArgs; // per procedure: every parameter is a number
     std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
     std::vector<int32_t> ClassHost;   // per class of the program: the host's class id
     std::vector<int32_t> HostParents; // per host class id: its parent's id, or -1

@@ -151,6 +151,10 @@ void TExec::Load(std::string_view compiled, const THost& host)
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t r = 0; r < prog->Procs[i].Kinds.size(); ++r)
             if (prog->Procs[i].Kinds[r] != TKind::I32) Managed[i].push_back(static_cast<uint32_t>(r));
+    PlainArgs.assign(prog->Procs.size(), 1);
+    for (size_t i = 0; i < prog->Procs.size(); ++i)
+        for (TKind k : prog->Procs[i].Sig.Params)
+            if (!Scalar(k)) PlainArgs[i] = 0;
     ProcSigs.assign(prog->Procs.size(), -1);
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t s = 0; s < prog->Sigs.size(); ++s)
@@ -287,14 +291,12 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
 {
     const TProc& f = Program->Procs[proc];
     if (Frames.size() >= MaxFrames) EngineError("Stack overflow", ecEStackOverflow);
-    Reach(static_cast<size_t>(base) + f.Kinds.size());
     const size_t params = f.Sig.Params.size();
     TValue* regs = Stack.data() + base;
     // Above the caller's frame every register holds an Integer (ClearFrame leaves them so and
-    // nothing else is kept there), so the registers but the parameters are cleared as bytes:
-    // all zero is the Integer 0. Integer locals start as zero too, so that a script that reads
-    // one before writing it behaves the same on every run.
-    std::memset(static_cast<void*>(regs + params), 0, (f.Kinds.size() - params) * sizeof(TValue));
+    // nothing else is kept there): only the registers of other kinds need making. An Integer
+    // register keeps what an earlier frame left; the compiled code sets its Integer variables
+    // to zero itself, and writes its temporaries before it reads them.
     for (uint32_t r : Managed[proc])
         if (r >= params) InitRegister(regs[r], f.Kinds[r], f.Inits[r]);
     Frames.push_back({proc, 0, base});
@@ -302,8 +304,18 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
 
 // The arguments move into the callee's parameter registers; the caller's argument registers
 // are left holding zero values of their own kinds.
-[[gnu::always_inline]] inline void TExec::MoveArguments(const TProc& callee, uint32_t base, TValue* args)
+[[gnu::always_inline]] inline void TExec::MoveArguments(int32_t proc, uint32_t base, TValue* args)
 {
+    const TProc& callee = Program->Procs[proc];
+    if (PlainArgs[proc]) {
+        // Numbers own nothing: the payloads and kinds are copied as they are.
+        TValue* d = &Stack[base];
+        for (size_t i = 0, n = callee.Sig.Params.size(); i < n; ++i) {
+            d[i].L = args[i].L;
+            d[i].Kind = args[i].Kind;
+        }
+        return;
+    }
     for (size_t i = 0; i < callee.Sig.Params.size(); ++i) {
         const TKind k = callee.Sig.Params[i];
         TValue& d = Stack[base + i];
@@ -638,9 +650,9 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_REFL: { { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
                 L_REFG: { { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
-                L_REFE: L_REFB: {
+                L_REFE: L_REFB: L_REFBG: {
                     {
-                    TValue& holder = in.Op == TOp::REFE ? Deref(R[in.B]) : R[in.B];
+                    TValue& holder = in.Op == TOp::REFE ? Deref(R[in.B]) : in.Op == TOp::REFBG ? Globals[in.B] : R[in.B];
                     CheckTag(holder, TKind::Box);
                     TBox* b = MutableBox(holder);
                     Item(b, R[in.C].I);
@@ -692,7 +704,7 @@ void TExec::Execute(size_t stopDepth)
                     const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
                     const TProc& callee = Program->Procs[in.A];
                     Reach(static_cast<size_t>(base) + callee.Kinds.size());
-                    MoveArguments(callee, base, R + in.B);
+                    MoveArguments(in.A, base, R + in.B);
                     PushFrame(in.A, base);
                     VS_ENTER();
                     VS_DISPATCH();
@@ -707,7 +719,7 @@ void TExec::Execute(size_t stopDepth)
                     const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
                     const TProc& callee = Program->Procs[target];
                     Reach(static_cast<size_t>(base) + callee.Kinds.size());
-                    MoveArguments(callee, base, R + in.B);
+                    MoveArguments(target, base, R + in.B);
                     PushFrame(target, base);
                     VS_ENTER();
                     VS_DISPATCH();
@@ -800,6 +812,18 @@ void TExec::Execute(size_t stopDepth)
                 CJUMP(JEQI, I, ==) CJUMP(JNEI, I, !=) CJUMP(JLTI, I, <) CJUMP(JLEI, I, <=) CJUMP(JGTI, I, >) CJUMP(JGEI, I, >=)
                 CJUMP(JEQL, L, ==) CJUMP(JNEL, L, !=) CJUMP(JLTL, L, <) CJUMP(JLEL, L, <=) CJUMP(JGTL, L, >) CJUMP(JGEL, L, >=)
 #undef CJUMP
+                L_LDEG: L_LDEGK: {
+                    const TValue& v = Item(Globals[in.B].B, in.Op == TOp::LDEG ? R[in.C].I : in.C);
+                    CheckTag(v, f->Kinds[in.A]);
+                    Put(R[in.A], v);
+                    VS_NEXT();
+                }
+                L_STEG: L_STEGK: {
+                    TValue& v = Item(MutableBox(Globals[in.A]), in.Op == TOp::STEG ? R[in.B].I : in.B);
+                    CheckTag(v, f->Kinds[in.C]);
+                    Put(v, R[in.C]);
+                    VS_NEXT();
+                }
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT

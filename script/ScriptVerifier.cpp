@@ -173,6 +173,17 @@ private:
         case TOp::LDE: case TOp::LDEK: case TOp::LDR:
             if (kinds[0] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
+        case TOp::LDEG: case TOp::LDEGK:
+            if (kinds[0] == TKind::Ref) Fail(w + ": a reference cannot be stored");
+            if (kinds[1] != TKind::Box) Fail(w + ": the global holds no box");
+            break;
+        case TOp::REFBG:
+            if (kinds[1] != TKind::Box) Fail(w + ": the global holds no box");
+            break;
+        case TOp::STEG: case TOp::STEGK:
+            if (kinds[2] == TKind::Ref) Fail(w + ": a reference cannot be stored");
+            if (kinds[0] != TKind::Box) Fail(w + ": the global holds no box");
+            break;
         case TOp::PUSHB:
             if (kinds[1] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
