@@ -160,7 +160,8 @@ public:
     std::string SourcePosition(int32_t proc, int32_t pos) const;
     const TDebugInfo* Debug() const { return DebugInfo.get(); }
 
-    // Backward jumps and calls allowed before the run stops with an error; -1 is unlimited.
+    // Backward jumps, calls and entries into exception handlers allowed before the run stops
+    // with an error that no handler of the script can catch; -1 is unlimited.
     int64_t Budget = -1;
     // Calls the script procedure a procedural value (an event handler) holds; nothing for nil.
     TValue CallProcValue(int32_t procValue, std::vector<TValue> args);
@@ -195,6 +196,8 @@ private:
         uint32_t Base;
     };
     void Execute(size_t stopDepth);
+    [[noreturn]] void RunOutOfBudget();
+    bool OutOfBudget = false; // the budget ran out: the error passes every handler
     void PushFrame(int32_t proc, uint32_t base);
     void Reach(size_t registers);
     void PopFrame();

@@ -23,6 +23,8 @@ constexpr size_t MaxCaught = 1u << 16;
 
 [[noreturn]] void EngineError(const char* text, int32_t cls = ecException) { throw EScriptEngineError(text, cls); }
 
+const char* const BudgetText = "The script ran out of its instruction budget";
+
 std::string Upper(std::string s)
 {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -341,6 +343,13 @@ void TExec::PopFrame()
     for (uint32_t r : Managed[proc]) Stack[base + r].Reset(TKind::I32);
 }
 
+void TExec::RunOutOfBudget()
+{
+    Budget = 0;
+    OutOfBudget = true;
+    EngineError(BudgetText);
+}
+
 TValue TExec::CallProcValue(int32_t procValue, std::vector<TValue> args)
 {
     if (procValue == 0) return TValue();
@@ -370,6 +379,7 @@ TValue TExec::Call(int32_t proc, std::vector<TValue> args)
     }
     PositionSet = false;
     ErrorProc = ErrorPos = -1;
+    if (depth == 0) OutOfBudget = false;
     Execute(depth);
     TValue result;
     if (f.Sig.HasResult) result = std::move(Stack[base + f.Sig.Params.size()]);
@@ -396,10 +406,7 @@ void TExec::Execute(size_t stopDepth)
     } while (0)
 #define VS_SPEND()                                  \
     do {                                            \
-        if (Budget >= 0 && --Budget < 0) {          \
-            Budget = 0;                             \
-            EngineError("The script ran out of its instruction budget"); \
-        }                                           \
+        if (Budget >= 0 && --Budget < 0) RunOutOfBudget(); \
     } while (0)
 #define VS_JUMP(target)                             \
     do {                                            \
@@ -868,10 +875,20 @@ void TExec::Execute(size_t stopDepth)
                 PositionSet = true;
             }
             // The innermost try block around the failing position, in this frame or a caller's.
+            // Once the budget is spent no handler runs: the script could not be stopped else.
             for (;;) {
                 const THandler* found = nullptr;
-                for (const THandler& h : f->Handlers)
-                    if (pc >= h.Start && pc < h.End) { found = &h; break; }
+                if (!OutOfBudget)
+                    for (const THandler& h : f->Handlers)
+                        if (pc >= h.Start && pc < h.End) { found = &h; break; }
+                // Entering a handler costs as a jump does, so that a loop made of exceptions
+                // (damaged code whose handler lies before the fault) runs out of budget too.
+                if (found && Budget >= 0 && --Budget < 0) {
+                    Budget = 0;
+                    OutOfBudget = true;
+                    found = nullptr;
+                    ex = std::make_exception_ptr(EScriptEngineError(BudgetText));
+                }
                 if (found) {
                     // Only code that never leaves its handlers can pile these up.
                     if (Caught.size() >= MaxCaught) Caught.erase(Caught.begin(), Caught.begin() + MaxCaught / 2);

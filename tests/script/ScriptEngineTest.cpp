@@ -243,6 +243,26 @@ TEST_F(TScriptFixture, EndlessCodeStopsAtItsBudgetOrTheStackLimit)
     EXPECT_EQ(Run("procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nbegin\n  try R(0); except WriteLn(GetExceptionMessage); end;\n"
                   "  WriteLn('after');\nend."),
               "Stack overflow|after|");
+    // But not the end of its budget, in a handler or a finally block.
+    for (const char* handler : {"except WriteLn('caught');", "finally WriteLn('finally');"}) {
+        std::string out;
+        TExec x;
+        Load(std::string("var s: String;\nbegin\n  try\n    while True do s := 'x';\n  ") + handler + "\n  end;\nend.", x);
+        x.WriteLine = [&](const std::string& line) { out += line; };
+        x.Budget = 1000;
+        EXPECT_THROW(x.RunMain(), script::EScriptEngineError) << handler;
+        EXPECT_EQ(out, "") << handler;
+    }
+    // Damaged code whose handler lies before the fault loops without a backward jump: entering
+    // the handler is paid for as well.
+    script::TProgram p = script::ReadProgram(CompileOk("var i, z: Integer;\nbegin\n  try\n    i := 1 div z;\n  except\n  end;\nend."));
+    script::TProc& main = p.Procs.at(p.Main);
+    ASSERT_FALSE(main.Handlers.empty());
+    main.Handlers[0].Target = main.Handlers[0].Start;
+    TExec x;
+    x.Load(script::WriteProgram(p), Host);
+    x.Budget = 1000;
+    EXPECT_THROW(x.RunMain(), script::EScriptEngineError);
 }
 
 TEST_F(TScriptFixture, TheHostCallsScriptRoutinesByNameAndIsCalledBack)
