@@ -1477,25 +1477,21 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
         return bad();
     }
     const bool lnum = IsInteger(l.Type) || IsReal(l.Type), rnum = IsInteger(r.Type) || IsReal(r.Type);
-    if (lnum && rnum && (lt == TT::Curr || rt == TT::Curr) && lt != TT::Float && rt != TT::Float) {
-        // Currency with Currency or an integer compares exactly, as scaled Int64 values.
-        l = Convert(l, TCurrency, at);
-        r = Convert(r, TCurrency, at);
-        if (l.IsConst && r.IsConst) return ConstItem(TBoolean, cmp3(l.C.I < r.C.I ? -1 : l.C.I > r.C.I ? 1 : 0));
+    if (lnum && rnum && (IsReal(l.Type) || IsReal(r.Type))) {
+        // Currency with Currency or an integer compares exactly, as scaled Int64 values; with a
+        // floating value both are Doubles.
+        const bool curr = lt != TT::Float && rt != TT::Float;
+        l = Convert(l, curr ? TCurrency : TDouble, at);
+        r = Convert(r, curr ? TCurrency : TDouble, at);
+        if (l.IsConst && r.IsConst) {
+            const int c = curr ? (l.C.I < r.C.I ? -1 : l.C.I > r.C.I ? 1 : 0) : (l.C.F < r.C.F ? -1 : l.C.F > r.C.F ? 1 : 0);
+            return ConstItem(TBoolean, cmp3(c));
+        }
+        static const TOp fops[] = {TOp::EQF, TOp::NEF, TOp::LTF, TOp::LEF, TOp::GTF, TOp::GEF};
         static const TOp lops[] = {TOp::EQL, TOp::NEL, TOp::LTL, TOp::LEL, TOp::GTL, TOp::GEL};
         const int32_t a = Load(l), b = Load(r);
         res.Reg = Temp(TKind::I32);
-        res.Writer = Emit(lops[idx], res.Reg, a, b);
-        return res;
-    }
-    if (lnum && rnum && (IsReal(l.Type) || IsReal(r.Type))) {
-        l = Convert(l, TDouble, at);
-        r = Convert(r, TDouble, at);
-        if (l.IsConst && r.IsConst) return ConstItem(TBoolean, cmp3(l.C.F < r.C.F ? -1 : l.C.F > r.C.F ? 1 : 0));
-        static const TOp ops[] = {TOp::EQF, TOp::NEF, TOp::LTF, TOp::LEF, TOp::GTF, TOp::GEF};
-        const int32_t a = Load(l), b = Load(r);
-        res.Reg = Temp(TKind::I32);
-        res.Writer = Emit(ops[idx], res.Reg, a, b);
+        res.Writer = Emit(curr ? lops[idx] : fops[idx], res.Reg, a, b);
         return res;
     }
     if (!IsOrdinal(l.Type) || !IsOrdinal(r.Type)) return bad();

@@ -111,7 +111,11 @@ private:
             if (f.Kinds[i] != f.Sig.Params[i]) Fail(what + ": a parameter register differs from the signature");
         if (f.Sig.HasResult && f.Kinds[f.Sig.Params.size()] != f.Sig.Result) Fail(what + ": the result register differs from the signature");
         for (size_t i = 0; i < f.Kinds.size(); ++i) {
-            if (f.Kinds[i] == TKind::Ref && i >= f.Sig.Params.size()) continue; // local references are fine
+            if (f.Kinds[i] == TKind::Ref && i >= f.Sig.Params.size()) {
+                // Local references are fine; they start as no reference, never as a box.
+                if (f.Inits[i] != -1) Fail(what + " makes a box for a register that holds no box");
+                continue;
+            }
             if (f.Kinds[i] != TKind::Ref) Item(f.Kinds[i], f.Inits[i], static_cast<int32_t>(Prog.Types.size()), what);
         }
         if (f.Code.empty()) Fail(what + " has no code");

@@ -179,6 +179,11 @@ TEST_F(TScriptFixture, TheVerifierRefusesUnsoundPrograms)
              f.Code.insert(f.Code.begin(), {script::TOp::COPYB, b, b, b + 1});
          }},
         {"initialisation with parameters", [&](auto& p) { p.Init = 0; }},
+        {"a box for a local reference", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             f.Kinds.push_back(TKind::Ref);
+             f.Inits.push_back(0);
+         }},
         {"raise of an unknown exception class", [&](auto& p) {
              auto& f = p.Procs[loop];
              for (size_t r = 0; r < f.Kinds.size(); ++r)
