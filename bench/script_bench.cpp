@@ -1,7 +1,9 @@
 // The script engine against CPython and Free Pascal's native code on the same algorithms, each
 // measured in this run: recursive fib(30), a sieve to 2 000 000, 100 000 string appends, a
 // quicksort of 200 000 integers and an update loop over an array of records. Each program prints
-// a check value, which must agree between the three. Prints times and ratios.
+// a check value, which must agree between the three. Prints times and ratios; each time is the
+// best of a few runs, so that a busy machine disturbs the ratios less.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +100,20 @@ void WriteText(const std::filesystem::path& p, const std::string& s)
 
 } // namespace
 
+constexpr int Runs = 3;
+
+// The best time of Runs runs of a command, and its output.
+bool Best(const std::string& cmd, std::string& out, double& seconds)
+{
+    seconds = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        double t = 0;
+        if (!RunCommand(cmd, out, t)) return false;
+        seconds = std::min(seconds, t);
+    }
+    return true;
+}
+
 int main()
 {
     vs::script::THost host;
@@ -109,8 +125,8 @@ int main()
     // Startup costs of the interpreter and of a native process, subtracted from their times.
     double pyStart = 0, nativeStart = 0;
     std::string ignored;
-    if (havePython) RunCommand("python3 -c pass", ignored, pyStart);
-    RunCommand("true", ignored, nativeStart);
+    if (havePython) Best("python3 -c pass", ignored, pyStart);
+    Best("true", ignored, nativeStart);
     std::printf("%-18s %10s %10s %10s %12s %12s\n", "case", "engine s", "python s", "fpc s", "python/eng", "engine/fpc");
     int status = 0;
     for (const TCase& c : Cases) {
@@ -123,19 +139,23 @@ int main()
             std::fprintf(stderr, "%s: %s", c.Name, diag.Text().c_str());
             return 1;
         }
-        vs::script::TExec exec;
-        exec.Load(compiled.Code, host);
         std::string ours;
-        exec.WriteLine = [&](const std::string& s) { ours += s + "\n"; };
-        const double start = Now();
-        exec.RunMain();
-        const double engine = Now() - start;
+        double engine = 1e9;
+        for (int run = 0; run < Runs; ++run) {
+            vs::script::TExec exec;
+            exec.Load(compiled.Code, host);
+            ours.clear();
+            exec.WriteLine = [&](const std::string& s) { ours += s + "\n"; };
+            const double start = Now();
+            exec.RunMain();
+            engine = std::min(engine, Now() - start);
+        }
 
         double python = 0, fpc = 0;
         std::string out;
         if (havePython) {
             WriteText(dir / "bench.py", c.Python);
-            if (!RunCommand("python3 " + (dir / "bench.py").string(), out, python) || out != ours) {
+            if (!Best("python3 " + (dir / "bench.py").string(), out, python) || out != ours) {
                 std::fprintf(stderr, "%s: python printed %s, the engine %s", c.Name, out.c_str(), ours.c_str());
                 status = 1;
             }
@@ -145,7 +165,7 @@ int main()
             WriteText(dir / "bench.pas", program);
             double compileTime;
             if (RunCommand("cd " + dir.string() + " && fpc -O2 -Cr- -Co- -v0 bench.pas >/dev/null 2>&1 && echo ok", out, compileTime) &&
-                RunCommand((dir / "bench").string(), out, fpc)) {
+                Best((dir / "bench").string(), out, fpc)) {
                 if (out != ours) {
                     std::fprintf(stderr, "%s: fpc's program printed %s, the engine %s", c.Name, out.c_str(), ours.c_str());
                     status = 1;

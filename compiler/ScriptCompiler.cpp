@@ -13,6 +13,8 @@
 
 #include "compiler/ScriptLexer.h"
 #include "compiler/ScriptTypes.h"
+#include "script/ScriptCurrency.h"
+#include "script/ScriptExceptionClasses.h"
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptVariant.h"
 
@@ -108,7 +110,7 @@ struct TPlace {
 };
 
 struct TFinally {
-    size_t BodyStart, BodyEnd; // token range of the finally block
+    size_t BodyStart;   // the first token of the finally block
     size_t CatchDepth;         // the except blocks around the try, see TFunc::Catching
 };
 
@@ -240,8 +242,11 @@ private:
     void Patch(int32_t at, int32_t target) {
         script::TInstr& in = F->P.Code[at];
         if (in.Op == TOp::JMP) in.A = target;
+        else if (FusedJump(in.Op)) in.C = target;
         else in.B = target;
     }
+    static bool FusedJump(TOp op) { return op >= TOp::JEQI && op <= TOp::JGEL; }
+    int32_t JumpIf(TItem c, bool when, int32_t target = 0);
     // Declarations outside any routine can only hold constants.
     void NeedCode() {
         if (!F) Error("constant expression expected");
@@ -260,6 +265,12 @@ private:
         return pool[used++];
     }
     int32_t Temp(const TType* t) { return Temp(KindOf(t)); }
+    // An Integer variable (a local, a function's result) starts as zero at each call, so that a
+    // script reading one before writing it behaves the same every time; the engine leaves
+    // Integer registers as an earlier frame had them, and the other kinds it makes afresh.
+    void ZeroInteger(int32_t reg) {
+        if (F->P.Kinds[reg] == TKind::I32) Emit(TOp::LDK, reg, 0);
+    }
     TMark Mark() const {
         TMark m;
         std::memcpy(m.InUse, F->InUse, sizeof m.InUse);
@@ -366,6 +377,10 @@ private:
     std::vector<TToken> Toks;
     size_t Pos = 0;
     bool Quiet = false;
+    // Tokens parsed again for finally blocks that jumps leave through. Each exit compiles the
+    // blocks it leaves once more, so nesting multiplies the work: past a bound that no sound
+    // script comes near, further exits are errors instead of an endless compilation.
+    size_t FinallyWork = 0;
     std::set<std::pair<uint32_t, uint32_t>> Reported;
 
     std::vector<std::unique_ptr<TType>> Types;
@@ -409,9 +424,10 @@ private:
     std::map<int64_t, int32_t> IntConsts;
 
     TType *TInteger = nullptr, *TByte = nullptr, *TWord = nullptr, *TShortInt = nullptr, *TSmallInt = nullptr, *TInt64 = nullptr,
-          *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr,
+          *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr, *TCurrency = nullptr,
           *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr, *TVariant = nullptr;
     TItem ToVariant(TItem it, const TToken& at);
+    TItem CurrencyArith(TTok op, TItem l, TItem r, const TToken& at);
     TItem FromVariant(TItem it, TType* to, const TToken& at);
     // Names that hide all others while a statement is compiled: the E of "on E: Exception do",
     // the fields and members a with statement opens. Searched from the back.
@@ -500,7 +516,8 @@ void TCompiler::InitTypes()
     alias("DOUBLE", TDouble);
     alias("EXTENDED", TDouble);
     alias("REAL", TDouble);
-    alias("CURRENCY", TDouble);
+    TCurrency = NewType(TT::Curr, "Currency");
+    alias("CURRENCY", TCurrency);
     TSingle = NewType(TT::Float, "Single");
     TSingle->Single = true;
     alias("SINGLE", TSingle);
@@ -550,7 +567,7 @@ bool TCompiler::SameType(const TType* a, const TType* b) const
     if (a == b) return true;
     if (a->T != b->T) return false;
     switch (a->T) {
-    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: case TT::Variant: return true;
+    case TT::Int: case TT::Int64: case TT::Card: case TT::Bool: case TT::Char: case TT::Str: case TT::Float: case TT::Curr: case TT::Variant: return true;
     case TT::Dyn: case TT::Open: return SameType(a->Elem, b->Elem);
     case TT::Set:
         // The empty set [] fits every set type.
@@ -889,11 +906,11 @@ bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) 
 {
     if (SameType(from, to)) return true;
     // A Variant takes numbers, Booleans, characters and strings, and gives them back.
-    if (to->T == TT::Variant) return IsInteger(from) || from->T == TT::Bool || from->T == TT::Char || from->T == TT::Float || from->T == TT::Str;
-    if (from->T == TT::Variant) return IsInteger(to) || to->T == TT::Bool || to->T == TT::Float || to->T == TT::Str;
+    if (to->T == TT::Variant) return IsInteger(from) || from->T == TT::Bool || from->T == TT::Char || IsReal(from) || from->T == TT::Str;
+    if (from->T == TT::Variant) return IsInteger(to) || to->T == TT::Bool || to->T == TT::Char || IsReal(to) || to->T == TT::Str;
     switch (to->T) {
     case TT::Int: case TT::Int64: case TT::Card: return IsInteger(from);
-    case TT::Float: return IsInteger(from) || from->T == TT::Float;
+    case TT::Float: case TT::Curr: return IsInteger(from) || IsReal(from);
     case TT::Str: return from->T == TT::Char;
     case TT::Char: return from->T == TT::Str && it && it->IsConst && it->C.S.size() == 1;
     case TT::Enum: return from->T == TT::Enum && SameType(from, to);
@@ -920,7 +937,11 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
     if (it.IsConst) {
         r.IsConst = true;
         r.C = it.C;
-        if (to->T == TT::Float && from->T != TT::Float) r.C.F = static_cast<double>(it.C.I);
+        if (to->T == TT::Curr && from->T == TT::Float) {
+            if (!script::CurrencyFromDecimal(it.C.F, r.C.I)) Error(at, "range check error while evaluating constants");
+        } else if (to->T == TT::Curr && from->T != TT::Curr) r.C.I = script::CurrencyFromInt(it.C.I);
+        else if (to->T == TT::Float && from->T == TT::Curr) r.C.F = script::CurrencyToDouble(it.C.I);
+        else if (to->T == TT::Float && from->T != TT::Float) r.C.F = static_cast<double>(it.C.I);
         else if (to->T == TT::Float && to->Single) r.C.F = static_cast<float>(it.C.F);
         else if (to->T == TT::Str && from->T == TT::Char) r.C.S = std::string(1, static_cast<char>(it.C.I));
         else if (to->T == TT::Char && from->T == TT::Str) r.C.I = static_cast<unsigned char>(it.C.S[0]);
@@ -950,8 +971,15 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
         r.Writer = Emit(op, d, src, c);
         src = d;
     };
-    if (to->T == TT::Float) {
-        if (fk == TKind::I32) step(TOp::I2F, TKind::F64);
+    if (to->T == TT::Curr) {
+        if (from->T == TT::Float) step(TOp::F2C, TKind::I64);
+        else if (from->T != TT::Curr) {
+            if (fk == TKind::I32) step(TOp::I2L, TKind::I64);
+            step(TOp::L2C, TKind::I64);
+        }
+    } else if (to->T == TT::Float) {
+        if (from->T == TT::Curr) step(TOp::C2F, TKind::F64);
+        else if (fk == TKind::I32) step(TOp::I2F, TKind::F64);
         else if (fk == TKind::I64) step(TOp::L2F, TKind::F64);
         if (to->Single && !(from->T == TT::Float && from->Single)) step(TOp::F2SGL, TKind::F64);
     } else if (to->T == TT::Str && from->T == TT::Char) {
@@ -974,6 +1002,29 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
     return r;
 }
 
+// +, - and * of Currency with Currency or an integer: a Currency, exact but for the product's
+// rounding to four places. (A Double operand or / makes it a floating operation instead.)
+TItem TCompiler::CurrencyArith(TTok op, TItem l, TItem r, const TToken& at)
+{
+    if (op != TTok::Plus && op != TTok::Minus && op != TTok::Star)
+        Error(at, "operator is not overloaded: \"" + TypeName(l.Type) + "\" " + TokName(op) + " \"" + TypeName(r.Type) + "\"");
+    // Currency times an integer scales the integer's value, not its ten-thousandths.
+    const bool scaleBy = op == TTok::Star && (l.Type->T != TT::Curr || r.Type->T != TT::Curr);
+    if (scaleBy && l.Type->T != TT::Curr) std::swap(l, r);
+    l = Convert(l, TCurrency, at);
+    r = Convert(r, scaleBy ? TInt64 : TCurrency, at);
+    const TOp o = op == TTok::Plus ? TOp::ADDL : op == TTok::Minus ? TOp::SUBL : scaleBy ? TOp::MULL : TOp::MULC;
+    if (l.IsConst && r.IsConst) {
+        const uint64_t a = static_cast<uint64_t>(l.C.I), b = static_cast<uint64_t>(r.C.I);
+        TItem c = ConstItem(TCurrency, 0);
+        c.C.I = o == TOp::ADDL ? static_cast<int64_t>(a + b) : o == TOp::SUBL ? static_cast<int64_t>(a - b)
+                : o == TOp::MULL ? static_cast<int64_t>(a * b) : script::CurrencyMul(l.C.I, r.C.I);
+        return c;
+    }
+    const int32_t a = Load(l), b = Load(r);
+    return Computed(TCurrency, o, a, b);
+}
+
 // A value made a Variant of its type's code; an integer constant is of the smallest type it
 // fits, as Free Pascal makes it.
 TItem TCompiler::ToVariant(TItem it, const TToken& at)
@@ -985,6 +1036,7 @@ TItem TCompiler::ToVariant(TItem it, const TToken& at)
     case TT::Bool: code = script::varBoolean; break;
     case TT::Str: code = script::varString; break;
     case TT::Float: code = t->Single ? script::varSingle : script::varDouble; break;
+    case TT::Curr: code = script::varCurrency; break;
     case TT::Int64: code = script::varInt64; break;
     case TT::Card: code = script::varLongWord; break;
     default:
@@ -1007,6 +1059,8 @@ TItem TCompiler::FromVariant(TItem it, TType* to, const TToken& at)
     int32_t target = script::vtInteger;
     if (IsWide(to)) { mid = TInt64; target = script::vtInt64; }
     else if (to->T == TT::Float) { mid = TDouble; target = script::vtDouble; }
+    else if (to->T == TT::Curr) { mid = TCurrency; target = script::vtCurrency; }
+    else if (to->T == TT::Char) { mid = TChar; target = script::vtChar; }
     else if (to->T == TT::Str) { mid = TString; target = script::vtString; }
     else if (to->T == TT::Bool) { mid = TBoolean; target = script::vtBoolean; }
     TItem r = Computed(mid, TOp::VGET, src, target);
@@ -1063,6 +1117,31 @@ TItem TCompiler::Expr()
         default: return l;
         }
     }
+}
+
+// A jump taken when the condition is `when`. A condition a comparison of integers just computed
+// into a fresh temporary (nothing else reads it, no jump lands between) becomes part of the jump.
+int32_t TCompiler::JumpIf(TItem c, bool when, int32_t target)
+{
+    const int32_t reg = Load(c);
+    if (c.Writer >= 0 && c.Writer == Here() - 1) {
+        script::TInstr& in = F->P.Code[c.Writer];
+        // EQ NE LT LE GT GE, and what each becomes when the jump is taken on False.
+        static const int negated[] = {1, 0, 5, 4, 3, 2};
+        int k = -1;
+        TOp base = TOp::JEQI;
+        if (in.Op >= TOp::EQI && in.Op <= TOp::GEI) k = static_cast<int>(in.Op) - static_cast<int>(TOp::EQI);
+        else if (in.Op >= TOp::EQL && in.Op <= TOp::GEL) {
+            k = static_cast<int>(in.Op) - static_cast<int>(TOp::EQL);
+            base = TOp::JEQL;
+        }
+        if (k >= 0 && in.A == reg) {
+            if (!when) k = negated[k];
+            in = {static_cast<TOp>(static_cast<int>(base) + k), in.B, in.C, target};
+            return c.Writer;
+        }
+    }
+    return Emit(when ? TOp::JT : TOp::JF, reg, target);
 }
 
 // Boolean "or" (IsOr) and "and" evaluate their right operand only when the left one does not
@@ -1194,7 +1273,7 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         res.Writer = Emit(o, res.Reg, a, b);
         return res;
     }
-    const bool lnum = IsInteger(l.Type) || lt == TT::Float, rnum = IsInteger(r.Type) || rt == TT::Float;
+    const bool lnum = IsInteger(l.Type) || IsReal(l.Type), rnum = IsInteger(r.Type) || IsReal(r.Type);
     if (lt == TT::Bool && rt == TT::Bool && (op == TTok::Xor || op == TTok::And || op == TTok::Or)) {
         if (l.IsConst && r.IsConst) return ConstItem(TBoolean, op == TTok::Xor ? (l.C.I ^ r.C.I) : op == TTok::And ? (l.C.I & r.C.I) : (l.C.I | r.C.I));
         const int32_t a = Load(l), b = Load(r);
@@ -1204,7 +1283,9 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         return res;
     }
     if (!lnum || !rnum) return bad();
-    if (op == TTok::Slash || lt == TT::Float || rt == TT::Float) {
+    if ((lt == TT::Curr || rt == TT::Curr) && op != TTok::Slash && lt != TT::Float && rt != TT::Float)
+        return CurrencyArith(op, l, r, at);
+    if (op == TTok::Slash || IsReal(l.Type) || IsReal(r.Type)) {
         TOp o;
         switch (op) {
         case TTok::Plus: o = TOp::ADDF; break;
@@ -1248,6 +1329,10 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         const uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
         int64_t v = 0;
         if ((op == TTok::Div || op == TTok::Mod) && b == 0) Error(at, "division by zero");
+        // Constants are folded in 64 bits; a result beyond them is an error, not a wrapped value.
+        if ((op == TTok::Plus && __builtin_add_overflow(a, b, &v)) || (op == TTok::Minus && __builtin_sub_overflow(a, b, &v)) ||
+            (op == TTok::Star && __builtin_mul_overflow(a, b, &v)))
+            Error(at, "Overflow in arithmetic operation");
         switch (op) {
         case TTok::Plus: v = static_cast<int64_t>(ua + ub); break;
         case TTok::Minus: v = static_cast<int64_t>(ua - ub); break;
@@ -1391,15 +1476,22 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
         }
         return bad();
     }
-    const bool lnum = IsInteger(l.Type) || lt == TT::Float, rnum = IsInteger(r.Type) || rt == TT::Float;
-    if (lnum && rnum && (lt == TT::Float || rt == TT::Float)) {
-        l = Convert(l, TDouble, at);
-        r = Convert(r, TDouble, at);
-        if (l.IsConst && r.IsConst) return ConstItem(TBoolean, cmp3(l.C.F < r.C.F ? -1 : l.C.F > r.C.F ? 1 : 0));
-        static const TOp ops[] = {TOp::EQF, TOp::NEF, TOp::LTF, TOp::LEF, TOp::GTF, TOp::GEF};
+    const bool lnum = IsInteger(l.Type) || IsReal(l.Type), rnum = IsInteger(r.Type) || IsReal(r.Type);
+    if (lnum && rnum && (IsReal(l.Type) || IsReal(r.Type))) {
+        // Currency with Currency or an integer compares exactly, as scaled Int64 values; with a
+        // floating value both are Doubles.
+        const bool curr = lt != TT::Float && rt != TT::Float;
+        l = Convert(l, curr ? TCurrency : TDouble, at);
+        r = Convert(r, curr ? TCurrency : TDouble, at);
+        if (l.IsConst && r.IsConst) {
+            const int c = curr ? (l.C.I < r.C.I ? -1 : l.C.I > r.C.I ? 1 : 0) : (l.C.F < r.C.F ? -1 : l.C.F > r.C.F ? 1 : 0);
+            return ConstItem(TBoolean, cmp3(c));
+        }
+        static const TOp fops[] = {TOp::EQF, TOp::NEF, TOp::LTF, TOp::LEF, TOp::GTF, TOp::GEF};
+        static const TOp lops[] = {TOp::EQL, TOp::NEL, TOp::LTL, TOp::LEL, TOp::GTL, TOp::GEL};
         const int32_t a = Load(l), b = Load(r);
         res.Reg = Temp(TKind::I32);
-        res.Writer = Emit(ops[idx], res.Reg, a, b);
+        res.Writer = Emit(curr ? lops[idx] : fops[idx], res.Reg, a, b);
         return res;
     }
     if (!IsOrdinal(l.Type) || !IsOrdinal(r.Type)) return bad();
@@ -1530,20 +1622,21 @@ TItem TCompiler::Factor()
         Next();
         TItem v = Factor();
         if (v.Type->T == TT::Variant) return at.Kind == TTok::Plus ? v : Computed(TVariant, TOp::VNEG, Load(v));
-        if (!IsInteger(v.Type) && v.Type->T != TT::Float) Error(at, "operator is not overloaded: - \"" + TypeName(v.Type) + "\"");
+        if (!IsInteger(v.Type) && !IsReal(v.Type)) Error(at, "operator is not overloaded: - \"" + TypeName(v.Type) + "\"");
         if (at.Kind == TTok::Plus) return v;
         if (v.IsConst) {
             if (v.Type->T == TT::Float) { v.C.F = -v.C.F; return v; }
+            if (v.Type->T == TT::Curr) { v.C.I = static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I)); return v; }
             const int64_t n = static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I));
             return ConstItem(n >= INT32_MIN && n <= INT32_MAX && v.Type != TInt64 ? TInteger : (n == 2147483648LL ? TInt64 : (n >= INT32_MIN && n <= INT32_MAX ? TInteger : TInt64)), n);
         }
-        TType* t = v.Type->T == TT::Float ? TDouble : IsWide(v.Type) ? TInt64 : TInteger;
+        TType* t = v.Type->T == TT::Float ? TDouble : v.Type->T == TT::Curr ? TCurrency : IsWide(v.Type) ? TInt64 : TInteger;
         v = Convert(v, t, at);
         const int32_t a = Load(v);
         TItem r;
         r.Type = t;
         r.Reg = Temp(t);
-        r.Writer = Emit(t == TDouble ? TOp::NEGF : t == TInt64 ? TOp::NEGL : TOp::NEGI, r.Reg, a);
+        r.Writer = Emit(t == TDouble ? TOp::NEGF : KindOf(t) == TKind::I64 ? TOp::NEGL : TOp::NEGI, r.Reg, a);
         return r;
     }
     case TTok::At: {
@@ -1654,12 +1747,25 @@ TItem TCompiler::LoadPlace(const TPlace& p, size_t n)
 {
     TItem cur;
     cur.Type = p.RootType;
+    size_t i = 0;
     switch (p.Root) {
     case TPlace::Local: cur.Reg = p.A; break;
-    case TPlace::Global: cur.Reg = Temp(p.RootType); cur.Writer = Emit(TOp::LDG, cur.Reg, p.A); break;
+    case TPlace::Global:
+        if (n > 0 && !p.Steps[0].StrChar) {
+            // An item of a global array or record: read from the global's box in place.
+            const TStep& st = p.Steps[0];
+            cur.Type = st.Result;
+            cur.Reg = Temp(st.Result);
+            cur.Writer = st.Idx < 0 ? Emit(TOp::LDEGK, cur.Reg, p.A, st.K) : Emit(TOp::LDEG, cur.Reg, p.A, st.Idx);
+            i = 1;
+        } else {
+            cur.Reg = Temp(p.RootType);
+            cur.Writer = Emit(TOp::LDG, cur.Reg, p.A);
+        }
+        break;
     case TPlace::Ref: cur.Reg = Temp(p.RootType); cur.Writer = Emit(TOp::LDR, cur.Reg, p.A); break;
     }
-    for (size_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const TStep& st = p.Steps[i];
         TItem next;
         next.Type = st.Result;
@@ -1692,6 +1798,7 @@ int32_t TCompiler::RefOf(const TPlace& p, size_t n, const TToken& at, int32_t in
     }
     const TType* container = p.TypeAt(n - 1);
     if (n == 1 && p.Root == TPlace::Local) Emit(TOp::REFB, r, p.A, idx);
+    else if (n == 1 && p.Root == TPlace::Global) Emit(TOp::REFBG, r, p.A, idx);
     else if (container->T == TT::Dyn) {
         // A dynamic array is shared: its box can be reached through a copy of the reference.
         const TItem box = LoadPlace(p, n - 1);
@@ -1733,6 +1840,12 @@ void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
         return;
     }
     const int32_t val = Load(v);
+    if (n == 1 && p.Root == TPlace::Global) {
+        // Into the global's box in place, copied first when shared, as a local's.
+        if (st.Idx < 0) Emit(TOp::STEGK, p.A, st.K, val);
+        else Emit(TOp::STEG, p.A, st.Idx, val);
+        return;
+    }
     if ((n == 1 && p.Root == TPlace::Local) || container->T == TT::Dyn) {
         const int32_t box = n == 1 && p.Root == TPlace::Local ? p.A : LoadPlace(p, n - 1).Reg;
         if (st.Idx < 0) Emit(TOp::STEK, box, st.K, val);
@@ -2001,6 +2114,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
                             TItem e = Expr();
                             if (prm.Type->T == TT::Open) e = Convert(e, prm.Type->Elem, et);
                             else if (e.Type->T == TT::Char) e = Convert(e, TString, et);
+                            else if (e.Type->T == TT::Curr) e = Convert(e, TDouble, et);
                             else if (!(IsOrdinal(e.Type) || e.Type->T == TT::Float || e.Type->T == TT::Str || e.Type->T == TT::Variant))
                                 Error(et, "this value cannot be passed in an array of const");
                             Emit(TOp::PUSHB, reg, Load(e));
@@ -2295,6 +2409,25 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
         r.Writer = Emit(TOp::ANDI, r.Reg, a, b);
         return r;
     }
+    if ((upper == "ABS" || upper == "SQR") && v.Type->T == TT::Curr) {
+        if (upper == "SQR") return CurrencyArith(TTok::Star, v, v, vt);
+        if (v.IsConst) {
+            v.C.I = v.C.I < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I)) : v.C.I;
+            return v;
+        }
+        TItem zero = ConstItem(TCurrency, 0);
+        const int32_t a = Load(v), z = Load(zero);
+        TItem r;
+        r.Type = TCurrency;
+        r.Reg = Temp(TCurrency);
+        Emit(TOp::MOV, r.Reg, a);
+        const int32_t c = Temp(TKind::I32);
+        Emit(TOp::LTL, c, a, z);
+        const int32_t j = Emit(TOp::JF, c, 0);
+        Emit(TOp::NEGL, r.Reg, a);
+        Patch(j, Here());
+        return r;
+    }
     if (upper == "ABS" || upper == "SQR") {
         const bool fl = v.Type->T == TT::Float;
         if (!fl && !IsInteger(v.Type)) Error(vt, "incompatible types: got \"" + TypeName(v.Type) + "\" expected a number");
@@ -2327,6 +2460,11 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
     }
     if (upper == "ROUND" || upper == "TRUNC") {
         if (IsInteger(v.Type)) return Convert(v, TInt64, vt);
+        if (v.Type->T == TT::Curr) {
+            const bool round = upper == "ROUND";
+            if (v.IsConst) return ConstItem(TInt64, round ? script::CurrencyRound(v.C.I) : script::CurrencyTrunc(v.C.I));
+            return newItem(TInt64, round ? TOp::CROUND : TOp::CTRUNC, Load(v));
+        }
         if (v.Type->T != TT::Float) Error(vt, "incompatible types: got \"" + TypeName(v.Type) + "\" expected \"Extended\"");
         if (v.IsConst) {
             const double d = upper == "ROUND" ? std::nearbyint(v.C.F) : std::trunc(v.C.F);
@@ -2402,7 +2540,7 @@ void TCompiler::Statement()
             Emit(TOp::RERAISE);
             break;
         }
-        // raise Exception.Create(Msg) or .CreateFmt(Fmt, Args) raises a script exception with
+        // raise EClass.Create(Msg) or .CreateFmt(Fmt, Args) raises an exception of that class with
         // that message; raise E in "on E: ... do" raises the handled exception again.
         const TToken et = Tok();
         const std::string cls = ExpectIdent();
@@ -2410,7 +2548,11 @@ void TCompiler::Statement()
             Emit(TOp::RERAISE);
             break;
         }
-        if (et.Upper != "EXCEPTION") Error(et, "only Exception.Create(Message) can be raised");
+        const int32_t cid = script::ExceptionClassId(cls);
+        if (cid < 0) {
+            if (!Find(et.Upper)) Error(et, "identifier not found \"" + cls + "\"");
+            Error(et, "only an exception class's Create(Message) can be raised");
+        }
         Expect(TTok::Dot);
         const TToken ct = Tok();
         ExpectIdent();
@@ -2426,7 +2568,7 @@ void TCompiler::Statement()
             m = Convert(Expr(), TString, mt);
             Expect(TTok::RParen);
         }
-        Emit(TOp::RAISE, Load(m));
+        Emit(TOp::RAISE, Load(m), cid);
         break;
     }
     case TTok::Ident: AssignOrCall(); break;
@@ -2480,6 +2622,7 @@ void TCompiler::LeaveBlocks(size_t loops, size_t finallies)
 void TCompiler::EmitFinally(size_t i)
 {
     const TFinally fin = F->Finallies[i];
+    if (FinallyWork > 256 * Toks.size() + 65536) Error("too many jumps out of nested finally blocks");
     const size_t saved = Pos;
     const bool quiet = Quiet;
     auto finallies = std::move(F->Finallies);
@@ -2490,6 +2633,7 @@ void TCompiler::EmitFinally(size_t i)
     Pos = fin.BodyStart;
     try {
         StatementList({TTok::End});
+        FinallyWork += Pos - fin.BodyStart;
     } catch (...) {
         Quiet = quiet;
         Pos = saved;
@@ -2525,8 +2669,6 @@ void TCompiler::ExceptBlock()
         StatementList({TTok::End});
         return;
     }
-    // The classes the engine's exceptions are of.
-    static const char* const classes[] = {"Exception", "EConvertError", "EDivByZero", "EIntError", "EExternal", "EOutOfMemory"};
     std::vector<int32_t> ends;
     bool all = false; // a handler takes every exception
     while (IsIdent("ON")) {
@@ -2539,19 +2681,17 @@ void TCompiler::ExceptBlock()
         }
         const TToken ct = Tok();
         const std::string cls = ExpectIdent();
-        const char* known = nullptr;
-        for (const char* c : classes)
-            if (UpperOf(c) == ct.Upper) known = c;
-        if (!known) {
+        const int32_t known = script::ExceptionClassId(cls);
+        if (known < 0) {
             TSym* cs = Find(ct.Upper);
             if (!cs) Error(ct, "identifier not found \"" + cls + "\"");
             Error(ct, "class type expected, but got \"" + cls + "\"");
         }
         Expect(TTok::Do);
         int32_t next = -1;
-        if (std::string(known) != "Exception") {
+        if (known != script::ecException) {
             const int32_t c = Temp(TKind::I32);
-            Emit(TOp::EXIS, c, StrIndex(known));
+            Emit(TOp::EXIS, c, StrIndex(script::ExceptionClass(known).Name));
             next = Emit(TOp::JF, c, 0);
         } else all = true;
         if (!var.empty()) {
@@ -2769,7 +2909,7 @@ void TCompiler::IfStatement()
     const TToken ct = Tok();
     TItem c = BoolCondition(ct);
     Expect(TTok::Then);
-    const int32_t j = Emit(TOp::JF, Load(c), 0);
+    const int32_t j = JumpIf(c, false);
     if (!Is(TTok::Else)) Statement();
     if (Accept(TTok::Else)) {
         const int32_t over = Emit(TOp::JMP, 0);
@@ -2788,7 +2928,7 @@ void TCompiler::WhileStatement()
     const TToken ct = Tok();
     const TMark m = Mark();
     TItem c = BoolCondition(ct);
-    const int32_t j = Emit(TOp::JF, Load(c), 0);
+    const int32_t j = JumpIf(c, false);
     Release(m);
     Expect(TTok::Do);
     F->Loops.push_back({{}, {}, F->Finallies.size()});
@@ -2814,7 +2954,7 @@ void TCompiler::RepeatStatement()
     Line(ut);
     const TToken ct = Tok();
     TItem c = BoolCondition(ct);
-    Emit(TOp::JF, Load(c), top);
+    JumpIf(c, false, top);
     const int32_t end = Here();
     for (int32_t b : F->Loops.back().Breaks) Patch(b, end);
     for (int32_t c2 : F->Loops.back().Continues) Patch(c2, cont);
@@ -2862,17 +3002,14 @@ void TCompiler::ForStatement()
     frI.Type = t;
     frI.Reg = fr;
     StorePlace(pl, 0, frI, st);
-    const int32_t c = Temp(TKind::I32);
-    Emit(wide ? (down ? TOp::LTL : TOp::GTL) : (down ? TOp::LTI : TOp::GTI), c, fr, limit);
-    const int32_t skip = Emit(TOp::JT, c, 0);
+    const int32_t skip = Emit(wide ? (down ? TOp::JLTL : TOp::JGTL) : (down ? TOp::JLTI : TOp::JGTI), fr, limit, 0);
     const int32_t top = Here();
     F->Loops.push_back({{}, {}, F->Finallies.size()});
     Statement();
     const int32_t cont = Here();
     TItem cur = LoadPlace(pl, 0);
     const int32_t curReg = cur.Reg;
-    Emit(wide ? TOp::EQL : TOp::EQI, c, curReg, limit);
-    const int32_t done = Emit(TOp::JT, c, 0);
+    const int32_t done = Emit(wide ? TOp::JEQL : TOp::JEQI, curReg, limit, 0);
     if (wide) {
         TItem one = ConstItem(TInt64, down ? -1 : 1);
         const int32_t o = Load(one);
@@ -3014,7 +3151,7 @@ void TCompiler::TryStatement()
     }
     if (k >= Toks.size() || Toks[k].Kind == TTok::Eof) Error(at, "syntax error, \"EXCEPT\" or \"FINALLY\" expected");
     const bool isFinally = Toks[k].Kind == TTok::Finally;
-    if (isFinally) F->Finallies.push_back({k + 1, 0, F->Catching.size()});
+    if (isFinally) F->Finallies.push_back({k + 1, F->Catching.size()});
     const uint32_t start = static_cast<uint32_t>(Here());
     StatementList({TTok::Except, TTok::Finally});
     const uint32_t end = static_cast<uint32_t>(Here());
@@ -3520,6 +3657,7 @@ TFunc* TCompiler::BeginFunc(TProcInfo* p)
         }
         if (p->Sig.Result) {
             f->ResultReg = NewReg(KindOf(p->Sig.Result));
+            ZeroInteger(f->ResultReg);
             TSym s;
             s.K = TSym::SLocal;
             s.Type = p->Sig.Result;
@@ -3647,7 +3785,7 @@ void TCompiler::ConstSection(bool)
             }
             TItem v = ConstExpr();
             if (typed) {
-                if (!(IsOrdinal(typed) || typed->T == TT::Str || typed->T == TT::Float || typed->T == TT::Set))
+                if (!(IsOrdinal(typed) || typed->T == TT::Str || IsReal(typed) || typed->T == TT::Set))
                     Error(vt, "typed constants of this type are not supported");
                 v = Convert(v, typed, vt);
             }
@@ -3715,6 +3853,7 @@ void TCompiler::VarSection(bool global)
                 else {
                     s.K = TSym::SLocal;
                     s.Reg = NewReg(KindOf(t), init);
+                    ZeroInteger(s.Reg);
                     F->Debug.Locals.push_back({n.Text, TypeName(t), static_cast<uint32_t>(s.Reg)});
                 }
                 last = s;

@@ -9,7 +9,7 @@
 
 namespace vs::pascal {
 
-enum class TT : uint8_t { Int, Bool, Char, Enum, Int64, Card, Float, Str, Set, Record, Array, Dyn, Open, Const, Proc, Class, Nil, Void, Variant };
+enum class TT : uint8_t { Int, Bool, Char, Enum, Int64, Card, Float, Str, Set, Record, Array, Dyn, Open, Const, Proc, Class, Nil, Void, Variant, Curr };
 
 struct TType;
 
@@ -52,12 +52,14 @@ inline bool IsOrdinal(const TType* t)
 }
 inline bool IsInteger(const TType* t) { return t->T == TT::Int || t->T == TT::Int64 || t->T == TT::Card; }
 inline bool IsWide(const TType* t) { return t->T == TT::Int64 || t->T == TT::Card; }
+// The real types: the floating ones and Currency (an Int64 of ten-thousandths).
+inline bool IsReal(const TType* t) { return t->T == TT::Float || t->T == TT::Curr; }
 
 inline script::TKind KindOf(const TType* t)
 {
     using script::TKind;
     switch (t->T) {
-    case TT::Int64: case TT::Card: return TKind::I64;
+    case TT::Int64: case TT::Card: case TT::Curr: return TKind::I64;
     case TT::Float: return TKind::F64;
     case TT::Str: case TT::Set: return TKind::Str;
     case TT::Record: case TT::Array: case TT::Dyn: case TT::Open: case TT::Const: return TKind::Box;

@@ -74,8 +74,10 @@ a setup is built only from a script without errors.
 The script language is the Pascal of Delphi, for the parts an installer needs:
 
 - Types: `Integer` (`Longint`), `Cardinal`, `Int64`, `Byte`, `Word`, `Char`, `Boolean`, `String`
-  (byte strings in the setup's code page), `Extended` and `Double`, `Variant` (`VarType`,
-  `Null`, `Unassigned`, `VarToStr`); enumerations, subranges,
+  (byte strings in the setup's code page), `Extended` and `Double`, `Currency` (see below),
+  `Variant` (`VarType`, `Null`, `Unassigned`, `VarToStr`; a Variant is read as a number, a
+  `Boolean`, a `String`, a `Char` when its text is one character, or a `Currency`); enumerations,
+  subranges,
   sets, records, static arrays (`array[1..3] of Integer`, more dimensions too) and dynamic ones
   (`array of String`, sized with `SetArrayLength`), procedural types (`procedure of object` is
   not needed: event properties take a script procedure), and the classes setup
@@ -88,19 +90,42 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
   or `'Name@files:mylib.dll cdecl'` for a DLL the setup carries, which setup extracts for it).
 - Statements: assignment, `if`, `case` (with ranges), `for ... to/downto`, `for ... in` (arrays,
   strings, sets), `while`, `repeat`, `with`, `break`, `continue`, `exit`, `try ... except ... end`
-  (with `on E: Exception do`) and `try ... finally ... end`, `raise Exception.Create('text')`.
+  (with `on E: EClass do` handlers, `E.Message` and `E.ClassName`) and `try ... finally ... end`,
+  `raise EClass.Create('text')`.
 - Expressions: the Delphi operators and precedence (`and`, `or` and `not` are Boolean or bitwise
   by their operands, evaluated short-circuit for Booleans), `in` for sets, string concatenation
-  with `+`, string indexing `S[1]`, `#13#10` character codes.
+  with `+`, string indexing `S[1]`, `#13#10` character codes. `Integer` and `Int64` arithmetic
+  wraps around on overflow as Delphi's does without overflow checks; constant expressions are
+  computed in 64 bits, and one that does not fit is a compile error.
+- `Currency` is Delphi's: a 64-bit integer of ten-thousandths, so four decimal places are exact
+  (`0.1` ten times is exactly `1`). A `Currency` takes integers and floating values (rounded to
+  four places, a half to the even neighbour); `+`, `-` and `*` with another `Currency` or an
+  integer give a `Currency` (a product rounded to four places), `/` or a `Double` operand give a
+  `Double`; `Round` and `Trunc` give an `Int64`, `CurrToStr` and `StrToCurr` convert to and from
+  text, and a `Variant` keeps a `Currency` as `varCurrency`.
 
 What differs from Delphi:
 
 - There are no units: no `uses`, no `program` or `unit` header; the script is one list of
   declarations, and an installer's script has no main block (`begin ... end.`).
-- `raise` takes `Exception.Create(Message)` or `Exception.CreateFmt(Format, Args)` (or `raise;`
-  and `raise E` in a handler); handlers catch by the classes of the engine's own exceptions:
-  `Exception`, `EConvertError`, `EDivByZero` (an `EIntError`, an `EExternal`) and `EOutOfMemory`,
-  or a bare `except` reads `GetExceptionMessage`.
+- `raise` takes `EClass.Create(Message)` or `EClass.CreateFmt(Format, Args)` of one of Delphi's
+  exception classes below (or `raise;` and `raise E` in a handler); exception objects are not
+  kept in variables. A handler `on E: EClass do` takes the exceptions of that class and of its
+  descendants, as in Delphi; a bare `except` reads `GetExceptionMessage`. `Abort` raises the
+  silent `EAbort`. The classes, with the errors the engine raises as them:
+  - `Exception`, the root; `EAbort`; `EConvertError` (`StrToInt`, `Format` and the like);
+    `EInvalidCast` (an `as` to a class the object is not of); `EVariantError` with
+    `EVariantTypeCastError` (a Variant that cannot be read as the type asked for) and
+    `EVariantInvalidOpError`, `EVariantOverflowError`; `EListError`, `EStringListError`;
+    `EHeapException` with `EOutOfMemory` and `EInvalidPointer`; `EInOutError`; `EStreamError`
+    with `EFCreateError`, `EFOpenError`, `EReadError`, `EWriteError`; `EAssertionFailed`,
+    `EAbstractError`, `EArgumentException` with `EArgumentOutOfRangeException`,
+    `ENotSupportedException`, `EOSError`, `EInvalidOperation`.
+  - `EExternal` with `EIntError` (`EDivByZero`: `div` or `mod` by zero; `ERangeError`: an array
+    index or string position out of range; `EIntOverflow`), `EMathError` (`EInvalidOp`: the
+    square root of a negative number, a floating value too large for an integer or `Currency`;
+    `EZeroDivide`: `/` by zero; `EOverflow`, `EUnderflow`), `EAccessViolation` (a method or
+    property of a nil object) and `EStackOverflow` (recursion too deep).
 - Local variables start at zero (an empty string, `False`), where Delphi leaves them undefined.
 - Scripts declare no classes of their own (records and procedures do that work); they use the
   classes setup offers. A nested routine cannot be passed as a procedure value.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "script/ScriptVariant.h"
+#include "script/ScriptCurrency.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -319,6 +320,7 @@ const std::vector<TBuiltin>& Builtins()
          [](TExec& x, A a, A) { if (x.WriteLine) x.WriteLine(Str(a[0])); }},
         {"procedure RaiseException(Msg: String);", false,
          [](TExec&, A a, A) { throw EScriptException(Str(a[0])); }},
+        {"procedure Abort;", false, [](TExec&, A, A) { throw EAbort(); }},
         {"function Pos(SubStr, S: String): Integer;", false,
          [](TExec&, A a, A r) {
              const std::string_view sub = a[0].Text(), s = a[1].Text();
@@ -386,6 +388,15 @@ const std::vector<TBuiltin>& Builtins()
         {"function SameText(S1, S2: String): Boolean;", false,
          [](TExec&, A a, A r) { r->I = CaseText(a[0].Text(), true) == CaseText(a[1].Text(), true); }},
         {"function FloatToStr(E: Extended): String;", false, [](TExec&, A a, A r) { *r = TValue::String(FloatText(a[0].F)); }},
+        {"function CurrToStr(Value: Currency): String;", false, [](TExec&, A a, A r) { *r = TValue::String(CurrencyText(a[0].L)); }},
+        {"function StrToCurr(S: String): Currency;", false,
+         [](TExec&, A a, A r) {
+             const std::string s = TrimText(a[0].Text(), true, true);
+             char* end = nullptr;
+             const double v = std::strtod(s.c_str(), &end);
+             if (s.empty() || *end || s.find_first_of("xXnN") != std::string::npos || !CurrencyFromDouble(v, r->L))
+                 throw EConvertError("'" + Str(a[0]) + "' is not a valid floating point value");
+         }},
         {"function StrToFloat(S: String): Extended;", false,
          [](TExec&, A a, A r) {
              const std::string s = TrimText(a[0].Text(), true, true);
@@ -397,7 +408,7 @@ const std::vector<TBuiltin>& Builtins()
              r->F = v;
          }},
         {"function Sqrt(X: Extended): Extended;", false,
-         [](TExec&, A a, A r) { if (a[0].F < 0) throw EScriptEngineError("Invalid floating point operation"); r->F = std::sqrt(a[0].F); }},
+         [](TExec&, A a, A r) { if (a[0].F < 0) throw EScriptEngineError("Invalid floating point operation", ecEInvalidOp); r->F = std::sqrt(a[0].F); }},
         {"function Int(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = std::trunc(a[0].F); }},
         {"function Frac(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = a[0].F - std::trunc(a[0].F); }},
         {"function Format(Fmt: String; Args: array of const): String;", false,

@@ -90,6 +90,7 @@ public:
         std::string Declaration;
         TSignature Sig;
         THostFunction Fn;
+        bool NeedsObject; // a method (not Free, not a constructor): a nil object is an access violation
     };
     const TFunction* Find(const std::string& upperName) const;
     const std::vector<std::string>& Declarations() const { return DeclList; }
@@ -159,7 +160,8 @@ public:
     std::string SourcePosition(int32_t proc, int32_t pos) const;
     const TDebugInfo* Debug() const { return DebugInfo.get(); }
 
-    // Backward jumps and calls allowed before the run stops with an error; -1 is unlimited.
+    // Backward jumps, calls and entries into exception handlers allowed before the run stops
+    // with an error that no handler of the script can catch; -1 is unlimited.
     int64_t Budget = -1;
     // Calls the script procedure a procedural value (an event handler) holds; nothing for nil.
     TValue CallProcValue(int32_t procValue, std::vector<TValue> args);
@@ -194,11 +196,13 @@ private:
         uint32_t Base;
     };
     void Execute(size_t stopDepth);
+    [[noreturn]] void RunOutOfBudget();
+    bool OutOfBudget = false; // the budget ran out: the error passes every handler
     void PushFrame(int32_t proc, uint32_t base);
     void Reach(size_t registers);
     void PopFrame();
     void ClearFrame(int32_t proc, uint32_t base);
-    void MoveArguments(const TProc& callee, uint32_t base, TValue* args);
+    void MoveArguments(int32_t proc, uint32_t base, TValue* args);
     void InitRegister(TValue& v, TKind k, int32_t init);
     TValue NewBox(int32_t desc);
     void SetLength(TValue& v, int32_t n, int32_t desc);
@@ -206,9 +210,10 @@ private:
     std::unique_ptr<TProgram> Program;
     std::unique_ptr<TDebugInfo> DebugInfo;
     std::vector<THostFunction> Bound;
+    std::vector<uint8_t> BoundNeedsObject; // per import: TFunction::NeedsObject
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
+    std::vector<uint8_t> PlainArgs; // per procedure: every parameter is a number
     std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
-    std::vector<std::vector<uint32_t>> Unmanaged; // per procedure: its Integer registers but the parameters
     std::vector<int32_t> ClassHost;   // per class of the program: the host's class id
     std::vector<int32_t> HostParents; // per host class id: its parent's id, or -1
     std::vector<TValue> Stack;
@@ -220,7 +225,7 @@ private:
     struct TCaught {
         std::exception_ptr Ex;
         std::string Message;
-        const char* Classes; // its class and the ancestors, "EConvertError,Exception"
+        int32_t Class; // its script-visible class (TExceptionClassId)
     };
     std::vector<TCaught> Caught;
     bool PositionSet = false;

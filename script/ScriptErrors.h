@@ -1,5 +1,8 @@
 // The script engine's exceptions.
 #pragma once
+#include <cstdint>
+
+#include "script/ScriptExceptionClasses.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -10,16 +13,19 @@ public:
     using Exception::Exception;
 };
 
-// An error the engine itself found while running ("Type Mismatch", "divide by Zero", ...).
+// An error the engine itself found while running ("Type Mismatch", "divide by Zero", ...), with
+// the script-visible class a handler sees it as.
 class EScriptEngineError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EScriptEngineError(std::string message, int32_t cls = ecException) : Exception(std::move(message)), Class(cls) {}
+    int32_t Class;
 };
 
-// An exception the script raised with RaiseException.
+// An exception the script raised (RaiseException, or raise EClass.Create(...)).
 class EScriptException : public Exception {
 public:
-    using Exception::Exception;
+    explicit EScriptException(std::string message, int32_t cls = ecException) : Exception(std::move(message)), Class(cls) {}
+    int32_t Class;
 };
 
 } // namespace vs::script

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "script/ScriptCurrency.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptVariant.h"
 
@@ -20,7 +21,9 @@ constexpr size_t MaxFrames = 20000;
 constexpr int32_t MaxDynamicLength = 1 << 24;
 constexpr size_t MaxCaught = 1u << 16;
 
-[[noreturn]] void EngineError(const char* text) { throw EScriptEngineError(text); }
+[[noreturn]] void EngineError(const char* text, int32_t cls = ecException) { throw EScriptEngineError(text, cls); }
+
+const char* const BudgetText = "The script ran out of its instruction budget";
 
 std::string Upper(std::string s)
 {
@@ -38,13 +41,13 @@ int64_t MulW(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uin
 
 template <class T> T DivW(T a, T b)
 {
-    if (b == 0) EngineError("divide by Zero");
+    if (b == 0) EngineError("divide by Zero", ecEDivByZero);
     if (b == -1) return SubW(T(0), a);
     return a / b;
 }
 template <class T> T ModW(T a, T b)
 {
-    if (b == 0) EngineError("divide by Zero");
+    if (b == 0) EngineError("divide by Zero", ecEDivByZero);
     if (b == -1) return 0;
     return a % b;
 }
@@ -76,18 +79,21 @@ void CheckTag(const TValue& v, TKind k)
 
 bool Scalar(TKind k) { return static_cast<uint8_t>(k) <= static_cast<uint8_t>(TKind::F64); }
 
-// Assignment with the common case (numbers) done without touching reference counts.
-inline void Put(TValue& d, const TValue& s)
+[[gnu::noinline]] void PutCounted(TValue& d, const TValue& s) { d = s; }
+
+// Assignment with the common case (numbers) done in place, without touching reference counts;
+// forced inline, as the interpreter loop is too large for the compiler to choose so by itself.
+[[gnu::always_inline]] inline void Put(TValue& d, const TValue& s)
 {
     if (Scalar(d.Kind) && Scalar(s.Kind)) {
         d.L = s.L;
         d.Kind = s.Kind;
-    } else d = s;
+    } else PutCounted(d, s);
 }
 
 TValue& Item(TBox* b, int32_t i)
 {
-    if (!b || i < 0 || static_cast<size_t>(i) >= b->Items.size()) EngineError("Out of Range");
+    if (!b || i < 0 || static_cast<size_t>(i) >= b->Items.size()) EngineError("Out of Range", ecERangeError);
     return b->Items[i];
 }
 
@@ -105,7 +111,7 @@ TValue& TExec::Deref(TValue& ref)
 {
     if (ref.Kind != TKind::Ref) EngineError("Type Mismatch");
     if (ref.Index < 0) {
-        if (!ref.P) EngineError("Out of Range");
+        if (!ref.P) EngineError("Out of Range", ecERangeError);
         return *ref.P;
     }
     return Item(ref.B, ref.Index);
@@ -116,16 +122,19 @@ void TExec::Load(std::string_view compiled, const THost& host)
     auto prog = std::make_unique<TProgram>(ReadProgram(compiled));
     VerifyProgram(*prog);
     std::vector<THostFunction> bound;
+    std::vector<uint8_t> needsObject;
     for (const TImport& imp : prog->Imports) {
         if (imp.Name.rfind("dll:", 0) == 0) {
             if (!host.DllImport) throw EScriptLoadError("Cannot import " + imp.Name.substr(4, imp.Name.find('\0') - 4) + ": no external libraries");
             bound.push_back(host.DllImport(imp.Name, imp.Sig));
+            needsObject.push_back(0);
             continue;
         }
         const THost::TFunction* fn = host.Find(imp.Name);
         if (!fn) throw EScriptLoadError("Unknown function " + imp.Name);
         if (!(fn->Sig == imp.Sig)) throw EScriptLoadError("The function " + imp.Name + " does not match the host's declaration");
         bound.push_back(fn->Fn);
+        needsObject.push_back(fn->NeedsObject && !imp.Sig.Params.empty() && imp.Sig.Params[0] == TKind::Obj);
     }
     std::vector<int32_t> classHost;
     for (size_t i = 0; i < prog->Classes.size(); ++i) {
@@ -141,17 +150,20 @@ void TExec::Load(std::string_view compiled, const THost& host)
     // The registers that hold anything but an Integer: only these need work when a frame comes
     // and goes (registers above the stack's top always hold Integers).
     Managed.assign(prog->Procs.size(), {});
-    Unmanaged.assign(prog->Procs.size(), {});
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t r = 0; r < prog->Procs[i].Kinds.size(); ++r)
             if (prog->Procs[i].Kinds[r] != TKind::I32) Managed[i].push_back(static_cast<uint32_t>(r));
-            else if (r >= prog->Procs[i].Sig.Params.size()) Unmanaged[i].push_back(static_cast<uint32_t>(r));
+    PlainArgs.assign(prog->Procs.size(), 1);
+    for (size_t i = 0; i < prog->Procs.size(); ++i)
+        for (TKind k : prog->Procs[i].Sig.Params)
+            if (!Scalar(k)) PlainArgs[i] = 0;
     ProcSigs.assign(prog->Procs.size(), -1);
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t s = 0; s < prog->Sigs.size(); ++s)
             if (prog->Procs[i].Sig == prog->Sigs[s]) { ProcSigs[i] = static_cast<int32_t>(s); break; }
     Program = std::move(prog);
     Bound = std::move(bound);
+    BoundNeedsObject = std::move(needsObject);
     // Registers are never moved while the script runs (references point into them): the whole
     // stack is reserved now and only used as far as the calls reach.
     Stack.clear();
@@ -273,28 +285,39 @@ void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
 
 [[gnu::always_inline]] inline void TExec::Reach(size_t registers)
 {
-    if (registers > StackRegisters) EngineError("Stack overflow");
+    if (registers > StackRegisters) EngineError("Stack overflow", ecEStackOverflow);
     if (registers > Stack.size()) Stack.resize(registers);
 }
 
 [[gnu::always_inline]] inline void TExec::PushFrame(int32_t proc, uint32_t base)
 {
     const TProc& f = Program->Procs[proc];
-    if (Frames.size() >= MaxFrames) EngineError("Stack overflow");
-    Reach(static_cast<size_t>(base) + f.Kinds.size());
+    if (Frames.size() >= MaxFrames) EngineError("Stack overflow", ecEStackOverflow);
     const size_t params = f.Sig.Params.size();
+    TValue* regs = Stack.data() + base;
+    // Above the caller's frame every register holds an Integer (ClearFrame leaves them so and
+    // nothing else is kept there): only the registers of other kinds need making. An Integer
+    // register keeps what an earlier frame left; the compiled code sets its Integer variables
+    // to zero itself, and writes its temporaries before it reads them.
     for (uint32_t r : Managed[proc])
-        if (r >= params) InitRegister(Stack[base + r], f.Kinds[r], f.Inits[r]);
-    // Integer locals start as zero too, so that a script that reads one before writing it
-    // behaves the same on every run.
-    for (uint32_t r : Unmanaged[proc]) Stack[base + r].L = 0;
+        if (r >= params) InitRegister(regs[r], f.Kinds[r], f.Inits[r]);
     Frames.push_back({proc, 0, base});
 }
 
 // The arguments move into the callee's parameter registers; the caller's argument registers
 // are left holding zero values of their own kinds.
-[[gnu::always_inline]] inline void TExec::MoveArguments(const TProc& callee, uint32_t base, TValue* args)
+[[gnu::always_inline]] inline void TExec::MoveArguments(int32_t proc, uint32_t base, TValue* args)
 {
+    const TProc& callee = Program->Procs[proc];
+    if (PlainArgs[proc]) {
+        // Numbers own nothing: the payloads and kinds are copied as they are.
+        TValue* d = &Stack[base];
+        for (size_t i = 0, n = callee.Sig.Params.size(); i < n; ++i) {
+            d[i].L = args[i].L;
+            d[i].Kind = args[i].Kind;
+        }
+        return;
+    }
     for (size_t i = 0; i < callee.Sig.Params.size(); ++i) {
         const TKind k = callee.Sig.Params[i];
         TValue& d = Stack[base + i];
@@ -318,6 +341,13 @@ void TExec::PopFrame()
 [[gnu::always_inline]] inline void TExec::ClearFrame(int32_t proc, uint32_t base)
 {
     for (uint32_t r : Managed[proc]) Stack[base + r].Reset(TKind::I32);
+}
+
+void TExec::RunOutOfBudget()
+{
+    Budget = 0;
+    OutOfBudget = true;
+    EngineError(BudgetText);
 }
 
 TValue TExec::CallProcValue(int32_t procValue, std::vector<TValue> args)
@@ -349,6 +379,7 @@ TValue TExec::Call(int32_t proc, std::vector<TValue> args)
     }
     PositionSet = false;
     ErrorProc = ErrorPos = -1;
+    if (depth == 0) OutOfBudget = false;
     Execute(depth);
     TValue result;
     if (f.Sig.HasResult) result = std::move(Stack[base + f.Sig.Params.size()]);
@@ -375,10 +406,7 @@ void TExec::Execute(size_t stopDepth)
     } while (0)
 #define VS_SPEND()                                  \
     do {                                            \
-        if (Budget >= 0 && --Budget < 0) {          \
-            Budget = 0;                             \
-            EngineError("The script ran out of its instruction budget"); \
-        }                                           \
+        if (Budget >= 0 && --Budget < 0) RunOutOfBudget(); \
     } while (0)
 #define VS_JUMP(target)                             \
     do {                                            \
@@ -419,15 +447,18 @@ void TExec::Execute(size_t stopDepth)
                     }
                     goto* Handlers[static_cast<unsigned>(ip->Op)];
                 }
+                // An Integer result is stored as all 64 bits of the payload (sign-extended, the
+                // Integer in its low half): a copy that reads the whole payload right after then
+                // gets it from the store at once, where a 32-bit store would stall it.
                 L_NOP: VS_NEXT();
                 L_MOV: Put(R[in.A], R[in.B]); VS_NEXT();
-                L_LDK: R[in.A].I = in.B; VS_NEXT();
+                L_LDK: R[in.A].L = in.B; VS_NEXT();
                 L_LDKL: R[in.A].L = Program->Ints[in.B]; VS_NEXT();
                 L_LDKF: R[in.A].F = Program->Floats[in.B]; VS_NEXT();
                 L_LDKS: R[in.A] = TValue::String(Program->Strings[in.B]); VS_NEXT();
                 L_LDNIL: R[in.A].Reset(R[in.A].Kind); VS_NEXT();
                 L_I2L: R[in.A].L = R[in.B].I; VS_NEXT();
-                L_L2I: R[in.A].I = Wrap(R[in.B].L); VS_NEXT();
+                L_L2I: R[in.A].L = Wrap(R[in.B].L); VS_NEXT();
                 L_I2F: R[in.A].F = R[in.B].I; VS_NEXT();
                 L_L2F: R[in.A].F = static_cast<double>(R[in.B].L); VS_NEXT();
                 L_FTRUNC:
@@ -435,7 +466,7 @@ void TExec::Execute(size_t stopDepth)
                     double v = R[in.B].F;
                     if (in.Op == TOp::FROUND) v = std::nearbyint(v); // banker's rounding, as Pascal's Round
                     else v = std::trunc(v);
-                    if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) EngineError("Invalid floating point operation");
+                    if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) EngineError("Invalid floating point operation", ecEInvalidOp);
                     R[in.A].L = static_cast<int64_t>(v);
                     VS_NEXT();
                 }
@@ -447,24 +478,24 @@ void TExec::Execute(size_t stopDepth)
                     else if (in.C == 3) r = static_cast<uint16_t>(v);
                     else if (in.C == 4) r = static_cast<int16_t>(v);
                     else r = v != 0;
-                    R[in.A].I = r;
+                    R[in.A].L = r;
                     VS_NEXT();
                 }
                 L_U32: R[in.A].L = static_cast<int64_t>(static_cast<uint32_t>(R[in.B].L)); VS_NEXT();
                 L_F2SGL: R[in.A].F = static_cast<float>(R[in.B].F); VS_NEXT();
-                L_ADDI: R[in.A].I = AddW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_SUBI: R[in.A].I = SubW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_MULI: R[in.A].I = MulW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_DIVI: R[in.A].I = DivW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_MODI: R[in.A].I = ModW(R[in.B].I, R[in.C].I); VS_NEXT();
-                L_ANDI: R[in.A].I = R[in.B].I & R[in.C].I; VS_NEXT();
-                L_ORI: R[in.A].I = R[in.B].I | R[in.C].I; VS_NEXT();
-                L_XORI: R[in.A].I = R[in.B].I ^ R[in.C].I; VS_NEXT();
-                L_SHLI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) << (R[in.C].I & 31)); VS_NEXT();
-                L_SHRI: R[in.A].I = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) >> (R[in.C].I & 31)); VS_NEXT();
-                L_NEGI: R[in.A].I = SubW(0, R[in.B].I); VS_NEXT();
-                L_NOTI: R[in.A].I = ~R[in.B].I; VS_NEXT();
-                L_ADDKI: R[in.A].I = AddW(R[in.B].I, in.C); VS_NEXT();
+                L_ADDI: R[in.A].L = AddW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_SUBI: R[in.A].L = SubW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_MULI: R[in.A].L = MulW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_DIVI: R[in.A].L = DivW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_MODI: R[in.A].L = ModW(R[in.B].I, R[in.C].I); VS_NEXT();
+                L_ANDI: R[in.A].L = R[in.B].I & R[in.C].I; VS_NEXT();
+                L_ORI: R[in.A].L = R[in.B].I | R[in.C].I; VS_NEXT();
+                L_XORI: R[in.A].L = R[in.B].I ^ R[in.C].I; VS_NEXT();
+                L_SHLI: R[in.A].L = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) << (R[in.C].I & 31)); VS_NEXT();
+                L_SHRI: R[in.A].L = static_cast<int32_t>(static_cast<uint32_t>(R[in.B].I) >> (R[in.C].I & 31)); VS_NEXT();
+                L_NEGI: R[in.A].L = SubW(0, R[in.B].I); VS_NEXT();
+                L_NOTI: R[in.A].L = ~R[in.B].I; VS_NEXT();
+                L_ADDKI: R[in.A].L = AddW(R[in.B].I, in.C); VS_NEXT();
                 L_ADDL: R[in.A].L = AddW(R[in.B].L, R[in.C].L); VS_NEXT();
                 L_SUBL: R[in.A].L = SubW(R[in.B].L, R[in.C].L); VS_NEXT();
                 L_MULL: R[in.A].L = MulW(R[in.B].L, R[in.C].L); VS_NEXT();
@@ -481,19 +512,19 @@ void TExec::Execute(size_t stopDepth)
                 L_SUBF: R[in.A].F = R[in.B].F - R[in.C].F; VS_NEXT();
                 L_MULF: R[in.A].F = R[in.B].F * R[in.C].F; VS_NEXT();
                 L_DIVF:
-                    if (R[in.C].F == 0) EngineError("divide by Zero");
+                    if (R[in.C].F == 0) EngineError("divide by Zero", ecEZeroDivide);
                     R[in.A].F = R[in.B].F / R[in.C].F;
                     VS_NEXT();
                 L_NEGF: R[in.A].F = -R[in.B].F; VS_NEXT();
-#define CMP(op, field, expr) L_##op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].I = (expr); VS_NEXT(); }
+#define CMP(op, field, expr) L_##op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].L = (expr); VS_NEXT(); }
                 CMP(EQI, I, a == b) CMP(NEI, I, a != b) CMP(LTI, I, a < b) CMP(LEI, I, a <= b) CMP(GTI, I, a > b) CMP(GEI, I, a >= b)
                 CMP(EQL, L, a == b) CMP(NEL, L, a != b) CMP(LTL, L, a < b) CMP(LEL, L, a <= b) CMP(GTL, L, a > b) CMP(GEL, L, a >= b)
                 CMP(EQF, F, a == b) CMP(NEF, F, a != b) CMP(LTF, F, a < b) CMP(LEF, F, a <= b) CMP(GTF, F, a > b) CMP(GEF, F, a >= b)
 #undef CMP
-#define SCMP(op, expr) L_##op: { const int c = CompareText(R[in.B].Text(), R[in.C].Text()); R[in.A].I = (expr); VS_NEXT(); }
+#define SCMP(op, expr) L_##op: { const int c = CompareText(R[in.B].Text(), R[in.C].Text()); R[in.A].L = (expr); VS_NEXT(); }
                 SCMP(EQS, c == 0) SCMP(NES, c != 0) SCMP(LTS, c < 0) SCMP(LES, c <= 0) SCMP(GTS, c > 0) SCMP(GES, c >= 0)
 #undef SCMP
-                L_NOTB: R[in.A].I = R[in.B].I == 0; VS_NEXT();
+                L_NOTB: R[in.A].L = R[in.B].I == 0; VS_NEXT();
                 L_CATS: {
                     if (in.A == in.B && in.A != in.C) {
                         const std::string_view b = R[in.C].Text();
@@ -508,7 +539,7 @@ void TExec::Execute(size_t stopDepth)
                     }
                     VS_NEXT();
                 }
-                L_LENS: R[in.A].I = static_cast<int32_t>(R[in.B].Text().size()); VS_NEXT();
+                L_LENS: R[in.A].L = static_cast<int32_t>(R[in.B].Text().size()); VS_NEXT();
                 L_CHRS: { const char c = static_cast<char>(R[in.B].I); R[in.A] = TValue::String(std::string_view(&c, 1)); VS_NEXT(); }
                 L_SETLENS: {
                     const int32_t n = R[in.B].I;
@@ -520,13 +551,13 @@ void TExec::Execute(size_t stopDepth)
                 L_SGET: {
                     const std::string_view s = R[in.B].Text();
                     const int32_t i = R[in.C].I;
-                    if (i < 1 || static_cast<size_t>(i) > s.size()) EngineError("Out of string range");
-                    R[in.A].I = static_cast<unsigned char>(s[i - 1]);
+                    if (i < 1 || static_cast<size_t>(i) > s.size()) EngineError("Out of string range", ecERangeError);
+                    R[in.A].L = static_cast<unsigned char>(s[i - 1]);
                     VS_NEXT();
                 }
                 L_SSET: {
                     const int32_t i = R[in.B].I;
-                    if (i < 1 || static_cast<size_t>(i) > R[in.A].Text().size()) EngineError("Out of string range");
+                    if (i < 1 || static_cast<size_t>(i) > R[in.A].Text().size()) EngineError("Out of string range", ecERangeError);
                     MutableText(R[in.A])[i - 1] = static_cast<char>(R[in.C].I);
                     VS_NEXT();
                 }
@@ -539,7 +570,7 @@ void TExec::Execute(size_t stopDepth)
                     for (int32_t e = std::max(R[in.B].I, 0); e <= std::min(R[in.C].I, 255); ++e) SetPut(R[in.A], e);
                     VS_NEXT();
                 }
-                L_SETIN: R[in.A].I = SetHas(R[in.C].Text(), R[in.B].I); VS_NEXT();
+                L_SETIN: R[in.A].L = SetHas(R[in.C].Text(), R[in.B].I); VS_NEXT();
                 L_SETADD: L_SETSUB: L_SETMUL: {
                     {
                     const std::string a = SetBytes(R[in.B].Text()), b = SetBytes(R[in.C].Text());
@@ -561,7 +592,7 @@ void TExec::Execute(size_t stopDepth)
                         const unsigned char x = a[i], y = b[i];
                         r = in.Op == TOp::SETEQ ? x == y : (x & ~y) == 0;
                     }
-                    R[in.A].I = r;
+                    R[in.A].L = r;
                     
                 }
                     VS_NEXT();
@@ -601,7 +632,7 @@ void TExec::Execute(size_t stopDepth)
                     Put(v, R[in.C]);
                     VS_NEXT();
                 }
-                L_LENB: R[in.A].I = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; VS_NEXT();
+                L_LENB: R[in.A].L = R[in.B].B ? static_cast<int32_t>(R[in.B].B->Items.size()) : 0; VS_NEXT();
                 L_SETLENB: SetLength(R[in.A], R[in.B].I, in.C); VS_NEXT();
                 L_COPYB: {
                     // Copy(A, Index, Count) as Delphi's: a negative index takes its part from the
@@ -626,9 +657,9 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_REFL: { { TValue r(TKind::Ref); r.P = &R[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
                 L_REFG: { { TValue r(TKind::Ref); r.P = &Globals[in.B]; R[in.A] = std::move(r); } VS_NEXT(); }
-                L_REFE: L_REFB: {
+                L_REFE: L_REFB: L_REFBG: {
                     {
-                    TValue& holder = in.Op == TOp::REFE ? Deref(R[in.B]) : R[in.B];
+                    TValue& holder = in.Op == TOp::REFE ? Deref(R[in.B]) : in.Op == TOp::REFBG ? Globals[in.B] : R[in.B];
                     CheckTag(holder, TKind::Box);
                     TBox* b = MutableBox(holder);
                     Item(b, R[in.C].I);
@@ -680,7 +711,7 @@ void TExec::Execute(size_t stopDepth)
                     const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
                     const TProc& callee = Program->Procs[in.A];
                     Reach(static_cast<size_t>(base) + callee.Kinds.size());
-                    MoveArguments(callee, base, R + in.B);
+                    MoveArguments(in.A, base, R + in.B);
                     PushFrame(in.A, base);
                     VS_ENTER();
                     VS_DISPATCH();
@@ -695,7 +726,7 @@ void TExec::Execute(size_t stopDepth)
                     const uint32_t base = cur.Base + static_cast<uint32_t>(f->Kinds.size());
                     const TProc& callee = Program->Procs[target];
                     Reach(static_cast<size_t>(base) + callee.Kinds.size());
-                    MoveArguments(callee, base, R + in.B);
+                    MoveArguments(target, base, R + in.B);
                     PushFrame(target, base);
                     VS_ENTER();
                     VS_DISPATCH();
@@ -705,6 +736,7 @@ void TExec::Execute(size_t stopDepth)
                     Frames.back().Pc = static_cast<uint32_t>(ip - code);
                     const TSignature& sig = Program->Imports[in.A].Sig;
                     TValue* args = &R[in.B];
+                    if (BoundNeedsObject[in.A] && !args[0].O) EngineError("Access violation: the object is nil", ecEAccessViolation);
                     Bound[in.A](*this, args, sig.HasResult ? args + sig.Params.size() : nullptr);
                     if (sig.HasResult) CheckTag(args[sig.Params.size()], sig.Result);
                     VS_NEXT();
@@ -729,7 +761,7 @@ void TExec::Execute(size_t stopDepth)
                     ClearFrame(done.Proc, done.Base);
                     VS_NEXT();
                 }
-                L_RAISE: throw EScriptException(std::string(R[in.A].Text()));
+                L_RAISE: throw EScriptException(std::string(R[in.A].Text()), in.B);
                 L_RERAISE:
                     if (!Caught.empty()) std::rethrow_exception(Caught.back().Ex);
                     EngineError("No exception to raise again");
@@ -745,26 +777,9 @@ void TExec::Execute(size_t stopDepth)
                     std::rethrow_exception(ex);
                 }
                 L_EXMSG: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : std::string_view(Caught.back().Message)); VS_NEXT();
-                L_EXCLASS: {
-                    const std::string_view chain = Caught.empty() ? std::string_view() : Caught.back().Classes;
-                    R[in.A] = TValue::String(chain.substr(0, chain.find(',')));
-                    VS_NEXT();
-                }
-                L_EXIS: {
-                    // The class named is the exception's or one of its ancestors.
-                    bool is = false;
-                    if (!Caught.empty()) {
-                        const std::string_view want = Program->Strings[in.B];
-                        std::string_view chain = Caught.back().Classes;
-                        while (!is && !chain.empty()) {
-                            const size_t comma = chain.find(',');
-                            is = chain.substr(0, comma) == want;
-                            chain = comma == std::string_view::npos ? std::string_view() : chain.substr(comma + 1);
-                        }
-                    }
-                    R[in.A].I = is;
-                    VS_NEXT();
-                }
+                L_EXCLASS: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : ExceptionClass(Caught.back().Class).Name); VS_NEXT();
+                // The class named is the exception's or one of its ancestors.
+                L_EXIS: R[in.A].L = !Caught.empty() && ExceptionIsA(Caught.back().Class, ExceptionClassId(Program->Strings[in.B])); VS_NEXT();
                 L_ISCLS: L_ASCLS: {
                     const TValue& o = R[in.B];
                     bool ok = false;
@@ -773,18 +788,18 @@ void TExec::Execute(size_t stopDepth)
                     if (o.O)
                         for (int32_t c = o.Index; !ok && c >= 0 && c < static_cast<int32_t>(HostParents.size()); c = HostParents[c])
                             ok = c == want;
-                    if (in.Op == TOp::ISCLS) R[in.A].I = ok;
+                    if (in.Op == TOp::ISCLS) R[in.A].L = ok;
                     else {
-                        if (!ok && o.O) EngineError("Invalid class cast");
+                        if (!ok && o.O) EngineError("Invalid class cast", ecEInvalidCast);
                         R[in.A] = o;
                     }
                     VS_NEXT();
                 }
-                L_ISNIL: R[in.A].I = R[in.B].O == nullptr; VS_NEXT();
-                L_EQO: R[in.A].I = R[in.B].O == R[in.C].O; VS_NEXT();
+                L_ISNIL: R[in.A].L = R[in.B].O == nullptr; VS_NEXT();
+                L_EQO: R[in.A].L = R[in.B].O == R[in.C].O; VS_NEXT();
                 L_VSET: R[in.A] = MakeVariant(R[in.B], in.C); VS_NEXT();
                 L_VGET: R[in.A] = VariantAs(R[in.B], in.C); VS_NEXT();
-                L_VTYPE: R[in.A].I = R[in.B].Index; VS_NEXT();
+                L_VTYPE: R[in.A].L = R[in.B].Index; VS_NEXT();
                 L_VADD: L_VSUB: L_VMUL: L_VDIV: L_VIDIV: L_VMOD: L_VAND: L_VOR: L_VXOR: {
                     static const TVariantOp ops[] = {TVariantOp::Add, TVariantOp::Sub, TVariantOp::Mul, TVariantOp::Div, TVariantOp::IntDiv,
                                                      TVariantOp::Mod, TVariantOp::And, TVariantOp::Or, TVariantOp::Xor};
@@ -793,7 +808,29 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_VNEG: R[in.A] = VariantNegate(R[in.B]); VS_NEXT();
                 L_VNOT: R[in.A] = VariantNot(R[in.B]); VS_NEXT();
-                L_VCMP: R[in.A].I = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
+                L_VCMP: R[in.A].L = VariantCompare(R[in.B], R[in.C]); VS_NEXT();
+                L_L2C: R[in.A].L = CurrencyFromInt(R[in.B].L); VS_NEXT();
+                L_C2F: R[in.A].F = CurrencyToDouble(R[in.B].L); VS_NEXT();
+                L_F2C: if (!CurrencyFromDouble(R[in.B].F, R[in.A].L)) EngineError("Invalid floating point operation", ecEInvalidOp); VS_NEXT();
+                L_MULC: R[in.A].L = CurrencyMul(R[in.B].L, R[in.C].L); VS_NEXT();
+                L_CROUND: R[in.A].L = CurrencyRound(R[in.B].L); VS_NEXT();
+                L_CTRUNC: R[in.A].L = CurrencyTrunc(R[in.B].L); VS_NEXT();
+#define CJUMP(op, field, cmp) L_##op: if (R[in.A].field cmp R[in.B].field) { VS_JUMP(in.C); VS_DISPATCH(); } VS_NEXT();
+                CJUMP(JEQI, I, ==) CJUMP(JNEI, I, !=) CJUMP(JLTI, I, <) CJUMP(JLEI, I, <=) CJUMP(JGTI, I, >) CJUMP(JGEI, I, >=)
+                CJUMP(JEQL, L, ==) CJUMP(JNEL, L, !=) CJUMP(JLTL, L, <) CJUMP(JLEL, L, <=) CJUMP(JGTL, L, >) CJUMP(JGEL, L, >=)
+#undef CJUMP
+                L_LDEG: L_LDEGK: {
+                    const TValue& v = Item(Globals[in.B].B, in.Op == TOp::LDEG ? R[in.C].I : in.C);
+                    CheckTag(v, f->Kinds[in.A]);
+                    Put(R[in.A], v);
+                    VS_NEXT();
+                }
+                L_STEG: L_STEGK: {
+                    TValue& v = Item(MutableBox(Globals[in.A]), in.Op == TOp::STEG ? R[in.B].I : in.B);
+                    CheckTag(v, f->Kinds[in.C]);
+                    Put(v, R[in.C]);
+                    VS_NEXT();
+                }
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT
@@ -802,23 +839,29 @@ void TExec::Execute(size_t stopDepth)
         } catch (...) {
             std::exception_ptr ex = std::current_exception();
             std::string message;
-            // The classes a handler "on E: Class do" tests, the exception's own first.
-            const char* classes = "Exception";
+            // The class a handler "on E: Class do" tests.
+            int32_t cls = ecException;
             try {
                 throw;
             } catch (const std::bad_alloc&) {
                 ex = std::make_exception_ptr(EOutOfMemory());
                 message = "Out of memory";
-                classes = "EOutOfMemory,Exception";
+                cls = ecEOutOfMemory;
             } catch (const EOutOfMemory& e) {
                 message = e.Message;
-                classes = "EOutOfMemory,Exception";
+                cls = ecEOutOfMemory;
             } catch (const EConvertError& e) {
                 message = e.Message;
-                classes = "EConvertError,Exception";
+                cls = ecEConvertError;
+            } catch (const EAbort& e) {
+                message = e.Message;
+                cls = ecEAbort;
             } catch (const EScriptEngineError& e) {
                 message = e.Message;
-                if (message == "divide by Zero") classes = "EDivByZero,EIntError,EExternal,Exception";
+                cls = e.Class;
+            } catch (const EScriptException& e) {
+                message = e.Message;
+                cls = e.Class;
             } catch (const vs::Exception& e) {
                 message = e.Message;
             } catch (const std::exception& e) {
@@ -832,14 +875,24 @@ void TExec::Execute(size_t stopDepth)
                 PositionSet = true;
             }
             // The innermost try block around the failing position, in this frame or a caller's.
+            // Once the budget is spent no handler runs: the script could not be stopped else.
             for (;;) {
                 const THandler* found = nullptr;
-                for (const THandler& h : f->Handlers)
-                    if (pc >= h.Start && pc < h.End) { found = &h; break; }
+                if (!OutOfBudget)
+                    for (const THandler& h : f->Handlers)
+                        if (pc >= h.Start && pc < h.End) { found = &h; break; }
+                // Entering a handler costs as a jump does, so that a loop made of exceptions
+                // (damaged code whose handler lies before the fault) runs out of budget too.
+                if (found && Budget >= 0 && --Budget < 0) {
+                    Budget = 0;
+                    OutOfBudget = true;
+                    found = nullptr;
+                    ex = std::make_exception_ptr(EScriptEngineError(BudgetText));
+                }
                 if (found) {
                     // Only code that never leaves its handlers can pile these up.
                     if (Caught.size() >= MaxCaught) Caught.erase(Caught.begin(), Caught.begin() + MaxCaught / 2);
-                    Caught.push_back({ex, message, classes});
+                    Caught.push_back({ex, message, cls});
                     PositionSet = false;
                     ip = code + found->Target;
                     break;

@@ -32,6 +32,13 @@ std::vector<std::string> Split(const std::string& s, char sep)
     return parts;
 }
 
+// A method that works on its object: called on nil it would touch no object. (Free is the one
+// method Delphi allows on nil.)
+bool NeedsObject(const TDecl& d)
+{
+    return !d.Class.empty() && !d.Constructor && Upper(d.Name) != "FREE";
+}
+
 [[noreturn]] void BadDecl(const std::string& text, const std::string& why)
 {
     throw EScriptLoadError("Declaration \"" + text + "\": " + why);
@@ -104,8 +111,8 @@ THost::THost()
     for (const char* n : {"INTEGER", "LONGINT", "BYTE", "WORD", "SHORTINT", "SMALLINT", "BOOLEAN", "CHAR", "ANSICHAR",
                           "LONGBOOL", "TNOTIFYEVENT"})
         Types[n] = TKind::I32;
-    for (const char* n : {"INT64", "CARDINAL", "LONGWORD", "DWORD"}) Types[n] = TKind::I64;
-    for (const char* n : {"SINGLE", "DOUBLE", "EXTENDED", "CURRENCY", "REAL"}) Types[n] = TKind::F64;
+    for (const char* n : {"INT64", "CARDINAL", "LONGWORD", "DWORD", "CURRENCY"}) Types[n] = TKind::I64;
+    for (const char* n : {"SINGLE", "DOUBLE", "EXTENDED", "REAL"}) Types[n] = TKind::F64;
     for (const char* n : {"STRING", "ANSISTRING", "PCHAR", "TSYSCHARSET"}) Types[n] = TKind::Str;
     Types["VARIANT"] = TKind::Var;
 }
@@ -217,10 +224,10 @@ void THost::AddFunction(const std::string& declaration, THostFunction fn)
                 text = declaration;
                 break;
             }
-        old->second = TFunction{declaration, SignatureOf(d), std::move(fn)};
+        old->second = TFunction{declaration, SignatureOf(d), std::move(fn), NeedsObject(d)};
         return;
     }
-    Functions[name] = TFunction{declaration, SignatureOf(d), std::move(fn)};
+    Functions[name] = TFunction{declaration, SignatureOf(d), std::move(fn), NeedsObject(d)};
     DeclList.push_back(declaration);
 }
 

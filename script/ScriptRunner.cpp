@@ -1,10 +1,12 @@
 #include "script/ScriptRunner.h"
+
 #include "script/ScriptVariant.h"
 
 #include <cctype>
 #include <cstdint>
 
 #include "script/ScriptBuiltins.h"
+#include "script/ScriptCurrency.h"
 #include "script/SetupScriptLibrary.h"
 
 namespace vs::setup {
@@ -227,6 +229,8 @@ std::string TScriptRunner::GetVariableText(int Kind, int ProcNo, int Index, cons
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
+    // A Currency is held as its ten-thousandths.
+    if (FieldPath.empty() && v->Kind == TKind::I64 && SameText(var->Type, "Currency")) return text + " = " + script::CurrencyText(v->L);
     return text + " = " + ValueText(*v, *d);
 }
 

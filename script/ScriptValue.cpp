@@ -54,16 +54,13 @@ TBox* TValue::CopyBox(const TBox* b)
     return new TBox{1, false, b->Desc, b->Items};
 }
 
-TBox* MutableBox(TValue& v)
+TBox* UnshareBox(TValue& v)
 {
     TBox* b = v.B;
-    if (b && !b->Shared && b->Rc > 1) {
-        TBox* copy = new TBox{1, false, b->Desc, b->Items};
-        --b->Rc;
-        v.B = copy;
-        return copy;
-    }
-    return b;
+    TBox* copy = new TBox{1, false, b->Desc, b->Items};
+    --b->Rc;
+    v.B = copy;
+    return copy;
 }
 
 int CompareText(std::string_view a, std::string_view b)

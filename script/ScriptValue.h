@@ -124,7 +124,12 @@ private:
 // The string's bytes made writable: shared text is copied first.
 std::string& MutableText(TValue& v);
 // The box made writable: a shared value box (record, static array) is copied first.
-TBox* MutableBox(TValue& v);
+TBox* UnshareBox(TValue& v);
+inline TBox* MutableBox(TValue& v)
+{
+    TBox* b = v.B;
+    return b && !b->Shared && b->Rc > 1 ? UnshareBox(v) : b;
+}
 
 // Pascal's three-way comparison of byte strings.
 int CompareText(std::string_view a, std::string_view b);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "script/ScriptBuiltins.h"
+#include "script/ScriptCurrency.h"
+#include "script/ScriptErrors.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -35,16 +37,19 @@ const char* TypeName(int32_t code)
 
 const char* TargetName(int32_t target)
 {
-    static const char* const names[VariantTargetCount] = {"Integer", "Int64", "Double", "String", "Boolean"};
+    static const char* const names[VariantTargetCount] = {"Integer", "Int64", "Double", "String", "Boolean", "Currency", "Char"};
     return target >= 0 && target < VariantTargetCount ? names[target] : "Unknown";
 }
 
 [[noreturn]] void CannotConvert(int32_t code, const char* to)
 {
-    throw EConvertError(std::string("Could not convert variant of type (") + TypeName(code) + ") into type (" + to + ")");
+    throw EScriptEngineError(std::string("Could not convert variant of type (") + TypeName(code) + ") into type (" + to + ")",
+                             ecEVariantTypeCastError);
 }
 
 bool IsFloat(int32_t code) { return code == varSingle || code == varDouble || code == varCurrency; }
+// The floating value of a Variant IsFloat says holds one.
+double FloatOf(const TValue& v) { return v.Index == varCurrency ? CurrencyToDouble(v.L) : v.F; }
 bool IsInt(int32_t code)
 {
     return code == varSmallint || code == varInteger || code == varShortInt || code == varByte || code == varWord ||
@@ -86,7 +91,7 @@ void Numeric(const TValue& v, bool& integral, int64_t& i, double& d, const char*
     else if (IsInt(c)) i = v.L;
     else if (IsFloat(c)) {
         integral = false;
-        d = v.F;
+        d = FloatOf(v);
     } else if (c == varString) {
         if (!ParseNumber(TextOf(v), integral, i, d)) CannotConvert(c, to);
     } else CannotConvert(c, to);
@@ -115,7 +120,7 @@ bool VariantSourceKind(int32_t code, TKind& kind)
     if (code == varEmpty || code == varNull || code == varSmallint || code == varInteger || code == varBoolean ||
         code == varShortInt || code == varByte || code == varWord)
         kind = TKind::I32;
-    else if (code == varLongWord || code == varInt64) kind = TKind::I64;
+    else if (code == varLongWord || code == varInt64 || code == varCurrency) kind = TKind::I64;
     else if (IsFloat(code)) kind = TKind::F64;
     else if (code == varString) kind = TKind::Str;
     else return false;
@@ -128,6 +133,7 @@ TKind VariantTargetKind(int32_t target)
     case vtInt64: return TKind::I64;
     case vtDouble: return TKind::F64;
     case vtString: return TKind::Str;
+    case vtCurrency: return TKind::I64;
     default: return TKind::I32;
     }
 }
@@ -163,8 +169,26 @@ TValue VariantAs(const TValue& v, int32_t target)
         if (c == varEmpty) return TValue::String("");
         if (c == varBoolean) return TValue::String(v.L ? "True" : "False");
         if (IsInt(c)) return TValue::String(std::to_string(v.L));
+        if (c == varCurrency) return TValue::String(CurrencyText(v.L));
         if (IsFloat(c)) return TValue::String(FloatText(v.F));
         CannotConvert(c, to);
+    }
+    case vtChar: {
+        // A one-character string, or a value whose text is one character.
+        const TValue s = VariantAs(v, vtString);
+        if (s.Text().size() != 1) CannotConvert(c, to);
+        return TValue::Int(static_cast<unsigned char>(s.Text()[0]));
+    }
+    case vtCurrency: {
+        if (c == varCurrency) return TValue::Int64(v.L);
+        bool integral;
+        int64_t i = 0;
+        double d = 0;
+        Numeric(v, integral, i, d, to);
+        if (integral) return TValue::Int64(CurrencyFromInt(i));
+        int64_t r = 0;
+        if (!CurrencyFromDouble(d, r)) CannotConvert(c, to);
+        return TValue::Int64(r);
     }
     case vtBoolean: {
         if (c == varString) {
@@ -234,9 +258,21 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
     if (op == TVariantOp::IntDiv || op == TVariantOp::Mod) {
         if (!ai) x = static_cast<int64_t>(std::nearbyint(p));
         if (!bi) y = static_cast<int64_t>(std::nearbyint(q));
-        if (y == 0) throw EScriptEngineError("divide by Zero");
+        if (y == 0) throw EScriptEngineError("divide by Zero", ecEDivByZero);
         if (y == -1) return IntVariant(op == TVariantOp::Mod ? 0 : static_cast<int64_t>(0 - static_cast<uint64_t>(x)));
         return IntVariant(op == TVariantOp::Mod ? x % y : x / y);
+    }
+    // Currency with Currency or an integer stays Currency for +, - and *, as in Delphi.
+    const bool curr = (a.Index == varCurrency || b.Index == varCurrency) && (ai || a.Index == varCurrency) &&
+                      (bi || b.Index == varCurrency) && a.Index != varString && b.Index != varString;
+    if (curr && (op == TVariantOp::Add || op == TVariantOp::Sub || op == TVariantOp::Mul)) {
+        const int64_t u = VariantAs(a, vtCurrency).L, v = VariantAs(b, vtCurrency).L;
+        TValue r(TKind::Var);
+        r.Index = varCurrency;
+        r.L = op == TVariantOp::Add ? static_cast<int64_t>(static_cast<uint64_t>(u) + static_cast<uint64_t>(v))
+              : op == TVariantOp::Sub ? static_cast<int64_t>(static_cast<uint64_t>(u) - static_cast<uint64_t>(v))
+                                      : CurrencyMul(u, v);
+        return r;
     }
     if (floating) {
         const double u = ai ? static_cast<double>(x) : p, v = bi ? static_cast<double>(y) : q;
@@ -245,7 +281,7 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
         case TVariantOp::Sub: return FloatVariant(u - v);
         case TVariantOp::Mul: return FloatVariant(u * v);
         default:
-            if (v == 0) throw EScriptEngineError("divide by Zero");
+            if (v == 0) throw EScriptEngineError("divide by Zero", ecEZeroDivide);
             return FloatVariant(u / v);
         }
     }
@@ -261,6 +297,11 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
 TValue VariantNegate(const TValue& a)
 {
     if (a.Index == varNull) return a;
+    if (a.Index == varCurrency) {
+        TValue r = a;
+        r.L = static_cast<int64_t>(0 - static_cast<uint64_t>(a.L));
+        return r;
+    }
     bool integral;
     int64_t i = 0;
     double d = 0;

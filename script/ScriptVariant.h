@@ -1,6 +1,7 @@
 // Variants: values whose type travels with them. A Variant register or item has the kind Var;
 // its Index is the value's type code (Delphi's VarType numbers) and its payload the value:
-// every integer and Boolean in L, a floating value in F, a string in S.
+// every integer and Boolean in L, a floating value in F, a string in S; a Currency is its
+// Int64 of ten-thousandths in L.
 #pragma once
 #include <cstdint>
 
@@ -16,8 +17,8 @@ enum : int32_t {
 };
 
 // What a Variant is read as (the operand of VGET).
-enum TVariantTarget : int32_t { vtInteger = 0, vtInt64 = 1, vtDouble = 2, vtString = 3, vtBoolean = 4 };
-constexpr int32_t VariantTargetCount = 5;
+enum TVariantTarget : int32_t { vtInteger = 0, vtInt64 = 1, vtDouble = 2, vtString = 3, vtBoolean = 4, vtCurrency = 5, vtChar = 6 };
+constexpr int32_t VariantTargetCount = 7;
 
 // The value kind a type code's payload comes from (VSET's source), or false for codes VSET
 // does not make.
@@ -26,7 +27,7 @@ TKind VariantTargetKind(int32_t target);
 
 // A Variant of the type code from a value of its kind (an Empty or Null ignores the value).
 TValue MakeVariant(const TValue& from, int32_t code);
-// The Variant read as the target; raises EConvertError when it cannot be.
+// The Variant read as the target; raises EScriptEngineError (EVariantTypeCastError) when it cannot be.
 TValue VariantAs(const TValue& v, int32_t target);
 
 enum class TVariantOp { Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor };
@@ -34,7 +35,7 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b);
 TValue VariantNegate(const TValue& a);
 // not: of a Boolean a Boolean, else the integer's bits.
 TValue VariantNot(const TValue& a);
-// -1, 0 or 1; raises EConvertError for values that do not compare.
+// -1, 0 or 1; raises EScriptEngineError (EVariantTypeCastError) for values that do not compare.
 int VariantCompare(const TValue& a, const TValue& b);
 
 } // namespace vs::script

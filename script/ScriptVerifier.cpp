@@ -111,7 +111,11 @@ private:
             if (f.Kinds[i] != f.Sig.Params[i]) Fail(what + ": a parameter register differs from the signature");
         if (f.Sig.HasResult && f.Kinds[f.Sig.Params.size()] != f.Sig.Result) Fail(what + ": the result register differs from the signature");
         for (size_t i = 0; i < f.Kinds.size(); ++i) {
-            if (f.Kinds[i] == TKind::Ref && i >= f.Sig.Params.size()) continue; // local references are fine
+            if (f.Kinds[i] == TKind::Ref && i >= f.Sig.Params.size()) {
+                // Local references are fine; they start as no reference, never as a box.
+                if (f.Inits[i] != -1) Fail(what + " makes a box for a register that holds no box");
+                continue;
+            }
             if (f.Kinds[i] != TKind::Ref) Item(f.Kinds[i], f.Inits[i], static_cast<int32_t>(Prog.Types.size()), what);
         }
         if (f.Code.empty()) Fail(what + " has no code");
@@ -173,6 +177,17 @@ private:
         case TOp::LDE: case TOp::LDEK: case TOp::LDR:
             if (kinds[0] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
+        case TOp::LDEG: case TOp::LDEGK:
+            if (kinds[0] == TKind::Ref) Fail(w + ": a reference cannot be stored");
+            if (kinds[1] != TKind::Box) Fail(w + ": the global holds no box");
+            break;
+        case TOp::REFBG:
+            if (kinds[1] != TKind::Box) Fail(w + ": the global holds no box");
+            break;
+        case TOp::STEG: case TOp::STEGK:
+            if (kinds[2] == TKind::Ref) Fail(w + ": a reference cannot be stored");
+            if (kinds[0] != TKind::Box) Fail(w + ": the global holds no box");
+            break;
         case TOp::PUSHB:
             if (kinds[1] == TKind::Ref) Fail(w + ": a reference cannot be stored");
             break;
@@ -202,6 +217,9 @@ private:
         case TOp::CALL: Window(f, in.B, Prog.Procs[in.A].Sig, w); break;
         case TOp::CALLX: Window(f, in.B, Prog.Imports[in.A].Sig, w); break;
         case TOp::CALLI: Window(f, in.B, Prog.Sigs[in.C], w); break;
+        case TOp::RAISE:
+            if (in.B < 0 || in.B >= ecCount) Fail(w + ": unknown exception class");
+            break;
         case TOp::ISCLS: case TOp::ASCLS:
             if (in.C < 0 || in.C >= static_cast<int32_t>(Prog.Classes.size())) Fail(w + ": class index out of range");
             break;

@@ -179,6 +179,16 @@ TEST_F(TScriptFixture, TheVerifierRefusesUnsoundPrograms)
              f.Code.insert(f.Code.begin(), {script::TOp::COPYB, b, b, b + 1});
          }},
         {"initialisation with parameters", [&](auto& p) { p.Init = 0; }},
+        {"a box for a local reference", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             f.Kinds.push_back(TKind::Ref);
+             f.Inits.push_back(0);
+         }},
+        {"raise of an unknown exception class", [&](auto& p) {
+             auto& f = p.Procs[loop];
+             for (size_t r = 0; r < f.Kinds.size(); ++r)
+                 if (f.Kinds[r] == TKind::Str) { f.Code.insert(f.Code.begin(), {script::TOp::RAISE, static_cast<int32_t>(r), 9999, 0}); break; }
+         }},
         {"store of a reference", [&](auto& p) {
              auto& f = p.Procs[loop];
              const int32_t r = static_cast<int32_t>(f.Kinds.size());
@@ -238,6 +248,26 @@ TEST_F(TScriptFixture, EndlessCodeStopsAtItsBudgetOrTheStackLimit)
     EXPECT_EQ(Run("procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nbegin\n  try R(0); except WriteLn(GetExceptionMessage); end;\n"
                   "  WriteLn('after');\nend."),
               "Stack overflow|after|");
+    // But not the end of its budget, in a handler or a finally block.
+    for (const char* handler : {"except WriteLn('caught');", "finally WriteLn('finally');"}) {
+        std::string out;
+        TExec x;
+        Load(std::string("var s: String;\nbegin\n  try\n    while True do s := 'x';\n  ") + handler + "\n  end;\nend.", x);
+        x.WriteLine = [&](const std::string& line) { out += line; };
+        x.Budget = 1000;
+        EXPECT_THROW(x.RunMain(), script::EScriptEngineError) << handler;
+        EXPECT_EQ(out, "") << handler;
+    }
+    // Damaged code whose handler lies before the fault loops without a backward jump: entering
+    // the handler is paid for as well.
+    script::TProgram p = script::ReadProgram(CompileOk("var i, z: Integer;\nbegin\n  try\n    i := 1 div z;\n  except\n  end;\nend."));
+    script::TProc& main = p.Procs.at(p.Main);
+    ASSERT_FALSE(main.Handlers.empty());
+    main.Handlers[0].Target = main.Handlers[0].Start;
+    TExec x;
+    x.Load(script::WriteProgram(p), Host);
+    x.Budget = 1000;
+    EXPECT_THROW(x.RunMain(), script::EScriptEngineError);
 }
 
 TEST_F(TScriptFixture, TheHostCallsScriptRoutinesByNameAndIsCalledBack)
@@ -297,6 +327,23 @@ TEST_F(TScriptFixture, TheCompilerGoesOnAfterAnErrorAndReportsEach)
 
 // Tokens no statement begins with, where a statement is expected: the parser reports them and
 // goes on instead of stopping there for good.
+// Every exit compiles the finally blocks it leaves again, so the work doubles with each level of
+// finally blocks that themselves exit: deep nesting is an error, moderate nesting compiles and runs.
+TEST_F(TScriptFixture, ExitsThroughDeeplyNestedFinallyBlocksEndInAnError)
+{
+    auto nested = [](int depth) {
+        std::string s = "var log: String;\nprocedure P(c: Boolean);\nbegin\n";
+        for (int i = 0; i < depth; ++i) s += "try\n";
+        s += "if c then Exit;\n";
+        for (int i = 0; i < depth; ++i) s += "finally\nlog := log + '" + std::to_string(i % 10) + "';\nif c then Exit;\nend;\n";
+        return s + "end;\nbegin\n  P(True);\n  WriteLn(log);\nend.\n";
+    };
+    TDiagnostics diag;
+    Compile(nested(40), diag);
+    EXPECT_NE(diag.Text().find("error: too many jumps out of nested finally blocks"), std::string::npos) << diag.Text();
+    EXPECT_EQ(Run(nested(4)), "0123|");
+}
+
 TEST_F(TScriptFixture, StrayTokensEndInErrorsNotInAnEndlessLoop)
 {
     const char* const programs[] = {
@@ -382,6 +429,53 @@ TEST_F(TScriptFixture, VariantsThatCannotBeReadAreErrorsTheScriptCanCatch)
         const std::string src = std::string("var v, w: Variant; i: Integer; s: String;\nbegin\n  try\n    ") + c.Code +
                                 "\n  except\n    WriteLn(GetExceptionMessage);\n  end;\nend.\n";
         EXPECT_EQ(Run(src), std::string(c.Message) + "|") << c.Code;
+    }
+}
+
+// The engine's own errors that Free Pascal does not raise (or cannot show: host objects) reach
+// a handler as the class Delphi raises, below the ancestors a handler may name instead.
+TEST_F(TScriptFixture, EngineErrorsReachHandlersAsTheirDelphiClasses)
+{
+    static int thing = 0;
+    Host.AddClass("TThing", "");
+    Host.AddClass("TBigThing", "TThing");
+    Host.AddFunction("function MakeThing(Nil_: Boolean): TThing;",
+                     [this](TExec&, TValue* a, TValue* r) { *r = Host.Object(a[0].I ? nullptr : &thing, "TThing"); });
+    Host.AddFunction("function TThing.Size: Integer;", [](TExec&, TValue*, TValue* r) { r->I = 1; });
+    Host.AddFunction("procedure TThing.Free;", [](TExec&, TValue*, TValue*) {});
+    struct TCase {
+        const char* Code;
+        const char* Seen;
+    };
+    const TCase cases[] = {
+        {"t := MakeThing(True); i := t.Size;", "EAccessViolation EExternal"},
+        {"t := MakeThing(True); t.Free; i := 0;", "none"},
+        {"t := MakeThing(False); i := (t as TBigThing).Size;", "EInvalidCast"},
+        {"v := 'abc'; i := v;", "EVariantTypeCastError EVariantError"},
+        {"v := 'ab'; c := v;", "EVariantTypeCastError EVariantError"},
+        {"SetLength(a, 1); i := a[i + 1];", "ERangeError EExternal EIntError"},
+        {"s := ''; c := s[1];", "ERangeError EExternal EIntError"},
+        {"x := -1; x := Sqrt(x);", "EInvalidOp EExternal EMathError"},
+        {"x := 1e300; m := x;", "EInvalidOp EExternal EMathError"},
+        {"x := 0; x := 1 / x;", "EZeroDivide EExternal EMathError"},
+        {"v := 1; w := 0; v := v div w;", "EDivByZero EExternal EIntError"},
+        {"Recurse;", "EStackOverflow EExternal"},
+        {"raise EFOpenError.Create('x');", "EFOpenError EStreamError"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string(
+                                    "var t: TThing; i: Integer; v, w: Variant; c: Char; s: String; a: array of Integer; x: Double; m: Currency;\n"
+                                    "procedure Recurse; begin Recurse; end;\n"
+                                    "begin\n  try\n    ") +
+                                c.Code +
+                                "\n    WriteLn('none');\n  except\n"
+                                "    on E: Exception do begin\n"
+                                "      s := E.ClassName;\n"
+                                "      try raise; except on EExternal do s := s + ' EExternal'; else end;\n"
+                                "      try raise; except on EIntError do s := s + ' EIntError'; on EMathError do s := s + ' EMathError'; else end;\n"
+                                "      try raise; except on EVariantError do s := s + ' EVariantError'; on EStreamError do s := s + ' EStreamError'; else end;\n"
+                                "      WriteLn(s);\n    end;\n  end;\nend.\n";
+        EXPECT_EQ(Run(src), std::string(c.Seen) + "|") << c.Code;
     }
 }
 

@@ -31,10 +31,11 @@ struct TRunnerFixture : ::testing::Test {
 TEST_F(TRunnerFixture, CallsByNameWithArgumentPairsAndDefaults)
 {
     Load(R"(
-var Calls: Integer; LastPage: Integer;
+var Calls: Integer; LastPage: Integer; Price: Currency;
 function NextButtonClick(CurPage: Integer): Boolean;
 begin
   Calls := Calls + 1;
+  Price := Price + 1.25;
   LastPage := CurPage;
   Result := CurPage <> 3;
 end;
@@ -78,6 +79,7 @@ end;
     EXPECT_EQ(Runner.GetVariableText(0, 0, 0, ""), "WizardForm = object");
     EXPECT_EQ(Runner.GetVariableText(0, 0, 1, ""), "Calls = 2");
     EXPECT_EQ(Runner.GetVariableText(0, 0, 2, ""), "LastPage = 3");
+    EXPECT_EQ(Runner.GetVariableText(0, 0, 3, ""), "Price = 2.5"); // not its ten-thousandths
     EXPECT_EQ(Runner.GetVariableText(3, 0, 0, ""), "");
     // A script error: the prefix with the engine's numbers, the class kept.
     try {
