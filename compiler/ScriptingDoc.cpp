@@ -264,6 +264,10 @@ void WriteLibrary(std::ostringstream& out)
             if (fn.Group == f.Group)
                 out << "| " << Code(fn.Declaration) << " | " << ScriptFunctionDoc(DeclName(fn.Declaration)) << " |\n";
     }
+    out << "\n### Beyond the families\n\nAsked by name, the wizard's choices as the entries test them.\n\n"
+           "| Declaration | What it does |\n|---|---|\n";
+    for (const script::TLibraryFunction& fn : script::ExtraLibraryFunctions())
+        out << "| " << Code(fn.Declaration) << " | " << ScriptFunctionDoc(DeclName(fn.Declaration)) << " |\n";
 }
 
 // A declaration list such as an enumeration's names broken into lines of at most 100 characters.
