@@ -49,8 +49,12 @@ TEST(MainWindow, GradientFromBackColorToBackColor2WithTheTitle) {
     // With the background window the wizard's caption is the plain application title.
     EXPECT_EQ(page->Caption, English(msgSetupAppTitle));
     ASSERT_TRUE(HasWindowOfClass(p.Id(), "TMainForm"));
-    Sleep(300); // the background's first paint
-    TScreenImage screen = CaptureScreen();
+    // The background's first paint may take a while on a busy machine.
+    TScreenImage screen;
+    EXPECT_TRUE(WaitUntil([&] {
+        screen = CaptureScreen();
+        return screen.Width > 0 && Same(screen.Pixel(2, 0), 255, 0, 0);
+    }));
     ASSERT_GT(screen.Width, 0);
     SaveArtifact("background-window");
     EXPECT_TRUE(Same(screen.Pixel(2, 0), 255, 0, 0)) << "band 0 is BackColor";

@@ -22,20 +22,6 @@ std::optional<TWindowInfo> WalkToReady(const TTestProcess& p, const std::string&
 std::optional<TWindowInfo> WaitForBox(const TTestProcess& p, Ms timeout = 30s);
 // Saves the screen as ArtifactDir()\Name.png.
 void SaveArtifact(const std::string& name);
-// A window kept above all others while it lives: its pixels are read off the one display that every
-// shard's windows share, and each shard's wizard is centred on it.
-class TKeptOnTop {
-public:
-    explicit TKeptOnTop(HWND w) : Window(w) { Place(HWND_TOPMOST); }
-    ~TKeptOnTop() { Place(HWND_NOTOPMOST); }
-    TKeptOnTop(const TKeptOnTop&) = delete;
-    TKeptOnTop& operator=(const TKeptOnTop&) = delete;
-
-private:
-    void Place(HWND where) { SetWindowPos(Window, where, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
-    HWND Window;
-};
-
 // Lets the window paint, saves the screen as above and the window alone
 // as ArtifactDir()\pictures\Name.png (the pictures scripts/pictures puts into the README's
 // gallery).

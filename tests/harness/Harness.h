@@ -99,6 +99,19 @@ struct TScreenImage {
     const uint8_t* Pixel(int x, int y) const { return Rgb.data() + (static_cast<size_t>(y) * Width + x) * 3; }
 };
 TScreenImage CaptureScreen();
+// A window kept above all others while it lives: its pixels are read off the one display that every
+// shard's windows share, and each shard's wizard is centred on it.
+class TKeptOnTop {
+public:
+    explicit TKeptOnTop(HWND w) : Window(w) { Place(HWND_TOPMOST); }
+    ~TKeptOnTop() { Place(HWND_NOTOPMOST); }
+    TKeptOnTop(const TKeptOnTop&) = delete;
+    TKeptOnTop& operator=(const TKeptOnTop&) = delete;
+
+private:
+    void Place(HWND where) { SetWindowPos(Window, where, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
+    HWND Window;
+};
 bool SavePng(const TScreenImage& image, const std::string& fileName);
 // Saves the whole screen as a PNG file; false when the screen could not be read or written.
 bool SaveScreenshot(const std::string& fileName);

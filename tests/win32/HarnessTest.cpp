@@ -18,13 +18,21 @@ TEST(Harness, ReadsAndAnswersAMessageBox) {
         EXPECT_EQ(box->Text(), "Hello from the harness");
         ASSERT_EQ(box->Buttons.size(), 2u);
         if (std::string(c.button) == "OK") {
-            // The capture shows the box: its face is light where the rest of the screen is black.
-            TScreenImage screen = CaptureScreen();
-            ASSERT_GT(screen.Width, 0);
+            // The capture shows the box: its face is light where the rest of the screen is black
+            // (once it has painted, and with no other test's window over it).
+            TKeptOnTop above(box->Handle);
             RECT r;
             ASSERT_TRUE(GetWindowRect(box->Handle, &r));
-            const uint8_t* face = screen.Pixel(r.left + 4, r.bottom - 4);
-            EXPECT_GT(face[0] + face[1] + face[2], 3 * 150);
+            TScreenImage screen;
+            int light = 0;
+            const bool painted = WaitUntil([&] {
+                screen = CaptureScreen();
+                if (screen.Width == 0) return false;
+                const uint8_t* face = screen.Pixel(r.left + 4, r.bottom - 4);
+                light = face[0] + face[1] + face[2];
+                return light > 3 * 150;
+            });
+            EXPECT_TRUE(painted) << "the box's face at its bottom left: " << light;
             ASSERT_TRUE(SavePng(screen, ArtifactDir() + "harness-msgbox.png"));
         }
         ASSERT_TRUE(PressButton(*box, c.button));
