@@ -1,5 +1,8 @@
 #include "controls/NewPathLabel.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "controls/NewFCtrlPaths.h"
 
 namespace vs::ui {
@@ -9,9 +12,30 @@ void TNewPathLabel::CreateParams(TCreateParams& p) {
     p.Style |= SS_OWNERDRAW;
 }
 
+void TNewPathLabel::CreateWnd() {
+    // The window was made with the caption (first creation or a recreation): take it over.
+    const auto n = static_cast<size_t>(DefaultProc(WM_GETTEXTLENGTH, 0, 0));
+    std::string text(n + 1, '\0');
+    const auto got = static_cast<size_t>(DefaultProc(WM_GETTEXT, n + 1, reinterpret_cast<LPARAM>(text.data())));
+    text.resize(std::min(got, n));
+    Caption = std::move(text);
+    WindowTextBehind = false;
+}
+
 void TNewPathLabel::SetText(const std::string& text) {
-    TControl::SetText(text);
+    if (text == Caption && !WindowTextBehind) return;
+    Caption = text;
+    WindowTextBehind = true;
+    if (!Handle() || !Showing()) return;
+    StoreWindowText();
     Invalidate();
+}
+
+void TNewPathLabel::StoreWindowText() {
+    if (!WindowTextBehind) return;
+    WindowTextBehind = false;
+    // Past the static class's own handling, which would paint at once: the caller repaints.
+    DefWindowProcA(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Caption.c_str()));
 }
 
 std::string TNewPathLabel::DisplayText() const {
@@ -20,7 +44,7 @@ std::string TNewPathLabel::DisplayText() const {
     RECT r{};
     GetClientRect(Handle(), &r);
     const std::string shown = ShortenPath(
-        Text(),
+        Caption,
         [dc](const std::string& s) {
             SIZE size{};
             GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
@@ -33,6 +57,7 @@ std::string TNewPathLabel::DisplayText() const {
 }
 
 bool TNewPathLabel::DrawItem(DRAWITEMSTRUCT& d) {
+    StoreWindowText();
     HDC dc = d.hDC;
     RECT r = d.rcItem;
     const std::string text = DisplayText();
@@ -58,6 +83,20 @@ LRESULT TNewPathLabel::WndProc(UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_ERASEBKGND: return 1; // the drawing fills the whole area
     case WM_SIZE: Invalidate(); break;
+    case WM_SETTEXT: // from anyone else (another program, a test): as our own
+        SetText(l ? reinterpret_cast<const char*>(l) : "");
+        return TRUE;
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(Caption.size());
+    case WM_GETTEXT: {
+        if (w == 0 || !l) return 0;
+        const size_t n = std::min(Caption.size(), static_cast<size_t>(w) - 1);
+        std::memcpy(reinterpret_cast<char*>(l), Caption.data(), n);
+        reinterpret_cast<char*>(l)[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case WM_SHOWWINDOW:
+        if (w) StoreWindowText();
+        break;
     default: break;
     }
     return DefaultProc(msg, w, l);

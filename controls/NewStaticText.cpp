@@ -39,7 +39,8 @@ void TNewStaticText::SetShowAccelChar(bool on) {
 void TNewStaticText::SetText(const std::string& text) {
     TControl::SetText(text);
     AdjustBounds();
-    Invalidate();
+    // A hidden label is painted whole when it is shown.
+    if (Showing()) Invalidate();
 }
 
 void TNewStaticText::AdjustBounds() {

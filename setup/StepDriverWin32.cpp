@@ -173,23 +173,26 @@ void TMainForm::LeaveFinishedStep() {
 
 // ---- The installation's host: the installing page ----------------------------------------------
 
+// The installation reports every file and block; what cannot be seen (the wizard is hidden in a
+// very silent run) is not painted, and the labels and the bar themselves skip what would not
+// change the picture.
 void TMainForm::SetStatusText(const std::string& text) {
-    Wizard->StatusLabel().SetText(text);
-    UpdateWindow(Wizard->StatusLabel().Handle());
+    auto& label = Wizard->StatusLabel();
+    label.SetText(text);
+    if (label.Showing()) UpdateWindow(label.Handle());
 }
 
 void TMainForm::SetFilenameText(const std::string& text, bool repaint) {
-    Wizard->FilenameLabel().SetText(text);
-    if (repaint) UpdateWindow(Wizard->FilenameLabel().Handle());
+    auto& label = Wizard->FilenameLabel();
+    label.SetText(text);
+    if (repaint && label.Showing()) UpdateWindow(label.Handle());
 }
 
 void TMainForm::SetProgressMax(uint32_t max) { Wizard->ProgressGauge().SetMax(static_cast<int32_t>(max)); }
 
 void TMainForm::SetProgressPosition(uint32_t position) {
     auto& gauge = Wizard->ProgressGauge();
-    int32_t old = gauge.Position();
-    gauge.SetPosition(static_cast<int32_t>(position));
-    if (gauge.Position() != old) UpdateWindow(gauge.Handle());
+    if (gauge.UpdatePosition(static_cast<int32_t>(position)) && gauge.Showing()) UpdateWindow(gauge.Handle());
 }
 
 void TMainForm::ShowRollbackState() {

@@ -166,12 +166,21 @@ void TControl::SetVisible(bool visible) {
 bool TControl::Enabled() const { return Wnd && IsWindowEnabled(Wnd); }
 void TControl::SetEnabled(bool enabled) { EnableWindow(Wnd, enabled); }
 
-bool TControl::Usable() const {
+bool TControl::Showing() const {
     for (HWND w = Wnd; w; w = GetParent(w)) {
-        if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) || !IsWindowEnabled(w)) return false;
+        if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE)) return false;
         if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
     }
     return Wnd != nullptr;
+}
+
+bool TControl::Usable() const {
+    if (!Showing()) return false;
+    for (HWND w = Wnd; w; w = GetParent(w)) {
+        if (!IsWindowEnabled(w)) return false;
+        if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return true;
 }
 
 bool TControl::CanFocus() const { return Usable() && (GetWindowLongA(Wnd, GWL_STYLE) & WS_TABSTOP); }

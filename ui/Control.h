@@ -80,6 +80,8 @@ public:
     virtual void SetVisible(bool visible);
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    // Visible up to the top-level window: what it paints can be seen.
+    bool Showing() const;
     // Visible and enabled up to the top-level window: a person could use it.
     bool Usable() const;
     bool CanFocus() const;

@@ -1,11 +1,14 @@
-// The program's own controls in this process: the progress bar's range, the static text's sizing
-// and accelerator, the rich-text viewer's library sharing and text loading; a form destroying
+// The program's own controls in this process: the progress bar's range and its sparing updates, the
+// path label's text while hidden, the static text's sizing and accelerator, the rich-text viewer's library sharing and text loading; a form destroying
 // the controls it owns.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
+
+#include "controls/NewPathLabel.h"
 #include "controls/NewProgressBar.h"
 #include "controls/NewStaticText.h"
 #include "controls/RichEditViewer.h"
@@ -51,6 +54,85 @@ TEST_F(Controls, ProgressBarClampsAndScalesToTheControlsRange) {
     bar.SetPosition(-20);
     EXPECT_EQ(bar.Position(), -10);
     EXPECT_EQ(controlPos(), 0);
+}
+
+// Paints what showing the form left to paint, children included, as the message loop would.
+void PaintNow(const TControl& c) { RedrawWindow(c.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+// The system's own copy of a window's text: what other programs get from GetWindowText.
+std::string SystemText(HWND w) {
+    wchar_t buffer[256] = {};
+    const int n = InternalGetWindowText(w, buffer, 256);
+    return std::string(buffer, buffer + n); // the tests' texts are ASCII
+}
+
+TEST_F(Controls, ProgressBarUpdatesTellTheControlOnlyWhatMovesTheBar) {
+    auto& bar = Add<TNewProgressBar>({0, 0, 200, 16});
+    auto controlPos = [&] { return SendMessageA(bar.Handle(), PBM_GETPOS, 0, 0); };
+    bar.SetMax(100000);
+    // Hidden: kept, and handed over when the bar is painted.
+    EXPECT_FALSE(bar.UpdatePosition(50000));
+    EXPECT_EQ(bar.Position(), 50000);
+    EXPECT_EQ(controlPos(), 0);
+    Form.Show();
+    PaintNow(Form);
+    EXPECT_EQ(controlPos(), TNewProgressBar::ControlPosition(50000, 0, 100000));
+
+    struct {
+        int32_t Value;
+        bool Told;
+        const char* Why;
+    } const steps[] = {
+        {50010, false, "a tenth of a pixel"},
+        {51000, true, "two pixels"},
+        {50999, false, "back by less than a pixel"},
+        {99999, true, "far"},
+        {100000, true, "the end of the range, however close"},
+        {250000, false, "clamped to the end, already there"},
+        {0, true, "the start"},
+    };
+    for (const auto& s : steps) {
+        const LRESULT before = controlPos();
+        EXPECT_EQ(bar.UpdatePosition(s.Value), s.Told) << s.Why;
+        EXPECT_EQ(bar.Position(), std::min(s.Value, 100000)) << s.Why;
+        const int32_t expected = s.Told ? TNewProgressBar::ControlPosition(bar.Position(), 0, 100000) : before;
+        EXPECT_EQ(controlPos(), expected) << s.Why;
+    }
+    // A step kept back is handed over by the next painting.
+    bar.UpdatePosition(10);
+    EXPECT_EQ(controlPos(), 0);
+    bar.Invalidate();
+    PaintNow(bar);
+    EXPECT_EQ(controlPos(), TNewProgressBar::ControlPosition(10, 0, 100000));
+    Form.Hide();
+}
+
+TEST_F(Controls, PathLabelAnswersItsTextAtOnceAndHandsItOverWhenShown) {
+    auto& label = Add<TNewPathLabel>({0, 0, 300, 20}, "C:\\first.txt");
+    EXPECT_EQ(label.Text(), "C:\\first.txt");
+    EXPECT_EQ(SystemText(label.Handle()), "C:\\first.txt");
+
+    // Set while the form is hidden: every reader of WM_GETTEXT has it at once.
+    const std::string second = "C:\\Some\\Folder\\second.txt";
+    label.SetText(second);
+    EXPECT_EQ(label.Text(), second);
+    EXPECT_EQ(SendMessageA(label.Handle(), WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(second.size()));
+    char small[5] = "xxxx";
+    EXPECT_EQ(SendMessageA(label.Handle(), WM_GETTEXT, sizeof small, reinterpret_cast<LPARAM>(small)), 4);
+    EXPECT_STREQ(small, "C:\\S");
+    // Shown and painted, the system's copy follows.
+    Form.Show();
+    PaintNow(Form);
+    EXPECT_EQ(SystemText(label.Handle()), second);
+    EXPECT_EQ(label.DisplayText(), second);
+
+    // While shown, at once; a text sent from outside is taken as the label's own.
+    label.SetText("C:\\third.txt");
+    EXPECT_EQ(SystemText(label.Handle()), "C:\\third.txt");
+    SendMessageA(label.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\x\\sent.txt"));
+    EXPECT_EQ(label.Text(), "C:\\x\\sent.txt");
+    EXPECT_EQ(SystemText(label.Handle()), "C:\\x\\sent.txt");
+    Form.Hide();
 }
 
 TEST_F(Controls, StaticTextMeasuresItsCaption) {
