@@ -595,10 +595,12 @@ TEST_F(WizardPages, ComponentsTypesSizesAndTasks) {
     ClickItem(list, 2);
     EXPECT_TRUE(WaitUntil([&] { return ComboIndex(combo) == 2; }));
     EXPECT_EQ(space(withHelp, true), withHelp) << "the same components as before need the same space";
-    // Help adds 0.2 MB, the extras 2.2 MB more (each figure rounded up to a tenth).
+    // Help adds 0.195 MB, the extras 2.2 MB more. Each figure is rounded up to a tenth, so
+    // the difference of two is the component's size rounded down or up to a tenth: 0.1 or 0.2
+    // for Help, 2.2 or 2.3 for the extras, depending on the rest of the setup's size.
     double f = MegabytesIn(full), c = MegabytesIn(compact), h = MegabytesIn(withHelp);
-    EXPECT_TRUE(h - c > 0.1 && h - c < 0.35) << compact << " / " << withHelp;
-    EXPECT_TRUE(f - h > 2.1 && f - h < 2.35) << withHelp << " / " << full;
+    EXPECT_TRUE(h - c > 0.05 && h - c < 0.25) << compact << " / " << withHelp;
+    EXPECT_TRUE(f - h > 2.15 && f - h < 2.35) << withHelp << " / " << full;
     ASSERT_TRUE(w.Press(msgButtonNext));
 
     // Tasks: group headings, two exclusive tasks as radio buttons, a lone one as a check box.
