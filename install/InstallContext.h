@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "install/InstallHost.h"
+#include "install/SavedUninstallKeys.h"
 #include "uninstlog/SetupUninstLog.h"
 
 namespace vs::install {
@@ -37,6 +38,7 @@ struct TInstallContext {
     TUninstallerState UninstallerState = TUninstallerState::NotInstalled;
     bool DataFileCreated = false, MsgFileCreated = false; // by this run: the rollback deletes them
     bool AppendToExistingLog = false;
+    TSavedUninstallKeys SavedUninstallKeys; // earlier installations' keys, for a rollback to put back
     bool Finished = false;
 
     // Progress: a 64-bit position; the bar gets it shifted right by ProgressShift.

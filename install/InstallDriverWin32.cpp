@@ -7,6 +7,7 @@
 #include "install/InstallDriver.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
+#include "install/SavedUninstallKeysWin32.h"
 #include "script/CodeRunner.h"
 #include "setup/ConstExpansion.h"
 #include "setup/EntrySelection.h"
@@ -17,7 +18,6 @@
 #include "system/InstFunc.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
-#include "uninstlog/UndoActionsWin32.h"
 
 namespace vs::install {
 namespace {
@@ -165,7 +165,17 @@ void Rollback(TInstallContext& C) {
     DeleteIfSet(setup::Run().UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
     DeleteIfSet(C.UninstallDataFilename, C.DataFileCreated);
     DeleteIfSet(C.UninstallMsgFilename, C.MsgFileCreated);
-    TUndoActionsWin32 Actions;
+    // The earlier installations' uninstall keys come back where the reverse order of the changes
+    // puts them: right after the key that replaced them is removed, or first when that key's
+    // removal was never recorded (nothing recorded after their deletion to undo before them).
+    TRollbackActionsWin32 Actions(C.SavedUninstallKeys);
+    if (C.SavedUninstallKeys.ReplacementKey.empty()) {
+        try {
+            RestoreSavedUninstallKeys(C.SavedUninstallKeys);
+        } catch (const std::exception& E) {
+            C.Log.ReportRecordError(E);
+        }
+    }
     C.Log.ProcessRecords(Actions);
     if (C.Host.WizardVisible()) Sleep(1500);
 }

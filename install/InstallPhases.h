@@ -2,10 +2,12 @@
 // one phase offers another.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "install/InstallContext.h"
 #include "setupdata/Struct.h"
+#include "system/RegKeySnapshot.h"
 
 namespace vs::install {
 
@@ -43,7 +45,9 @@ void ProcessRegisterFiles(TInstallContext& C);
 // records, and the log written.
 void FinishUninstallRegistration(TInstallContext& C);
 // Deletes, under the open uninstall list List, the keys of earlier installations of this
-// application (its uninstall key base name, "_vs" and one to three digits).
-void DeleteStaleUninstallKeys(void* List);
+// application (its uninstall key base name, "_vs" and one to three digits). With Save, each key is
+// read whole and handed to Save before it is deleted; one that cannot be read is not deleted.
+using TStaleKeySaver = std::function<void(TRegKeySnapshot Key)>;
+void DeleteStaleUninstallKeys(void* List, const TStaleKeySaver& Save = {});
 
 } // namespace vs::install

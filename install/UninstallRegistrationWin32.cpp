@@ -20,6 +20,7 @@
 #include "system/File.h"
 #include "system/FunctionFailedError.h"
 #include "system/InstFunc.h"
+#include "system/RegKeySnapshotWin32.h"
 #include "system/RegKeyWin32.h"
 #include "ui/MsgBox.h"
 #include "uninstlog/UninstallMessagesBlock.h"
@@ -158,6 +159,13 @@ void WriteUninstallValues(TUninstallKeyWriter& W) {
     W.SetIfNotEmpty("URLUpdateInfo", H.AppUpdatesURL);
 }
 
+// Where DeleteStaleUninstallKeys keeps the keys it deletes under Root's uninstall list.
+TStaleKeySaver SavedKeysOf(TInstallContext& C, HKEY Root) {
+    return [&C, Root](TRegKeySnapshot Key) {
+        C.SavedUninstallKeys.Keys.push_back({RootValue(Root), kUninstallListKey, std::move(Key)});
+    };
+}
+
 void CreateUninstallKey(TInstallContext& C) {
     auto& R = setup::Run();
     const HKEY Root = R.IsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
@@ -168,14 +176,21 @@ void CreateUninstallKey(TInstallContext& C) {
         TRegKey UserList;
         if (UserList.Open(HKEY_CURRENT_USER, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS) ==
             ERROR_SUCCESS)
-            DeleteStaleUninstallKeys(UserList.Get());
+            DeleteStaleUninstallKeys(UserList.Get(), SavedKeysOf(C, HKEY_CURRENT_USER));
     }
-    DeleteStaleUninstallKeys(List.Get());
+    DeleteStaleUninstallKeys(List.Get(), SavedKeysOf(C, Root));
     const std::string Name = R.UninstallKeyBaseName + "_vs1";
     const std::string FullName = std::string(kUninstallListKey) + "\\" + Name;
     TUninstallKeyWriter W(Root, FullName);
     if (LONG Status = W.Key.Create(List.Get(), Name, KEY_SET_VALUE))
         RegError(TRegErrorFunc::CreateKey, RootValue(Root), FullName, static_cast<uint32_t>(Status));
+    // Recorded as soon as the key exists rather than once it is complete: a value that cannot be
+    // written or a failing RegisterPreviousData would otherwise leave a half-written key that the
+    // rollback does not know of, in place of the earlier installation's key it is to restore.
+    // Nothing else is recorded in between, so the log is the same.
+    C.Log.Append(utRegRemoveKeyTree, {FullName}, RootValue(Root));
+    C.SavedUninstallKeys.ReplacementRoot = RootValue(Root);
+    C.SavedUninstallKeys.ReplacementKey = FullName;
     WriteUninstallValues(W);
     if (R.CodeRunner)
         R.CodeRunner->CallProcedure(
@@ -183,7 +198,6 @@ void CreateUninstallKey(TInstallContext& C) {
             {{"PreviousDataKey", static_cast<int32_t>(reinterpret_cast<uintptr_t>(W.Key.Get()))}}, false);
     W.Key.Close();
     List.Close();
-    C.Log.Append(utRegRemoveKeyTree, {FullName}, RootValue(Root));
 }
 
 uint32_t UninstallRunBits(const TRunEntry& E) {
@@ -252,17 +266,30 @@ void ChooseUninstallFileNames(TInstallContext& C) {
     throw Exception(FmtSetupMessage1(msgErrorTooManyFilesInDir, Dir));
 }
 
-void DeleteStaleUninstallKeys(void* ListKey) {
+void DeleteStaleUninstallKeys(void* ListKey, const TStaleKeySaver& Save) {
     const HKEY List = static_cast<HKEY>(ListKey);
     const std::string& Base = setup::Run().UninstallKeyBaseName;
     DWORD Index = 0;
     for (;;) {
-        char Name[4096];
-        DWORD Size = sizeof Name;
-        if (RegEnumKeyExA(List, Index, Name, &Size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        if (IsStaleUninstallKeyName(std::string(Name, Size), Base) &&
-            RegDeleteKeyIncludingSubkeys(List, std::string(Name, Size)) == ERROR_SUCCESS)
-            continue; // the next key now has this index
+        char Buffer[4096];
+        DWORD Size = sizeof Buffer;
+        if (RegEnumKeyExA(List, Index, Buffer, &Size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::string Name(Buffer, Size);
+        if (!IsStaleUninstallKeyName(Name, Base)) {
+            ++Index;
+            continue;
+        }
+        if (Save) {
+            // A key that cannot be read whole could not be put back: it is left alone.
+            TRegKeySnapshot Copy;
+            if (ReadRegKeySnapshot(List, Name, Copy) != ERROR_SUCCESS) {
+                ++Index;
+                continue;
+            }
+            // Kept even when the deletion fails: it may have taken some of the subkeys first.
+            Save(std::move(Copy));
+        }
+        if (RegDeleteKeyIncludingSubkeys(List, Name) == ERROR_SUCCESS) continue; // the next key now has this index
         ++Index;
     }
 }

@@ -8,8 +8,10 @@
 
 #include "InstallTestSupport.h"
 #include "MachineSnapshot.h"
+#include "ResidueCheck.h"
 #include "SetupRunner.h"
 #include "setupdata/EnglishMessages.h"
+#include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
 
@@ -69,6 +71,20 @@ std::string English(TSetupMessageID Id) { return EnglishMessageTexts()[Id]; }
 
 const std::string kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Rollback Test_vs1";
 
+// A script that writes a value of its own into the uninstall key and then fails, after the key
+// was written, when the setup's folder holds the file fail-at-the-end.
+const char* const kFailAtTheEnd = "fail-at-the-end";
+const char* const kFailingScript = R"(
+[code]
+source = '''
+procedure RegisterPreviousData(PreviousDataKey: Integer);
+begin
+  SetPreviousData(PreviousDataKey, 'Colour', 'blue');
+  if FileExists(ExpandConstant('{src}\fail-at-the-end')) then RaiseException('The script fails at the end');
+end;
+'''
+)";
+
 TSnapshotScope Scope(const std::string& App) {
     char Win[MAX_PATH];
     GetWindowsDirectoryA(Win, MAX_PATH);
@@ -100,6 +116,24 @@ void InstallOnce(const TBuiltSetup& S, const std::string& App, const TTestDir& W
 
 void PrintTo(const TRollbackCase& C, std::ostream* os) { *os << C.Name; }
 
+// A file held open, others allowed to read it but not to write, for as long as the object lives.
+class THeldOpen {
+public:
+    explicit THeldOpen(const std::string& Filename)
+        : H(CreateFileA(Filename.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr)) {
+        EXPECT_NE(H, INVALID_HANDLE_VALUE) << Filename;
+    }
+    ~THeldOpen() {
+        if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+    }
+    THeldOpen(const THeldOpen&) = delete;
+    THeldOpen& operator=(const THeldOpen&) = delete;
+
+private:
+    HANDLE H;
+};
+
 class Rollback : public ::testing::TestWithParam<TRollbackCase> {};
 
 void FlipByteNear(const std::string& File, size_t Offset) {
@@ -130,6 +164,10 @@ std::vector<TRollbackCase> Cases() {
         // The registry phase: a key name the registry refuses; the box is answered with Abort.
         {"RegistryKeyFails", Project("", "", "[[registry]]\nroot = \"HKCU\"\nsubkey = \"Software\\\\Vell Setup Tests\\\\" + std::string(300, 'k') + "\"\nvalue_name = \"V\"\nvalue_type = \"string\"\nvalue_data = \"x\"\n"),
          nullptr, "/VERYSILENT", "", {"Abort"}, 5, {"Vell Setup Tests"}},
+        // The end: the script fails once the uninstall key is written; the key goes too.
+        {"ScriptFailsAfterTheUninstallKey", Project("", "", kFailingScript),
+         [](const TBuiltSetup& S, const std::string&, const TTestDir&) { WriteWholeFile(S.Dir + "\\" + kFailAtTheEnd, ""); },
+         "/VERYSILENT", "", {}, 4, {"The script fails at the end", English(msgSetupAborted)}},
         // The user cancels while the files are copied.
         {"CancelWhileCopying", Project(), nullptr, "/VERYSILENT", "\\second.txt", {}, 5, {}},
         // The same over an earlier installation, whose log is left as it was.
@@ -164,12 +202,10 @@ TEST_P(Rollback, LeavesTheMachineAsItWas) {
 
     std::optional<TEnvScope> Cancel;
     if (!C.CancelAt.empty()) Cancel.emplace("VS_TEST_CANCEL_AT", C.CancelAt);
-    HANDLE Held = INVALID_HANDLE_VALUE;
-    if (!C.HoldOpen.empty())
-        Held = CreateFileA((App + "\\" + C.HoldOpen).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::optional<THeldOpen> Held;
+    if (!C.HoldOpen.empty()) Held.emplace(App + "\\" + C.HoldOpen);
     TInstallResult R = RunInstall(*T.Setup, T.Work, C.Arguments + " \"/DIR=" + App + "\"", C.Answers);
-    if (Held != INVALID_HANDLE_VALUE) CloseHandle(Held);
+    Held.reset();
 
     EXPECT_EQ(R.Run.ExitCode, std::optional<DWORD>(C.ExitCode)) << R.BoxTexts();
     ASSERT_EQ(R.Run.Boxes.size(), C.BoxTexts.size()) << R.BoxTexts();
@@ -201,27 +237,118 @@ TEST(RollbackIgnore, SkipsJustThatFile) {
     EXPECT_EQ(std::count(Lines.begin(), Lines.end(), "utRemoveFile " + App + "\\one\\second.txt /0"), 1);
 }
 
-// A reinstallation that fails at its very end: the earlier log is left as it was and the files
-// of the earlier installation stay. The earlier installation's uninstall key is not kept: it was
-// deleted and written anew before the failure, and the rollback removes what it wrote.
-TEST(RollbackAtTheEnd, DamagedLogToAppendTo) {
-    TRollbackTarget T("end");
-    const std::string& App = T.App;
-    ASSERT_TRUE(T.Setup);
-    InstallOnce(*T.Setup, App, T.Work);
-    std::string Log = ReadWholeFile(App + "\\unins000.dat");
-    Log.resize(Log.size() - 10);
-    WriteWholeFile(App + "\\unins000.dat", Log);
-    TSnapshotScope Files{{App}, {}, {}};
-    const TMachineSnapshot Before = TakeSnapshot(Files);
-    TInstallResult R = RunInstall(*T.Setup, T.Work, "/VERYSILENT \"/DIR=" + App + "\"");
+// A reinstallation that fails at its very end, after the earlier installation's uninstall keys
+// were deleted and its own key written. The rollback puts the earlier keys back as they were: the
+// values its installation and script wrote, values of other types and a subkey that others added,
+// and an older key under HKEY_CURRENT_USER, which an administrator's installation deletes too. The
+// earlier log and files are left as they were, and an intact earlier installation is still removed
+// by its own uninstaller.
+const char* const kReinstallProject = R"(
+[setup]
+app_name = "Rollback Reinstall Test"
+app_version = "1"
+default_dir_name = "{pf}\\Rollback Reinstall Test"
+[[languages]]
+name = "english"
+[[files]]
+source = "first.txt"
+dest_dir = "{app}\\one"
+[[uninstall-run]]
+filename = "{app}\\never.exe"
+options = ["skip-if-doesnt-exist"]
+)";
+
+const std::string kUninstallList = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const std::string kEarlierKey = kUninstallList + "\\Rollback Reinstall Test_vs1";
+const std::string kOlderUserKey = kUninstallList + "\\Rollback Reinstall Test_vs2";
+
+void SetValue(HKEY Root, const std::string& Key, const std::string& Name, DWORD Type, const std::string& Data) {
+    HKEY K;
+    ASSERT_EQ(RegCreateKeyExA(Root, Key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &K, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(K, Name.c_str(), 0, Type, reinterpret_cast<const BYTE*>(Data.data()),
+                             static_cast<DWORD>(Data.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(K);
+}
+
+void AddToTheEarlierKeys() {
+    SetValue(HKEY_LOCAL_MACHINE, kEarlierKey, "EstimatedSize", REG_DWORD, std::string("\x10\x27\0\0", 4));
+    SetValue(HKEY_LOCAL_MACHINE, kEarlierKey, "Blob", REG_BINARY, std::string("\0\1\0\xFF", 4));
+    SetValue(HKEY_LOCAL_MACHINE, kEarlierKey, "Parts", REG_MULTI_SZ, std::string("one\0two\0\0", 9));
+    SetValue(HKEY_LOCAL_MACHINE, kEarlierKey, "ModifyPath", REG_EXPAND_SZ, std::string("%SystemRoot%\\x.exe\0", 19));
+    SetValue(HKEY_LOCAL_MACHINE, kEarlierKey + "\\Extra", "Inner", REG_SZ, std::string("inner\0", 6));
+    SetValue(HKEY_CURRENT_USER, kOlderUserKey, "DisplayName", REG_SZ, std::string("Older\0", 6));
+    SetValue(HKEY_CURRENT_USER, kOlderUserKey + "\\Sub", "", REG_DWORD, std::string("\1\0\0\0", 4));
+}
+
+struct TReinstallFailure {
+    const char* Name;
+    // Prepares the failure once the earlier installation is in App.
+    std::function<void(const TBuiltSetup&, const std::string& App)> Prepare;
+    std::string HoldOpen; // a file of the earlier installation held open during the reinstallation
+    std::string FirstBox; // a part of the error box's text
+    bool Intact;          // the earlier installation can still be removed afterwards
+};
+
+void PrintTo(const TReinstallFailure& F, std::ostream* os) { *os << F.Name; }
+
+class RollbackAtTheEnd : public ::testing::TestWithParam<TReinstallFailure> {};
+
+TEST_P(RollbackAtTheEnd, PutsBackTheEarlierUninstallKeys) {
+    const TReinstallFailure& F = GetParam();
+    TTestDir Work(std::string("rollback-end-") + F.Name);
+    const std::string App = Work / "Earlier", Temp = Work / "uninstall-tmp";
+    CreateDirectoryA(Temp.c_str(), nullptr);
+    TUninstallKeyCleanup KeyCleanup(kEarlierKey), UserKeyCleanup(kOlderUserKey);
+    const auto Setup = BuildSetup(Work, kReinstallProject + std::string(kFailingScript), "vs-rollback-end.exe",
+                                  {{"first.txt", "first"}}, kInstallProgram);
+    ASSERT_TRUE(Setup);
+    const TSnapshotScope Machine{{App}, {}, {{HKEY_LOCAL_MACHINE, kUninstallList}, {HKEY_CURRENT_USER, kUninstallList}}};
+    const TMachineSnapshot BeforeInstalling = TakeSnapshot(Machine);
+    InstallOnce(*Setup, App, Work);
+    ASSERT_EQ(RegValue(HKEY_LOCAL_MACHINE, kEarlierKey, "Vell Setup CodeFile: Colour").second, std::string("blue\0", 5));
+    AddToTheEarlierKeys();
+    F.Prepare(*Setup, App);
+    const TMachineSnapshot Before = TakeSnapshot(Machine);
+
+    std::optional<THeldOpen> Held;
+    if (!F.HoldOpen.empty()) Held.emplace(App + "\\" + F.HoldOpen);
+    TInstallResult R = RunInstall(*Setup, Work, "/VERYSILENT \"/DIR=" + App + "\"");
+    Held.reset();
     EXPECT_EQ(R.Run.ExitCode, std::optional<DWORD>(4)) << R.BoxTexts();
     ASSERT_EQ(R.Run.Boxes.size(), 2u) << R.BoxTexts();
-    EXPECT_NE(R.Run.Boxes[0].Text().find("records end lies outside the file"), std::string::npos) << R.BoxTexts();
+    EXPECT_NE(R.Run.Boxes[0].Text().find(F.FirstBox), std::string::npos) << R.BoxTexts();
     EXPECT_EQ(R.Run.Boxes[1].Text(), English(msgSetupAborted));
-    EXPECT_EQ(SnapshotDifferences(Before, TakeSnapshot(Files)), "");
-    EXPECT_TRUE(StringValues(HKEY_LOCAL_MACHINE, kKey).empty());
+    EXPECT_EQ(SnapshotDifferences(Before, TakeSnapshot(Machine)), "");
+    EXPECT_NE(WineUninstallerList().find("Rollback Reinstall Test"), std::string::npos);
+
+    if (!F.Intact) return;
+    // The older user's key belongs to no log: the uninstaller leaves it, the test removes it.
+    RegDeleteKeyIncludingSubkeys(HKEY_CURRENT_USER, kOlderUserKey);
+    ExpectRemovedWithoutResidue(App, Temp, Machine, BeforeInstalling);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reinstallation, RollbackAtTheEnd,
+    ::testing::Values(
+        // The earlier log cannot be appended to: it was cut short.
+        TReinstallFailure{"DamagedLogToAppendTo",
+                          [](const TBuiltSetup&, const std::string& App) {
+                              std::string Log = ReadWholeFile(App + "\\unins000.dat");
+                              Log.resize(Log.size() - 10);
+                              WriteWholeFile(App + "\\unins000.dat", Log);
+                          },
+                          "", "records end lies outside the file", false},
+        // The earlier log cannot be appended to: another program has it open.
+        TReinstallFailure{"LogInUse", [](const TBuiltSetup&, const std::string&) {}, "unins000.dat",
+                          SysErrorMessage(ERROR_SHARING_VIOLATION), true},
+        // The script fails once the new key is written.
+        TReinstallFailure{"ScriptFailsAfterTheUninstallKey",
+                          [](const TBuiltSetup& S, const std::string&) {
+                              WriteWholeFile(S.Dir + "\\" + kFailAtTheEnd, "");
+                          },
+                          "", "The script fails at the end", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // The target disk fills up in the middle of the big file (drive S: is a 2 MiB tmpfs that the
 // test fixture maps): the box offers Retry, Ignore and Abort; Abort rolls everything back.

@@ -2,6 +2,8 @@
 // keys of earlier installations, and the install driver's statuses and first records.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "InstallPhaseTesting.h"
 #include "RegistryTesting.h"
 #include "install/InstallDriver.h"
@@ -97,12 +99,22 @@ TEST_F(UninstallRegistration, DeletesOnlyTheKeysOfEarlierInstallations) {
             TRegKey K;
             ASSERT_EQ(K.Create(HKEY_CURRENT_USER, List + "\\" + Name + "\\Sub", KEY_SET_VALUE), ERROR_SUCCESS);
         }
+    std::vector<TRegKeySnapshot> Saved;
     {
         TRegKey L;
         ASSERT_EQ(L.Open(HKEY_CURRENT_USER, List, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS), ERROR_SUCCESS);
-        DeleteStaleUninstallKeys(L.Get());
+        DeleteStaleUninstallKeys(L.Get(), [&](TRegKeySnapshot Key) { Saved.push_back(std::move(Key)); });
     }
     for (const auto& Name : Stale) EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, List + "\\" + Name)) << Name;
+    // Each deleted key was handed over whole first, for a rollback to put back.
+    std::vector<std::string> SavedNames;
+    for (const auto& Key : Saved) {
+        SavedNames.push_back(Key.Name);
+        ASSERT_EQ(Key.Subkeys.size(), 1u) << Key.Name;
+        EXPECT_EQ(Key.Subkeys[0].Name, "Sub");
+    }
+    std::sort(SavedNames.begin(), SavedNames.end());
+    EXPECT_EQ(SavedNames, (std::vector<std::string>{"App_vs1", "App_vs12", "App_vs2"}));
     for (const auto& Name : Kept) EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, List + "\\" + Name)) << Name;
     RegDeleteKeyIncludingSubkeys(HKEY_CURRENT_USER, List);
 }
