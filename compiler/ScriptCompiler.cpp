@@ -1296,10 +1296,13 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         }
         l = Convert(l, TDouble, at);
         r = Convert(r, TDouble, at);
-        if (l.IsConst && r.IsConst && !(o == TOp::DIVF && r.C.F == 0)) {
+        // A constant result that is not finite is left to the running code, which raises the
+        // error for it.
+        const double folded = o == TOp::ADDF ? l.C.F + r.C.F : o == TOp::SUBF ? l.C.F - r.C.F : o == TOp::MULF ? l.C.F * r.C.F : l.C.F / r.C.F;
+        if (l.IsConst && r.IsConst && std::isfinite(folded)) {
             res.Type = TDouble;
             res.IsConst = true;
-            res.C.F = o == TOp::ADDF ? l.C.F + r.C.F : o == TOp::SUBF ? l.C.F - r.C.F : o == TOp::MULF ? l.C.F * r.C.F : l.C.F / r.C.F;
+            res.C.F = folded;
             return res;
         }
         const int32_t a = Load(l), b = Load(r);

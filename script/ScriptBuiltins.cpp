@@ -9,6 +9,7 @@
 
 #include "script/ScriptVariant.h"
 #include "script/ScriptCurrency.h"
+#include "script/ScriptFloat.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -403,12 +404,15 @@ const std::vector<TBuiltin>& Builtins()
              char* end = nullptr;
              errno = 0;
              const double v = std::strtod(s.c_str(), &end);
-             if (s.empty() || *end || s.find_first_of("xXnN") != std::string::npos)
+             // Beyond the range of a Double is not a number Delphi reads either.
+             if (s.empty() || *end || s.find_first_of("xXnN") != std::string::npos || !std::isfinite(v))
                  throw EConvertError("'" + Str(a[0]) + "' is not a valid floating point value");
              r->F = v;
          }},
         {"function Sqrt(X: Extended): Extended;", false,
-         [](TExec&, A a, A r) { if (a[0].F < 0) throw EScriptEngineError("Invalid floating point operation", ecEInvalidOp); r->F = std::sqrt(a[0].F); }},
+         [](TExec&, A a, A r) { r->F = CheckedSqrt(a[0].F); }},
+        {"function Ln(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = CheckedLn(a[0].F); }},
+        {"function Exp(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = CheckedExp(a[0].F); }},
         {"function Int(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = std::trunc(a[0].F); }},
         {"function Frac(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = a[0].F - std::trunc(a[0].F); }},
         {"function Format(Fmt: String; Args: array of const): String;", false,

@@ -10,6 +10,7 @@
 
 #include "script/ScriptCurrency.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptFloat.h"
 #include "script/ScriptVariant.h"
 
 namespace vs::script {
@@ -482,7 +483,7 @@ void TExec::Execute(size_t stopDepth)
                     VS_NEXT();
                 }
                 L_U32: R[in.A].L = static_cast<int64_t>(static_cast<uint32_t>(R[in.B].L)); VS_NEXT();
-                L_F2SGL: R[in.A].F = static_cast<float>(R[in.B].F); VS_NEXT();
+                L_F2SGL: R[in.A].F = CheckedSingle(R[in.B].F); VS_NEXT();
                 L_ADDI: R[in.A].L = AddW(R[in.B].I, R[in.C].I); VS_NEXT();
                 L_SUBI: R[in.A].L = SubW(R[in.B].I, R[in.C].I); VS_NEXT();
                 L_MULI: R[in.A].L = MulW(R[in.B].I, R[in.C].I); VS_NEXT();
@@ -508,13 +509,9 @@ void TExec::Execute(size_t stopDepth)
                 L_SHRL: R[in.A].L = static_cast<int64_t>(static_cast<uint64_t>(R[in.B].L) >> (R[in.C].L & 63)); VS_NEXT();
                 L_NEGL: R[in.A].L = SubW(int64_t(0), R[in.B].L); VS_NEXT();
                 L_NOTL: R[in.A].L = ~R[in.B].L; VS_NEXT();
-                L_ADDF: R[in.A].F = R[in.B].F + R[in.C].F; VS_NEXT();
-                L_SUBF: R[in.A].F = R[in.B].F - R[in.C].F; VS_NEXT();
-                L_MULF: R[in.A].F = R[in.B].F * R[in.C].F; VS_NEXT();
-                L_DIVF:
-                    if (R[in.C].F == 0) EngineError("divide by Zero", ecEZeroDivide);
-                    R[in.A].F = R[in.B].F / R[in.C].F;
-                    VS_NEXT();
+#define FARITH(op, kind, expr) L_##op: { const double a = R[in.B].F, b = R[in.C].F; R[in.A].F = CheckedFloat(TFloatOp::kind, (expr), a, b); VS_NEXT(); }
+                FARITH(ADDF, Add, a + b) FARITH(SUBF, Sub, a - b) FARITH(MULF, Mul, a * b) FARITH(DIVF, Div, a / b)
+#undef FARITH
                 L_NEGF: R[in.A].F = -R[in.B].F; VS_NEXT();
 #define CMP(op, field, expr) L_##op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].L = (expr); VS_NEXT(); }
                 CMP(EQI, I, a == b) CMP(NEI, I, a != b) CMP(LTI, I, a < b) CMP(LEI, I, a <= b) CMP(GTI, I, a > b) CMP(GEI, I, a >= b)

@@ -7,6 +7,7 @@
 
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptCurrency.h"
+#include "script/ScriptFloat.h"
 #include "script/ScriptErrors.h"
 #include "system/Exceptions.h"
 
@@ -277,12 +278,10 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
     if (floating) {
         const double u = ai ? static_cast<double>(x) : p, v = bi ? static_cast<double>(y) : q;
         switch (op) {
-        case TVariantOp::Add: return FloatVariant(u + v);
-        case TVariantOp::Sub: return FloatVariant(u - v);
-        case TVariantOp::Mul: return FloatVariant(u * v);
-        default:
-            if (v == 0) throw EScriptEngineError("divide by Zero", ecEZeroDivide);
-            return FloatVariant(u / v);
+        case TVariantOp::Add: return FloatVariant(CheckedFloat(TFloatOp::Add, u + v, u, v));
+        case TVariantOp::Sub: return FloatVariant(CheckedFloat(TFloatOp::Sub, u - v, u, v));
+        case TVariantOp::Mul: return FloatVariant(CheckedFloat(TFloatOp::Mul, u * v, u, v));
+        default: return FloatVariant(CheckedFloat(TFloatOp::Div, u / v, u, v));
         }
     }
     // Integers grow into Int64 where the result needs it.

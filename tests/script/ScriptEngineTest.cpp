@@ -458,13 +458,19 @@ TEST_F(TScriptFixture, EngineErrorsReachHandlersAsTheirDelphiClasses)
         {"x := -1; x := Sqrt(x);", "EInvalidOp EExternal EMathError"},
         {"x := 1e300; m := x;", "EInvalidOp EExternal EMathError"},
         {"x := 0; x := 1 / x;", "EZeroDivide EExternal EMathError"},
+        {"x := 1.0 / 0;", "EZeroDivide EExternal EMathError"},
+        {"x := 1e300 * 1e300;", "EOverflow EExternal EMathError"},
+        {"x := Exp(1000);", "EOverflow EExternal EMathError"},
+        {"x := 1e300; g := x;", "EOverflow EExternal EMathError"},
+        {"x := 1e-300; g := x; x := x * x + Exp(-1000);", "none"},
+        {"x := StrToFloat('1e999');", "EConvertError"},
         {"v := 1; w := 0; v := v div w;", "EDivByZero EExternal EIntError"},
         {"Recurse;", "EStackOverflow EExternal"},
         {"raise EFOpenError.Create('x');", "EFOpenError EStreamError"},
     };
     for (const TCase& c : cases) {
         const std::string src = std::string(
-                                    "var t: TThing; i: Integer; v, w: Variant; c: Char; s: String; a: array of Integer; x: Double; m: Currency;\n"
+                                    "var t: TThing; i: Integer; v, w: Variant; c: Char; s: String; a: array of Integer; x: Double; m: Currency; g: Single;\n"
                                     "procedure Recurse; begin Recurse; end;\n"
                                     "begin\n  try\n    ") +
                                 c.Code +

@@ -1,0 +1,31 @@
+// Floating-point errors as Delphi's programs see them: its x87 control word leaves the invalid
+// operation, division by zero and overflow exceptions unmasked (underflow and precision are
+// masked), so those raise EInvalidOp, EZeroDivide and EOverflow where IEEE arithmetic would
+// quietly give a NaN or an infinity. The result is tested after the operation, so that the
+// common, finite case costs one comparison.
+#pragma once
+
+namespace vs::script {
+
+enum class TFloatOp { Add, Sub, Mul, Div };
+
+// Raises the error for a non-finite result r of a op b, if the operands make it one (a NaN or an
+// infinity passed in goes on as x87 lets it).
+void FloatFault(TFloatOp op, double r, double a, double b);
+
+[[gnu::always_inline]] inline bool FloatFinite(double r) { return r - r == 0; }
+
+[[gnu::always_inline]] inline double CheckedFloat(TFloatOp op, double r, double a, double b)
+{
+    if (!FloatFinite(r)) [[unlikely]] FloatFault(op, r, a, b);
+    return r;
+}
+
+// Sqrt, Ln and Exp with the errors of the x87 instructions Delphi computes them with.
+double CheckedSqrt(double x);
+double CheckedLn(double x);
+double CheckedExp(double x);
+// A value stored into a Single: too large for one is an overflow.
+double CheckedSingle(double x);
+
+} // namespace vs::script
