@@ -108,6 +108,38 @@ TExec::~TExec()
     Globals.clear();
 }
 
+std::string TExec::ExceptionMessage()
+{
+    if (Caught.empty()) return {};
+    if (const TExceptionObject* o = ExceptionObjects.Find(Caught.back().Object)) return o->Message;
+    return Caught.back().Message;
+}
+
+int64_t TExec::CaughtObject()
+{
+    if (Caught.empty()) return 0;
+    TCaught& c = Caught.back();
+    if (!ExceptionObjects.Find(c.Object)) c.Object = ExceptionObjects.New(c.Class, c.Message);
+    return c.Object;
+}
+
+void TExec::DropCaught(size_t from, size_t to, int64_t keep)
+{
+    for (size_t i = from; i < to; ++i)
+        if (Caught[i].Object != keep) ExceptionObjects.Free(Caught[i].Object);
+    Caught.erase(Caught.begin() + static_cast<std::ptrdiff_t>(from), Caught.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+void TExec::RaiseCaught(const TCaught& c)
+{
+    if (const TExceptionObject* o = ExceptionObjects.Find(c.Object)) {
+        if (o->Message != c.Message || o->Class != c.Class) throw EScriptException(o->Message, o->Class, c.Object);
+        RaisedAgain = c.Ex;
+        RaisedAgainObject = c.Object;
+    }
+    std::rethrow_exception(c.Ex);
+}
+
 TValue& TExec::Deref(TValue& ref)
 {
     if (ref.Kind != TKind::Ref) EngineError("Type Mismatch");
@@ -760,20 +792,20 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_RAISE: throw EScriptException(std::string(R[in.A].Text()), in.B);
                 L_RERAISE:
-                    if (!Caught.empty()) std::rethrow_exception(Caught.back().Ex);
+                    if (!Caught.empty()) RaiseCaught(Caught.back());
                     EngineError("No exception to raise again");
                 // The end of an except block.
-                L_EXPOP: if (!Caught.empty()) Caught.pop_back(); VS_NEXT();
+                L_EXPOP: if (!Caught.empty()) DropCaught(Caught.size() - 1, Caught.size()); VS_NEXT();
                 // An exception left an except block: the block's own exception is done with.
-                L_EXDROP: if (Caught.size() >= 2) Caught.erase(Caught.end() - 2); VS_NEXT();
+                L_EXDROP: if (Caught.size() >= 2) DropCaught(Caught.size() - 2, Caught.size() - 1, Caught.back().Object); VS_NEXT();
                 // The end of a finally block run for an exception: on it goes.
                 L_EXEND: {
                     if (Caught.empty()) EngineError("No exception to raise again");
-                    const std::exception_ptr ex = Caught.back().Ex;
+                    const TCaught c = std::move(Caught.back());
                     Caught.pop_back();
-                    std::rethrow_exception(ex);
+                    RaiseCaught(c);
                 }
-                L_EXMSG: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : std::string_view(Caught.back().Message)); VS_NEXT();
+                L_EXMSG: R[in.A] = TValue::String(ExceptionMessage()); VS_NEXT();
                 L_EXCLASS: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : ExceptionClass(Caught.back().Class).Name); VS_NEXT();
                 // The class named is the exception's or one of its ancestors.
                 L_EXIS: R[in.A].L = !Caught.empty() && ExceptionIsA(Caught.back().Class, ExceptionClassId(Program->Strings[in.B])); VS_NEXT();
@@ -828,6 +860,24 @@ void TExec::Execute(size_t stopDepth)
                     Put(v, R[in.C]);
                     VS_NEXT();
                 }
+                L_EXNEW: R[in.A].L = ExceptionObjects.New(in.C, std::string(R[in.B].Text())); VS_NEXT();
+                L_EXRAISE: {
+                    const TExceptionObject& o = ExceptionObjects.Get(R[in.A].L);
+                    throw EScriptException(o.Message, o.Class, R[in.A].L);
+                }
+                L_EXCUR: R[in.A].L = CaughtObject(); VS_NEXT();
+                L_EXGET: {
+                    const TExceptionObject& o = ExceptionObjects.Get(R[in.B].L);
+                    R[in.A] = TValue::String(in.C == 0 ? std::string_view(o.Message) : std::string_view(ExceptionClass(o.Class).Name));
+                    VS_NEXT();
+                }
+                L_EXSET: ExceptionObjects.Get(R[in.A].L).Message = std::string(R[in.B].Text()); VS_NEXT();
+                L_EXFREE: ExceptionObjects.Free(R[in.A].L); VS_NEXT();
+                L_EXISO: {
+                    const TExceptionObject* o = ExceptionObjects.Find(R[in.B].L);
+                    R[in.A].L = o && ExceptionIsA(o->Class, in.C);
+                    VS_NEXT();
+                }
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT
@@ -838,6 +888,8 @@ void TExec::Execute(size_t stopDepth)
             std::string message;
             // The class a handler "on E: Class do" tests.
             int32_t cls = ecException;
+            int64_t object = 0;
+            bool raisedObject = false; // an EScriptException, which may carry a handle
             try {
                 throw;
             } catch (const std::bad_alloc&) {
@@ -859,11 +911,24 @@ void TExec::Execute(size_t stopDepth)
             } catch (const EScriptException& e) {
                 message = e.Message;
                 cls = e.Class;
+                object = e.Object;
+                raisedObject = true;
             } catch (const vs::Exception& e) {
                 message = e.Message;
             } catch (const std::exception& e) {
                 ex = std::make_exception_ptr(EScriptEngineError(e.what()));
                 message = e.what();
+            }
+            if (RaisedAgain) {
+                if (ex == RaisedAgain) object = RaisedAgainObject;
+                RaisedAgain = nullptr;
+            }
+            // The object's message and class win over the exception's own.
+            const TExceptionObject* live = ExceptionObjects.Find(object);
+            const bool changed = live && (live->Message != message || live->Class != cls);
+            if (live) {
+                message = live->Message;
+                cls = live->Class;
             }
             uint32_t pc = static_cast<uint32_t>(ip - code);
             if (!PositionSet) {
@@ -888,14 +953,22 @@ void TExec::Execute(size_t stopDepth)
                 }
                 if (found) {
                     // Only code that never leaves its handlers can pile these up.
-                    if (Caught.size() >= MaxCaught) Caught.erase(Caught.begin(), Caught.begin() + MaxCaught / 2);
-                    Caught.push_back({ex, message, cls});
+                    if (Caught.size() >= MaxCaught) DropCaught(0, MaxCaught / 2, object);
+                    Caught.push_back({ex, message, cls, object});
                     PositionSet = false;
                     ip = code + found->Target;
                     break;
                 }
                 if (Frames.size() - 1 == stopDepth) {
                     PopFrame();
+                    // Out of the engine an exception object is no longer reachable: it is freed
+                    // and the exception goes on as what it says now.
+                    // Out of the engine an exception object is no longer reachable: it is freed,
+                    // and the exception goes on as what the object said last.
+                    if (ExceptionObjects.Find(object)) {
+                        ExceptionObjects.Free(object);
+                        if (changed || raisedObject) throw EScriptException(message, cls);
+                    }
                     std::rethrow_exception(ex);
                 }
                 PopFrame();

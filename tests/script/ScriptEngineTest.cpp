@@ -485,6 +485,65 @@ TEST_F(TScriptFixture, EngineErrorsReachHandlersAsTheirDelphiClasses)
     }
 }
 
+TEST_F(TScriptFixture, ExceptionObjectsLiveAsLongAsDelphiKeepsThem)
+{
+    // Each body runs with G: Exception; what a freed object is used for is an access violation.
+    struct TCase {
+        const char* Body;
+        const char* Output;
+    };
+    const TCase cases[] = {
+        // Handled: freed at the end of the handler, however the handler is left.
+        {"try raise Exception.Create('a'); except on E: Exception do G := E; end;\n"
+         "Probe;",
+         "freed|"},
+        {"Leave;\nProbe;", "left|freed|"},
+        {"try try StrToInt('zz'); except on E: EConvertError do begin G := E; raise; end; end;\n"
+         "except on E: Exception do WriteLn(G.Message); end;\nProbe;",
+         "'zz' is not a valid integer value|freed|"},
+        // Raised again by name: the same object goes on, and only its last handler frees it.
+        {"try try raise EAbort.Create('b'); except on E: Exception do raise E; end;\n"
+         "except on E: EAbort do begin G := E; WriteLn(G.Message); end; end;\nProbe;",
+         "b|freed|"},
+        // A new exception raised in a handler frees the handled one.
+        {"try try raise Exception.Create('c'); except on E: Exception do begin G := E; raise Exception.Create('d'); end; end;\n"
+         "except on E: Exception do begin WriteLn(E.Message); Probe; end; end;",
+         "d|freed|"},
+        // Never raised: the script's until it frees it.
+        {"G := EConvertError.Create('e');\nWriteLn(G.ClassName + ' ' + G.Message);\nG.Free;\nProbe;",
+         "EConvertError e|freed|"},
+        {"G := Exception.Create('f');\nProbe;", "f|"},
+        // nil and a freed object cannot be raised; a freed one can be freed again.
+        {"G := nil;\ntry raise G; except on E: EAccessViolation do WriteLn('nil'); end;", "nil|"},
+        {"G := Exception.Create('g'); G.Free; G.Free;\ntry raise G; except on E: EAccessViolation do WriteLn('freed'); end;", "freed|"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string("var G: Exception;\n"
+                                            "procedure Probe;\nbegin\n  try WriteLn(G.Message); except on E: EAccessViolation do WriteLn('freed'); end;\nend;\n"
+                                            "procedure Leave;\nbegin\n  try raise Exception.Create('x'); except on E: Exception do begin G := E; WriteLn('left'); Exit; end; end;\nend;\n"
+                                            "begin\n") +
+                                c.Body + "\nend.\n";
+        EXPECT_EQ(Run(src), c.Output) << c.Body;
+    }
+    // Out of the engine an exception goes as its object last said, of its class.
+    const std::pair<const char*, const char*> escaping[] = {
+        {"var E: Exception;\nbegin\n  E := EConvertError.Create('one');\n  E.Message := 'two';\n  raise E;\nend.\n", "two"},
+        {"begin\n  try StrToInt('zz'); except on E: Exception do begin E.Message := 'three'; raise; end; end;\nend.\n", "three"},
+    };
+    for (const auto& [src, message] : escaping) {
+        try {
+            Run(src);
+            ADD_FAILURE() << "no exception: " << src;
+        } catch (const script::EScriptException& e) {
+            EXPECT_EQ(e.Message, message);
+            EXPECT_EQ(e.Class, script::ecEConvertError);
+            EXPECT_EQ(e.Object, 0);
+        }
+    }
+    // A handler that looked at an Abort and raised it again leaves it the silent abort it was.
+    EXPECT_THROW(Run("begin\n  try Abort; except on E: EAbort do begin WriteLn(E.ClassName); raise; end; end;\nend.\n"), vs::EAbort);
+}
+
 TEST_F(TScriptFixture, LanguageCornersFreePascalDoesNotShare)
 {
     // Case on strings, Exit with a value, typed constants, Delphi's StrToIntDef range.
