@@ -355,6 +355,9 @@ private:
     // Exception objects: EClass.Create(Msg) / .CreateFmt(Fmt, Args); E.Message and E.ClassName
     // read; E.Message := and E.Free as statements.
     TItem NewException(TType* cls);
+    // An item of a Variant array: V[I] read, and the index of one ("[I]").
+    TItem VariantItem(TItem v);
+    int32_t VariantIndex();
     TItem ExceptionMember(TItem obj);
     void ExceptionStatement(TItem obj);
     void HandledBy(uint32_t bodyStart, uint32_t bodyEnd);
@@ -555,7 +558,7 @@ void TCompiler::InitTypes()
         {"VARINTEGER", script::varInteger}, {"VARSINGLE", script::varSingle}, {"VARDOUBLE", script::varDouble},
         {"VARCURRENCY", script::varCurrency}, {"VARBOOLEAN", script::varBoolean}, {"VARSHORTINT", script::varShortInt},
         {"VARBYTE", script::varByte}, {"VARWORD", script::varWord}, {"VARLONGWORD", script::varLongWord},
-        {"VARINT64", script::varInt64}, {"VARSTRING", script::varString}};
+        {"VARINT64", script::varInt64}, {"VARSTRING", script::varString}, {"VARVARIANT", script::varVariant}, {"VARARRAY", script::varArray}};
     for (const auto& [name, code] : codes) cst(name, TInteger, code);
 }
 
@@ -1741,6 +1744,7 @@ void TCompiler::ParseSelectors(TPlace& p)
     for (;;) {
         const TToken at = Tok();
         TType* t = p.Type();
+        if (t->T == TT::Variant && Is(TTok::LBrack)) return; // a Variant array's item: VariantItem
         if (Is(TTok::LBrack) && t->T != TT::Class) {
             Next();
             for (;;) {
@@ -1998,6 +2002,7 @@ TItem TCompiler::Designator(bool)
         DefaultIndexes(v, false);
         while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
         while (v.Type->T == TT::Exc && Is(TTok::Dot)) v = ExceptionMember(v);
+        while (v.Type->T == TT::Variant && Is(TTok::LBrack)) v = VariantItem(v);
         return v;
     }
     case TSym::SProc: case TSym::SIntrinsic: {
@@ -2729,6 +2734,30 @@ void TCompiler::ExceptBlock()
     for (int32_t e : ends) Patch(e, Here());
 }
 
+int32_t TCompiler::VariantIndex()
+{
+    Expect(TTok::LBrack);
+    const TToken it = Tok();
+    TItem ix = Expr();
+    if (ix.Type->T == TT::Variant) ix = Convert(ix, TInteger, it);
+    if (!IsInteger(ix.Type)) Error(it, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"Integer\"");
+    if (IsWide(ix.Type)) ix = Convert(ix, TInteger, it, true);
+    if (Is(TTok::Comma)) Error(Tok(), "Variant arrays have one dimension");
+    Expect(TTok::RBrack);
+    return Load(ix);
+}
+
+TItem TCompiler::VariantItem(TItem v)
+{
+    const int32_t a = Load(v);
+    const int32_t index = VariantIndex();
+    TItem r;
+    r.Type = TVariant;
+    r.Reg = Temp(TKind::Var);
+    r.Writer = Emit(TOp::VIDX, r.Reg, a, index);
+    return r;
+}
+
 TItem TCompiler::NewException(TType* cls)
 {
     Expect(TTok::Dot);
@@ -2849,6 +2878,19 @@ void TCompiler::AssignOrCall()
     }
     if (pl.Type()->T == TT::Exc && Is(TTok::Dot)) {
         ExceptionStatement(LoadPlace(pl, pl.Steps.size()));
+        return;
+    }
+    if (pl.Type()->T == TT::Variant && Is(TTok::LBrack)) {
+        // V[I] := X writes the item through a reference to the Variant, which is copied first
+        // while another holds it too.
+        const int32_t ref = RefOf(pl, pl.Steps.size(), at, -1);
+        const int32_t index = VariantIndex();
+        if (Is(TTok::LBrack)) Error(Tok(), "only an item of a Variant array itself can be assigned to");
+        const TToken as = Tok();
+        if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
+        const TToken vt = Tok();
+        TItem v = Convert(Expr(), TVariant, vt);
+        Emit(TOp::VSTX, ref, index, Load(v));
         return;
     }
     if (pl.Type()->T == TT::Proc && (Is(TTok::LParen) || Is(TTok::Semi) || Is(TTok::End))) {

@@ -411,6 +411,22 @@ const std::vector<TBuiltin>& Builtins()
          }},
         {"function Sqrt(X: Extended): Extended;", false,
          [](TExec&, A a, A r) { r->F = CheckedSqrt(a[0].F); }},
+        {"function VarArrayCreate(Bounds: array of Integer; VarType: Integer): Variant;", false,
+         [](TExec&, A a, A r) {
+             // One dimension: its low and high bound.
+             if (!a[0].B || a[0].B->Items.size() != 2)
+                 throw EScriptEngineError("Only one-dimensional variant arrays can be made", ecEVariantError);
+             *r = VariantArrayCreate(a[0].B->Items[0].I, a[0].B->Items[1].I, a[1].I);
+         }},
+        {"function VarArrayOf(Values: array of Variant): Variant;", false,
+         [](TExec&, A a, A r) {
+             static const std::vector<TValue> none;
+             *r = VariantArrayOf(a[0].B ? a[0].B->Items : none);
+         }},
+        {"function VarArrayLowBound(A: Variant; Dim: Integer): Integer;", false, [](TExec&, A a, A r) { r->I = VariantArrayBound(a[0], a[1].I, false); }},
+        {"function VarArrayHighBound(A: Variant; Dim: Integer): Integer;", false, [](TExec&, A a, A r) { r->I = VariantArrayBound(a[0], a[1].I, true); }},
+        {"function VarArrayDimCount(A: Variant): Integer;", false, [](TExec&, A a, A r) { r->I = VariantIsArray(a[0]) ? 1 : 0; }},
+        {"function VarIsArray(A: Variant): Boolean;", false, [](TExec&, A a, A r) { r->I = VariantIsArray(a[0]); }},
         {"function Ln(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = CheckedLn(a[0].F); }},
         {"function Exp(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = CheckedExp(a[0].F); }},
         {"function Int(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = std::trunc(a[0].F); }},

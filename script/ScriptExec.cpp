@@ -878,6 +878,13 @@ void TExec::Execute(size_t stopDepth)
                     R[in.A].L = o && ExceptionIsA(o->Class, in.C);
                     VS_NEXT();
                 }
+                L_VIDX: R[in.A] = VariantArrayItem(R[in.B], R[in.C].I); VS_NEXT();
+                L_VSTX: {
+                    TValue& v = Deref(R[in.A]);
+                    if (v.Kind != TKind::Var) EngineError("Type Mismatch");
+                    VariantArrayPut(v, R[in.B].I, R[in.C]);
+                    VS_NEXT();
+                }
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT

@@ -544,6 +544,41 @@ TEST_F(TScriptFixture, ExceptionObjectsLiveAsLongAsDelphiKeepsThem)
     EXPECT_THROW(Run("begin\n  try Abort; except on E: EAbort do begin WriteLn(E.ClassName); raise; end; end;\nend.\n"), vs::EAbort);
 }
 
+TEST_F(TScriptFixture, VariantArraysAreValuesWithCheckedBoundsAndTypes)
+{
+    struct TCase {
+        const char* Body;
+        const char* Output;
+    };
+    const TCase cases[] = {
+        // Written into itself, an array holds its old copy (no cycle).
+        {"a := VarArrayOf([1, 2]); a[0] := a; WriteLn(VarToStr(a[0][1]) + ' ' + IntToStr(VarArrayHighBound(a[0], 1)));", "2 1|"},
+        // Deeply nested arrays are freed without deep recursion.
+        {"for i := 1 to 200000 do a := VarArrayOf([a]); a := 0; WriteLn('freed');", "freed|"},
+        {"a := VarArrayCreate([3, 2], varDouble); WriteLn(IntToStr(VarArrayHighBound(a, 1) - VarArrayLowBound(a, 1) + 1));", "0|"},
+        {"a := VarArrayCreate([0, 1], varString); a[1] := 12; WriteLn(IntToStr(VarType(a[1])) + ' ' + a[1] + '.' + a[0] + '.');", "256 12..|"},
+        {"a := VarArrayCreate([0, 1], varBoolean); a[0] := 5; WriteLn(VarToStr(a[0]) + ' ' + VarToStr(a[1]));", "True False|"},
+        {"a := VarArrayCreate([0, 1, 0, 1], varInteger);", "EVariantError|"},
+        {"a := VarArrayCreate([0, 1], varByte);", "EVariantError|"},
+        {"a := VarArrayCreate([0, -5], varInteger);", "EVariantError|"},
+        {"a := VarArrayCreate([0, 100000000], varInteger);", "EOutOfMemory|"},
+        {"a := VarArrayCreate([0, 1], varInteger); a[0] := 'x';", "EVariantTypeCastError|"},
+        {"a := VarArrayCreate([1, 2], varInteger); a[0] := 1;", "EVariantBadIndexError|"},
+        {"a := VarArrayOf([1]); i := VarArrayHighBound(a, 2);", "EVariantBadIndexError|"},
+        {"a := 5; i := VarArrayHighBound(a, 1);", "EVariantInvalidOpError|"},
+        {"a := 5; a[0] := 1;", "EVariantInvalidOpError|"},
+        {"a := 'abc'; WriteLn(VarToStr(a[1]));", "EVariantInvalidOpError|"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string("var a: Variant; i: Integer;\nbegin\n  try\n    ") + c.Body +
+                                "\n  except\n    on E: Exception do WriteLn(E.ClassName);\n  end;\nend.\n";
+        EXPECT_EQ(Run(src), c.Output) << c.Body;
+    }
+    TDiagnostics diag;
+    Compile("var a: Variant;\nbegin\n  a := VarArrayOf([VarArrayOf([1])]);\n  a[0][0] := 2;\nend.\n", diag);
+    EXPECT_NE(diag.Text().find("only an item of a Variant array itself can be assigned to"), std::string::npos) << diag.Text();
+}
+
 TEST_F(TScriptFixture, LanguageCornersFreePascalDoesNotShare)
 {
     // Case on strings, Exit with a value, typed constants, Delphi's StrToIntDef range.
