@@ -15,6 +15,7 @@
 #include "compiler/ScriptTypes.h"
 #include "script/ScriptCurrency.h"
 #include "script/ScriptExceptionClasses.h"
+#include "script/ScriptFloat.h"
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptVariant.h"
 
@@ -434,6 +435,7 @@ private:
     TType *TInteger = nullptr, *TByte = nullptr, *TWord = nullptr, *TShortInt = nullptr, *TSmallInt = nullptr, *TInt64 = nullptr,
           *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr, *TCurrency = nullptr,
           *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr, *TVariant = nullptr;
+    std::vector<TType*> ExceptionTypes; // by TExceptionClassId
     TItem ToVariant(TItem it, const TToken& at);
     TItem CurrencyArith(TTok op, TItem l, TItem r, const TToken& at);
     TItem FromVariant(TItem it, TType* to, const TToken& at);
@@ -540,6 +542,7 @@ void TCompiler::InitTypes()
         s.K = TSym::SType;
         s.Type = t;
         Builtin[UpperOf(t->Name)] = s;
+        ExceptionTypes.push_back(t);
         if (id == script::ecException) TExceptionObj = t;
     }
     TVariant = NewType(TT::Variant, "Variant");
@@ -1325,7 +1328,8 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         r = Convert(r, TDouble, at);
         // A constant result that is not finite is left to the running code, which raises the
         // error for it.
-        const double folded = o == TOp::ADDF ? l.C.F + r.C.F : o == TOp::SUBF ? l.C.F - r.C.F : o == TOp::MULF ? l.C.F * r.C.F : l.C.F / r.C.F;
+        const double folded =
+            script::AsStored(o == TOp::ADDF ? l.C.F + r.C.F : o == TOp::SUBF ? l.C.F - r.C.F : o == TOp::MULF ? l.C.F * r.C.F : l.C.F / r.C.F);
         if (l.IsConst && r.IsConst && std::isfinite(folded)) {
             res.Type = TDouble;
             res.IsConst = true;
@@ -2712,7 +2716,7 @@ void TCompiler::ExceptBlock()
             // E is a variable holding the handled exception's object.
             TSym e;
             e.K = TSym::SLocal;
-            e.Type = Find(ct.Upper)->Type;
+            e.Type = ExceptionTypes[known];
             e.Name = var;
             e.Reg = Temp(TKind::I64);
             Emit(TOp::EXCUR, e.Reg);

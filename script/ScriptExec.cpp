@@ -863,6 +863,9 @@ void TExec::Execute(size_t stopDepth)
                 L_EXNEW: R[in.A].L = ExceptionObjects.New(in.C, std::string(R[in.B].Text())); VS_NEXT();
                 L_EXRAISE: {
                     const TExceptionObject& o = ExceptionObjects.Get(R[in.A].L);
+                    // A handled exception's object raised by name is that exception raised again.
+                    for (size_t i = Caught.size(); i-- > 0;)
+                        if (Caught[i].Object == R[in.A].L) RaiseCaught(Caught[i]);
                     throw EScriptException(o.Message, o.Class, R[in.A].L);
                 }
                 L_EXCUR: R[in.A].L = CaughtObject(); VS_NEXT();

@@ -41,14 +41,14 @@ double CheckedLn(double x)
 
 double CheckedExp(double x)
 {
-    const double r = std::exp(x);
+    const double r = AsStored(std::exp(x));
     if (std::isinf(r) && std::isfinite(x)) Overflow();
     return r;
 }
 
 double CheckedSingle(double x)
 {
-    const float f = static_cast<float>(x);
+    const float f = AsStored(static_cast<float>(x));
     if (std::isinf(f) && std::isfinite(x)) Overflow();
     return f;
 }

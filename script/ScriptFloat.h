@@ -15,8 +15,20 @@ void FloatFault(TFloatOp op, double r, double a, double b);
 
 [[gnu::always_inline]] inline bool FloatFinite(double r) { return r - r == 0; }
 
+// The value as a variable of its type holds it. The x87 unit (32-bit x86 without SSE math)
+// computes with more range than a Double or Single has, so that a result too large stays finite
+// until it is stored: it is stored (and read back) before it is checked. Elsewhere it is free.
+template <class T> [[gnu::always_inline]] inline T AsStored(T r)
+{
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+    asm volatile("" : "+m"(r));
+#endif
+    return r;
+}
+
 [[gnu::always_inline]] inline double CheckedFloat(TFloatOp op, double r, double a, double b)
 {
+    r = AsStored(r);
     if (!FloatFinite(r)) [[unlikely]] FloatFault(op, r, a, b);
     return r;
 }
