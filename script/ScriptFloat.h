@@ -4,6 +4,8 @@
 // quietly give a NaN or an infinity. The result is tested after the operation, so that the
 // common, finite case costs one comparison.
 #pragma once
+#include <bit>
+#include <cstdint>
 
 namespace vs::script {
 
@@ -13,7 +15,11 @@ enum class TFloatOp { Add, Sub, Mul, Div };
 // infinity passed in goes on as x87 lets it).
 void FloatFault(TFloatOp op, double r, double a, double b);
 
-[[gnu::always_inline]] inline bool FloatFinite(double r) { return r - r == 0; }
+// Not an infinity or a NaN: the exponent bits are not all ones.
+[[gnu::always_inline]] inline bool FloatFinite(double r)
+{
+    return (std::bit_cast<uint64_t>(r) & 0x7ff0000000000000ull) != 0x7ff0000000000000ull;
+}
 
 // The value as a variable of its type holds it. The x87 unit (32-bit x86 without SSE math)
 // computes with more range than a Double or Single has, so that a result too large stays finite
