@@ -215,6 +215,7 @@ private:
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
     std::vector<uint8_t> PlainArgs; // per procedure: every parameter is a number
     std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
+    std::vector<uint64_t> ElementCells; // per type description: the values one box of it makes
     std::vector<int32_t> ClassHost;   // per class of the program: the host's class id
     std::vector<int32_t> HostParents; // per host class id: its parent's id, or -1
     std::vector<TValue> Stack;

@@ -190,6 +190,16 @@ void TExec::Load(std::string_view compiled, const THost& host)
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (TKind k : prog->Procs[i].Sig.Params)
             if (!Scalar(k)) PlainArgs[i] = 0;
+    // The values a box of each type description makes (its items and the boxes inside); a
+    // description refers only to earlier ones.
+    ElementCells.assign(prog->Types.size(), 1);
+    for (size_t t = 0; t < prog->Types.size(); ++t) {
+        const TTypeDesc& d = prog->Types[t];
+        if (d.Shared) continue;
+        uint64_t per = 0;
+        for (size_t i = 0; i < d.ItemKinds.size(); ++i) per += 1 + (d.ItemInits[i] >= 0 ? ElementCells[d.ItemInits[i]] : 0);
+        ElementCells[t] = per * d.Count;
+    }
     ProcSigs.assign(prog->Procs.size(), -1);
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t s = 0; s < prog->Sigs.size(); ++s)
@@ -300,8 +310,11 @@ void TExec::InitRegister(TValue& v, TKind k, int32_t init)
 void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
 {
     if (n < 0) n = 0;
-    if (n > MaxDynamicLength) throw std::bad_alloc();
     const TTypeDesc& d = Program->Types[desc];
+    // The bound counts the values the items' boxes hold too: an array of records of that length
+    // would take many times the memory.
+    const uint64_t per = 1 + (d.ItemInits[0] >= 0 ? ElementCells[d.ItemInits[0]] : 0);
+    if (static_cast<uint64_t>(n) * per > static_cast<uint64_t>(MaxDynamicLength)) throw std::bad_alloc();
     if (!v.B) {
         if (n == 0) return;
         v.B = new TBox{1, true, desc, {}};

@@ -580,6 +580,15 @@ TEST_F(TScriptFixture, VariantArraysAreValuesWithCheckedBoundsAndTypes)
     EXPECT_NE(diag.Text().find("only an item of a Variant array itself can be assigned to"), std::string::npos) << diag.Text();
 }
 
+TEST_F(TScriptFixture, ArraysOfRecordsAreBoundedByTheValuesTheyHold)
+{
+    // Five values a record: ten million of them would take gigabytes; a million is fine.
+    const std::string decl = "type TR = record A, B, C, D: Integer; end;\nvar a: array of TR;\nbegin\n  try\n    SetArrayLength(a, ";
+    const std::string rest = ");\n    WriteLn(IntToStr(Length(a)));\n  except\n    on E: EOutOfMemory do WriteLn(E.ClassName);\n  end;\nend.\n";
+    EXPECT_EQ(Run(decl + "10000000" + rest), "EOutOfMemory|");
+    EXPECT_EQ(Run(decl + "1000000" + rest), "1000000|");
+}
+
 TEST_F(TScriptFixture, LanguageCornersFreePascalDoesNotShare)
 {
     // Case on strings, Exit with a value, typed constants, Delphi's StrToIntDef range.
