@@ -1328,8 +1328,11 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         r = Convert(r, TDouble, at);
         // A constant result that is not finite is left to the running code, which raises the
         // error for it.
-        const double folded =
-            script::AsStored(o == TOp::ADDF ? l.C.F + r.C.F : o == TOp::SUBF ? l.C.F - r.C.F : o == TOp::MULF ? l.C.F * r.C.F : l.C.F / r.C.F);
+        const double folded = !(l.IsConst && r.IsConst) ? 0
+                              : script::AsStored(o == TOp::ADDF   ? l.C.F + r.C.F
+                                                 : o == TOp::SUBF ? l.C.F - r.C.F
+                                                 : o == TOp::MULF ? l.C.F * r.C.F
+                                                                  : l.C.F / r.C.F);
         if (l.IsConst && r.IsConst && std::isfinite(folded)) {
             res.Type = TDouble;
             res.IsConst = true;
