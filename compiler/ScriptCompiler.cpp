@@ -15,6 +15,7 @@
 #include "compiler/ScriptTypes.h"
 #include "script/ScriptCurrency.h"
 #include "script/ScriptExceptionClasses.h"
+#include "script/ScriptFloat.h"
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptVariant.h"
 
@@ -352,6 +353,14 @@ private:
     void LeaveBlocks(size_t loops, size_t finallies);
     void EmitFinally(size_t i);
     void ExceptBlock();
+    // Exception objects: EClass.Create(Msg) / .CreateFmt(Fmt, Args); E.Message and E.ClassName
+    // read; E.Message := and E.Free as statements.
+    TItem NewException(TType* cls);
+    // An item of a Variant array: V[I] read, and the index of one ("[I]").
+    TItem VariantItem(TItem v);
+    int32_t VariantIndex();
+    TItem ExceptionMember(TItem obj);
+    void ExceptionStatement(TItem obj);
     void HandledBy(uint32_t bodyStart, uint32_t bodyEnd);
     void Line(const TToken& t) { F->Debug.Lines.push_back({static_cast<uint32_t>(Here()), t.Line, t.Col}); }
 
@@ -426,6 +435,7 @@ private:
     TType *TInteger = nullptr, *TByte = nullptr, *TWord = nullptr, *TShortInt = nullptr, *TSmallInt = nullptr, *TInt64 = nullptr,
           *TCardinal = nullptr, *TBoolean = nullptr, *TChar = nullptr, *TString = nullptr, *TDouble = nullptr, *TSingle = nullptr, *TCurrency = nullptr,
           *TNil = nullptr, *TVoid = nullptr, *TConstArr = nullptr, *TCharSet = nullptr, *TExceptionObj = nullptr, *TVariant = nullptr;
+    std::vector<TType*> ExceptionTypes; // by TExceptionClassId
     TItem ToVariant(TItem it, const TToken& at);
     TItem CurrencyArith(TTok op, TItem l, TItem r, const TToken& at);
     TItem FromVariant(TItem it, TType* to, const TToken& at);
@@ -524,7 +534,17 @@ void TCompiler::InitTypes()
     TNil = NewType(TT::Nil, "Pointer");
     TVoid = NewType(TT::Void, "untyped");
     TConstArr = NewType(TT::Const, "array of const");
-    TExceptionObj = NewType(TT::Void, "Exception");
+    // Delphi's exception classes, as the types of exception objects.
+    for (int32_t id = 0; id < script::ecCount; ++id) {
+        TType* t = NewType(TT::Exc, script::ExceptionClass(id).Name);
+        t->ClassIndex = id;
+        TSym s;
+        s.K = TSym::SType;
+        s.Type = t;
+        Builtin[UpperOf(t->Name)] = s;
+        ExceptionTypes.push_back(t);
+        if (id == script::ecException) TExceptionObj = t;
+    }
     TVariant = NewType(TT::Variant, "Variant");
     alias("VARIANT", TVariant);
     alias("OLEVARIANT", TVariant);
@@ -541,7 +561,7 @@ void TCompiler::InitTypes()
         {"VARINTEGER", script::varInteger}, {"VARSINGLE", script::varSingle}, {"VARDOUBLE", script::varDouble},
         {"VARCURRENCY", script::varCurrency}, {"VARBOOLEAN", script::varBoolean}, {"VARSHORTINT", script::varShortInt},
         {"VARBYTE", script::varByte}, {"VARWORD", script::varWord}, {"VARLONGWORD", script::varLongWord},
-        {"VARINT64", script::varInt64}, {"VARSTRING", script::varString}};
+        {"VARINT64", script::varInt64}, {"VARSTRING", script::varString}, {"VARVARIANT", script::varVariant}, {"VARARRAY", script::varArray}};
     for (const auto& [name, code] : codes) cst(name, TInteger, code);
 }
 
@@ -917,6 +937,7 @@ bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) 
     case TT::Dyn: return from->T == TT::Nil;
     case TT::Proc: return from->T == TT::Nil || (from->T == TT::Proc && EngineSig(from->Sig) == EngineSig(to->Sig));
     case TT::Class: return from->T == TT::Nil || (from->T == TT::Class && IsDescendant(from, to));
+    case TT::Exc: return from->T == TT::Nil || (from->T == TT::Exc && script::ExceptionIsA(from->ClassIndex, to->ClassIndex));
     case TT::Open: return (from->T == TT::Dyn || from->T == TT::Array || from->T == TT::Open) && SameType(from->Elem, to->Elem);
     case TT::Set: return from->T == TT::Set && SameType(from, to);
     default: return false;
@@ -1206,6 +1227,15 @@ TItem TCompiler::Term()
             Next();
             const TToken ct = Tok();
             TType* cls = ParseTypeName();
+            if (at.Kind == TTok::Is && l.Type->T == TT::Exc && cls->T == TT::Exc) {
+                const int32_t a = Load(l);
+                TItem r;
+                r.Type = TBoolean;
+                r.Reg = Temp(TKind::I32);
+                r.Writer = Emit(TOp::EXISO, r.Reg, a, cls->ClassIndex);
+                l = r;
+                break;
+            }
             if (l.Type->T != TT::Class || cls->T != TT::Class) Error(ct, "class type expected");
             const int32_t a = Load(l);
             TItem r;
@@ -1296,10 +1326,17 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         }
         l = Convert(l, TDouble, at);
         r = Convert(r, TDouble, at);
-        if (l.IsConst && r.IsConst && !(o == TOp::DIVF && r.C.F == 0)) {
+        // A constant result that is not finite is left to the running code, which raises the
+        // error for it.
+        const double folded = !(l.IsConst && r.IsConst) ? 0
+                              : script::AsStored(o == TOp::ADDF   ? l.C.F + r.C.F
+                                                 : o == TOp::SUBF ? l.C.F - r.C.F
+                                                 : o == TOp::MULF ? l.C.F * r.C.F
+                                                                  : l.C.F / r.C.F);
+        if (l.IsConst && r.IsConst && std::isfinite(folded)) {
             res.Type = TDouble;
             res.IsConst = true;
-            res.C.F = o == TOp::ADDF ? l.C.F + r.C.F : o == TOp::SUBF ? l.C.F - r.C.F : o == TOp::MULF ? l.C.F * r.C.F : l.C.F / r.C.F;
+            res.C.F = folded;
             return res;
         }
         const int32_t a = Load(l), b = Load(r);
@@ -1427,6 +1464,16 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
         res.Reg = Temp(TKind::I32);
         res.Writer = Emit(idx <= 1 ? TOp::SETEQ : TOp::SETLE, res.Reg, a, b);
         if (idx == 1) res.Writer = Emit(TOp::NOTB, res.Reg, res.Reg);
+        return res;
+    }
+    if ((lt == TT::Exc || rt == TT::Exc) && (lt == TT::Exc || lt == TT::Nil) && (rt == TT::Exc || rt == TT::Nil)) {
+        // Exception objects: the same object (or nil) or not.
+        if (idx > 1) return bad();
+        if (lt == TT::Nil) l = Convert(l, r.Type, at);
+        if (rt == TT::Nil) r = Convert(r, l.Type, at);
+        const int32_t a = Load(l), b = Load(r);
+        res.Reg = Temp(TKind::I32);
+        res.Writer = Emit(idx == 0 ? TOp::EQL : TOp::NEL, res.Reg, a, b);
         return res;
     }
     if (lt == TT::Nil || rt == TT::Nil || lt == TT::Proc || rt == TT::Proc || lt == TT::Dyn || rt == TT::Dyn || lt == TT::Class || rt == TT::Class) {
@@ -1704,6 +1751,7 @@ void TCompiler::ParseSelectors(TPlace& p)
     for (;;) {
         const TToken at = Tok();
         TType* t = p.Type();
+        if (t->T == TT::Variant && Is(TTok::LBrack)) return; // a Variant array's item: VariantItem
         if (Is(TTok::LBrack) && t->T != TT::Class) {
             Next();
             for (;;) {
@@ -1738,7 +1786,7 @@ void TCompiler::ParseSelectors(TPlace& p)
             p.Steps.push_back(st);
             continue;
         }
-        if (Is(TTok::Dot) && t->T != TT::Class) Error(at, "illegal qualifier");
+        if (Is(TTok::Dot) && t->T != TT::Class && t->T != TT::Exc) Error(at, "illegal qualifier");
         return;
     }
 }
@@ -1891,18 +1939,6 @@ TItem TCompiler::Designator(bool)
     if (!s) Error(at, "identifier not found \"" + name + "\"");
     switch (s->K) {
     case TSym::SConst: {
-        if (s->Type == TExceptionObj) {
-            // E.Message and E.ClassName of "on E: Exception do".
-            Expect(TTok::Dot);
-            const TToken mt = Tok();
-            const std::string m = ExpectIdent();
-            if (mt.Upper != "MESSAGE" && mt.Upper != "CLASSNAME") Error(mt, "identifier idents no member \"" + m + "\"");
-            TItem r;
-            r.Type = TString;
-            r.Reg = Temp(TKind::Str);
-            r.Writer = Emit(mt.Upper == "MESSAGE" ? TOp::EXMSG : TOp::EXCLASS, r.Reg);
-            return r;
-        }
         TItem r;
         r.Type = s->Type;
         r.IsConst = true;
@@ -1910,6 +1946,11 @@ TItem TCompiler::Designator(bool)
         return r;
     }
     case TSym::SType: {
+        if (s->Type->T == TT::Exc && Is(TTok::Dot)) {
+            TItem v = NewException(s->Type);
+            while (Is(TTok::Dot)) v = ExceptionMember(v);
+            return v;
+        }
         if (s->Type->T == TT::Class && Is(TTok::Dot)) {
             // A constructor: TClass.Create(...).
             Next();
@@ -1967,11 +2008,14 @@ TItem TCompiler::Designator(bool)
         if (v.Type->T == TT::Proc && Is(TTok::LParen)) return CallProcVar(v, at);
         DefaultIndexes(v, false);
         while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
+        while (v.Type->T == TT::Exc && Is(TTok::Dot)) v = ExceptionMember(v);
+        while (v.Type->T == TT::Variant && Is(TTok::LBrack)) v = VariantItem(v);
         return v;
     }
     case TSym::SProc: case TSym::SIntrinsic: {
         TItem v = s->K == TSym::SProc ? CallProc(s->Proc, at, true) : CallIntrinsic(s->Name, at, false);
         while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
+        while (v.Type->T == TT::Exc && Is(TTok::Dot)) v = ExceptionMember(v);
         if (v.Type->T == TT::Void || !(Is(TTok::LBrack) || (Is(TTok::Dot) && v.Type->T == TT::Record))) return v;
         return Selected(v);
     }
@@ -2540,35 +2584,12 @@ void TCompiler::Statement()
             Emit(TOp::RERAISE);
             break;
         }
-        // raise EClass.Create(Msg) or .CreateFmt(Fmt, Args) raises an exception of that class with
-        // that message; raise E in "on E: ... do" raises the handled exception again.
+        // raise of an exception object: one just made (EClass.Create(Msg)), one held in a
+        // variable, or the handled one (raise E in "on E: ... do", which raises it again).
         const TToken et = Tok();
-        const std::string cls = ExpectIdent();
-        if (const TSym* e = Find(et.Upper); e && e->Type == TExceptionObj) {
-            Emit(TOp::RERAISE);
-            break;
-        }
-        const int32_t cid = script::ExceptionClassId(cls);
-        if (cid < 0) {
-            if (!Find(et.Upper)) Error(et, "identifier not found \"" + cls + "\"");
-            Error(et, "only an exception class's Create(Message) can be raised");
-        }
-        Expect(TTok::Dot);
-        const TToken ct = Tok();
-        ExpectIdent();
-        TItem m;
-        if (ct.Upper == "CREATEFMT") {
-            TSym* fmt = Find("FORMAT");
-            if (!fmt || fmt->K != TSym::SProc) Error(ct, "Format is not available here");
-            m = CallProc(fmt->Proc, ct, true);
-        } else {
-            if (ct.Upper != "CREATE") Error(ct, "Create expected");
-            Expect(TTok::LParen);
-            const TToken mt = Tok();
-            m = Convert(Expr(), TString, mt);
-            Expect(TTok::RParen);
-        }
-        Emit(TOp::RAISE, Load(m), cid);
+        TItem e = Expr();
+        if (e.Type->T != TT::Exc) Error(et, "only an exception object can be raised");
+        Emit(TOp::EXRAISE, Load(e));
         break;
     }
     case TTok::Ident: AssignOrCall(); break;
@@ -2695,10 +2716,13 @@ void TCompiler::ExceptBlock()
             next = Emit(TOp::JF, c, 0);
         } else all = true;
         if (!var.empty()) {
+            // E is a variable holding the handled exception's object.
             TSym e;
-            e.K = TSym::SConst;
-            e.Type = TExceptionObj;
+            e.K = TSym::SLocal;
+            e.Type = ExceptionTypes[known];
             e.Name = var;
+            e.Reg = Temp(TKind::I64);
+            Emit(TOp::EXCUR, e.Reg);
             Scoped.push_back({UpperOf(var), e});
         }
         try {
@@ -2715,6 +2739,87 @@ void TCompiler::ExceptBlock()
     if (Accept(TTok::Else)) StatementList({TTok::End});
     else if (!all) Emit(TOp::RERAISE); // no handler took it
     for (int32_t e : ends) Patch(e, Here());
+}
+
+int32_t TCompiler::VariantIndex()
+{
+    Expect(TTok::LBrack);
+    const TToken it = Tok();
+    TItem ix = Expr();
+    if (ix.Type->T == TT::Variant) ix = Convert(ix, TInteger, it);
+    if (!IsInteger(ix.Type)) Error(it, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"Integer\"");
+    if (IsWide(ix.Type)) ix = Convert(ix, TInteger, it, true);
+    if (Is(TTok::Comma)) Error(Tok(), "Variant arrays have one dimension");
+    Expect(TTok::RBrack);
+    return Load(ix);
+}
+
+TItem TCompiler::VariantItem(TItem v)
+{
+    const int32_t a = Load(v);
+    const int32_t index = VariantIndex();
+    TItem r;
+    r.Type = TVariant;
+    r.Reg = Temp(TKind::Var);
+    r.Writer = Emit(TOp::VIDX, r.Reg, a, index);
+    return r;
+}
+
+TItem TCompiler::NewException(TType* cls)
+{
+    Expect(TTok::Dot);
+    const TToken ct = Tok();
+    const std::string m = ExpectIdent();
+    TItem text;
+    if (ct.Upper == "CREATEFMT") {
+        TSym* fmt = Find("FORMAT");
+        if (!fmt || fmt->K != TSym::SProc) Error(ct, "Format is not available here");
+        text = CallProc(fmt->Proc, ct, true);
+    } else {
+        if (ct.Upper != "CREATE") Error(ct, "identifier idents no member \"" + m + "\"");
+        Expect(TTok::LParen);
+        const TToken mt = Tok();
+        text = Convert(Expr(), TString, mt);
+        Expect(TTok::RParen);
+    }
+    TItem r;
+    r.Type = cls;
+    r.Reg = Temp(TKind::I64);
+    r.Writer = Emit(TOp::EXNEW, r.Reg, Load(text), cls->ClassIndex);
+    return r;
+}
+
+TItem TCompiler::ExceptionMember(TItem obj)
+{
+    Expect(TTok::Dot);
+    const TToken mt = Tok();
+    const std::string m = ExpectIdent();
+    if (mt.Upper != "MESSAGE" && mt.Upper != "CLASSNAME") Error(mt, "identifier idents no member \"" + m + "\"");
+    const int32_t o = Load(obj);
+    TItem r;
+    r.Type = TString;
+    r.Reg = Temp(TKind::Str);
+    r.Writer = Emit(TOp::EXGET, r.Reg, o, mt.Upper == "MESSAGE" ? 0 : 1);
+    return r;
+}
+
+void TCompiler::ExceptionStatement(TItem obj)
+{
+    Expect(TTok::Dot);
+    const TToken mt = Tok();
+    const std::string m = ExpectIdent();
+    const int32_t o = Load(obj);
+    if (mt.Upper == "FREE") {
+        if (Accept(TTok::LParen)) Expect(TTok::RParen);
+        Emit(TOp::EXFREE, o);
+        return;
+    }
+    if (mt.Upper != "MESSAGE") Error(mt, mt.Upper == "CLASSNAME" ? "a method's result cannot be assigned to" : "identifier idents no member \"" + m + "\"");
+    const TToken as = Tok();
+    if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
+    const TToken vt = Tok();
+    TItem v = Convert(Expr(), TString, vt);
+    Emit(TOp::EXSET, o, Load(v));
 }
 
 void TCompiler::AssignOrCall()
@@ -2776,6 +2881,23 @@ void TCompiler::AssignOrCall()
     const TPlace pl = PlaceOf(at);
     if (pl.Type()->T == TT::Class && (Is(TTok::Dot) || Is(TTok::LBrack))) {
         MemberStatement(LoadPlace(pl, pl.Steps.size()), at);
+        return;
+    }
+    if (pl.Type()->T == TT::Exc && Is(TTok::Dot)) {
+        ExceptionStatement(LoadPlace(pl, pl.Steps.size()));
+        return;
+    }
+    if (pl.Type()->T == TT::Variant && Is(TTok::LBrack)) {
+        // V[I] := X writes the item through a reference to the Variant, which is copied first
+        // while another holds it too.
+        const int32_t ref = RefOf(pl, pl.Steps.size(), at, -1);
+        const int32_t index = VariantIndex();
+        if (Is(TTok::LBrack)) Error(Tok(), "only an item of a Variant array itself can be assigned to");
+        const TToken as = Tok();
+        if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
+        const TToken vt = Tok();
+        TItem v = Convert(Expr(), TVariant, vt);
+        Emit(TOp::VSTX, ref, index, Load(v));
         return;
     }
     if (pl.Type()->T == TT::Proc && (Is(TTok::LParen) || Is(TTok::Semi) || Is(TTok::End))) {

@@ -9,7 +9,8 @@
 
 namespace vs::pascal {
 
-enum class TT : uint8_t { Int, Bool, Char, Enum, Int64, Card, Float, Str, Set, Record, Array, Dyn, Open, Const, Proc, Class, Nil, Void, Variant, Curr };
+enum class TT : uint8_t { Int, Bool, Char, Enum, Int64, Card, Float, Str, Set, Record, Array, Dyn, Open, Const, Proc, Class, Nil, Void, Variant, Curr, Exc };
+// Exc: an exception object (ClassIndex is its TExceptionClassId), held as the engine's Int64 handle.
 
 struct TType;
 
@@ -42,7 +43,7 @@ struct TType {
     std::vector<std::string> EnumNames;
     TSigInfo Sig;            // procedural types
     int32_t Desc = -1;       // the engine's type description of a box type
-    int32_t ClassIndex = -1; // host classes
+    int32_t ClassIndex = -1; // host classes; the class of an exception object
     TType* Parent = nullptr;
 };
 
@@ -59,7 +60,7 @@ inline script::TKind KindOf(const TType* t)
 {
     using script::TKind;
     switch (t->T) {
-    case TT::Int64: case TT::Card: case TT::Curr: return TKind::I64;
+    case TT::Int64: case TT::Card: case TT::Curr: case TT::Exc: return TKind::I64;
     case TT::Float: return TKind::F64;
     case TT::Str: case TT::Set: return TKind::Str;
     case TT::Record: case TT::Array: case TT::Dyn: case TT::Open: case TT::Const: return TKind::Box;

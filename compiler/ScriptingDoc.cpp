@@ -76,7 +76,8 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
 - Types: `Integer` (`Longint`), `Cardinal`, `Int64`, `Byte`, `Word`, `Char`, `Boolean`, `String`
   (byte strings in the setup's code page), `Extended` and `Double`, `Currency` (see below),
   `Variant` (`VarType`, `Null`, `Unassigned`, `VarToStr`; a Variant is read as a number, a
-  `Boolean`, a `String`, a `Char` when its text is one character, or a `Currency`); enumerations,
+  `Boolean`, a `String`, a `Char` when its text is one character, or a `Currency`; see below for
+  Variant arrays), the exception classes (`var E: Exception`, see below); enumerations,
   subranges,
   sets, records, static arrays (`array[1..3] of Integer`, more dimensions too) and dynamic ones
   (`array of String`, sized with `SetArrayLength`), procedural types (`procedure of object` is
@@ -90,8 +91,7 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
   or `'Name@files:mylib.dll cdecl'` for a DLL the setup carries, which setup extracts for it).
 - Statements: assignment, `if`, `case` (with ranges), `for ... to/downto`, `for ... in` (arrays,
   strings, sets), `while`, `repeat`, `with`, `break`, `continue`, `exit`, `try ... except ... end`
-  (with `on E: EClass do` handlers, `E.Message` and `E.ClassName`) and `try ... finally ... end`,
-  `raise EClass.Create('text')`.
+  (with `on E: EClass do` handlers) and `try ... finally ... end`, `raise` (see below).
 - Expressions: the Delphi operators and precedence (`and`, `or` and `not` are Boolean or bitwise
   by their operands, evaluated short-circuit for Booleans), `in` for sets, string concatenation
   with `+`, string indexing `S[1]`, `#13#10` character codes. `Integer` and `Int64` arithmetic
@@ -103,29 +103,53 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
   integer give a `Currency` (a product rounded to four places), `/` or a `Double` operand give a
   `Double`; `Round` and `Trunc` give an `Int64`, `CurrToStr` and `StrToCurr` convert to and from
   text, and a `Variant` keeps a `Currency` as `varCurrency`.
+- Floating-point errors are raised as Delphi raises them: `/` by zero is `EZeroDivide`
+  ("Floating point division by zero"), `0.0 / 0`, `Sqrt` or `Ln` of a negative number are
+  `EInvalidOp` ("Invalid floating point operation"; `Ln(0)` is `EZeroDivide`), and a result too
+  large for a `Double` (of `+`, `-`, `*`, `/`, `Exp`, or a value stored into a `Single`) is
+  `EOverflow` ("Floating point overflow"); a result too small becomes zero, as in Delphi.
+- Exception objects are values: `E := EConvertError.Create('text')` (or `.CreateFmt(Format,
+  Args)`) makes one, `raise E` raises it, and it can be kept in variables of the exception
+  classes, passed to routines and returned from functions. `E.Message` is read and written,
+  `E.ClassName` read, `E is EClass` tests the class, `E = nil` and `Assigned(E)` compare, and
+  `E.Free` frees it. The variable of `on E: EClass do` holds the handled exception's object:
+  `E.Message := ...; raise;` raises it again with the new message, and `raise E` raises the same
+  object again. Their life is Delphi's: an object a handler takes is freed at the end of that
+  handler, one that no handler takes is freed as it leaves the script, and one never raised is
+  the script's to `Free`. A freed (or nil) object used is an `EAccessViolation`, where Delphi's
+  program would read freed memory.
+- Variant arrays of one dimension: `VarArrayOf([1, 'two', 3.5])` (items of any type, from 0),
+  `VarArrayCreate([Low, High], varInteger)` (also `varInt64`, `varDouble`, `varCurrency`,
+  `varBoolean`, `varString`, whose items hold values converted to that type, or `varVariant`),
+  `V[I]` read and written, `VarArrayLowBound(V, 1)`, `VarArrayHighBound(V, 1)`,
+  `VarArrayDimCount`, `VarIsArray`; `VarType` gives `varArray or` the items' type. A Variant array
+  is a value as in Delphi: an assignment copies it (the copy is made when one of them is first
+  written). An index outside the bounds is an `EVariantBadIndexError`.
 
 What differs from Delphi:
 
 - There are no units: no `uses`, no `program` or `unit` header; the script is one list of
   declarations, and an installer's script has no main block (`begin ... end.`).
-- `raise` takes `EClass.Create(Message)` or `EClass.CreateFmt(Format, Args)` of one of Delphi's
-  exception classes below (or `raise;` and `raise E` in a handler); exception objects are not
-  kept in variables. A handler `on E: EClass do` takes the exceptions of that class and of its
-  descendants, as in Delphi; a bare `except` reads `GetExceptionMessage`. `Abort` raises the
-  silent `EAbort`. The classes, with the errors the engine raises as them:
+- `raise` takes an object of one of Delphi's exception classes below (scripts declare no
+  exception classes of their own), or is `raise;` in a handler. A handler `on E: EClass do` takes
+  the exceptions of that class and of its descendants, as in Delphi; a bare `except` reads
+  `GetExceptionMessage`. `Abort` raises the silent `EAbort`. The classes, with the errors the
+  engine raises as them:
   - `Exception`, the root; `EAbort`; `EConvertError` (`StrToInt`, `Format` and the like);
     `EInvalidCast` (an `as` to a class the object is not of); `EVariantError` with
     `EVariantTypeCastError` (a Variant that cannot be read as the type asked for) and
-    `EVariantInvalidOpError`, `EVariantOverflowError`; `EListError`, `EStringListError`;
+    `EVariantInvalidOpError` (an item of a Variant that is no array), `EVariantOverflowError`,
+    `EVariantBadIndexError` (an index outside a Variant array); `EListError`, `EStringListError`;
     `EHeapException` with `EOutOfMemory` and `EInvalidPointer`; `EInOutError`; `EStreamError`
     with `EFCreateError`, `EFOpenError`, `EReadError`, `EWriteError`; `EAssertionFailed`,
     `EAbstractError`, `EArgumentException` with `EArgumentOutOfRangeException`,
     `ENotSupportedException`, `EOSError`, `EInvalidOperation`.
   - `EExternal` with `EIntError` (`EDivByZero`: `div` or `mod` by zero; `ERangeError`: an array
     index or string position out of range; `EIntOverflow`), `EMathError` (`EInvalidOp`: the
-    square root of a negative number, a floating value too large for an integer or `Currency`;
-    `EZeroDivide`: `/` by zero; `EOverflow`, `EUnderflow`), `EAccessViolation` (a method or
-    property of a nil object) and `EStackOverflow` (recursion too deep).
+    square root or logarithm of a negative number, `0.0 / 0`, a floating value too large for an
+    integer or `Currency`; `EZeroDivide`: `/` by zero; `EOverflow`: a floating result too large;
+    `EUnderflow`), `EAccessViolation` (a method or property of a nil object, a freed exception
+    object) and `EStackOverflow` (recursion too deep).
 - Local variables start at zero (an empty string, `False`), where Delphi leaves them undefined.
 - Scripts declare no classes of their own (records and procedures do that work); they use the
   classes setup offers. A nested routine cannot be passed as a procedure value.

@@ -9,6 +9,7 @@
 
 #include "script/ScriptVariant.h"
 #include "script/ScriptCurrency.h"
+#include "script/ScriptFloat.h"
 #include "system/Exceptions.h"
 
 namespace vs::script {
@@ -403,12 +404,31 @@ const std::vector<TBuiltin>& Builtins()
              char* end = nullptr;
              errno = 0;
              const double v = std::strtod(s.c_str(), &end);
-             if (s.empty() || *end || s.find_first_of("xXnN") != std::string::npos)
+             // Beyond the range of a Double is not a number Delphi reads either.
+             if (s.empty() || *end || s.find_first_of("xXnN") != std::string::npos || !std::isfinite(v))
                  throw EConvertError("'" + Str(a[0]) + "' is not a valid floating point value");
              r->F = v;
          }},
         {"function Sqrt(X: Extended): Extended;", false,
-         [](TExec&, A a, A r) { if (a[0].F < 0) throw EScriptEngineError("Invalid floating point operation", ecEInvalidOp); r->F = std::sqrt(a[0].F); }},
+         [](TExec&, A a, A r) { r->F = CheckedSqrt(a[0].F); }},
+        {"function VarArrayCreate(Bounds: array of Integer; VarType: Integer): Variant;", false,
+         [](TExec&, A a, A r) {
+             // One dimension: its low and high bound.
+             if (!a[0].B || a[0].B->Items.size() != 2)
+                 throw EScriptEngineError("Only one-dimensional variant arrays can be made", ecEVariantError);
+             *r = VariantArrayCreate(a[0].B->Items[0].I, a[0].B->Items[1].I, a[1].I);
+         }},
+        {"function VarArrayOf(Values: array of Variant): Variant;", false,
+         [](TExec&, A a, A r) {
+             static const std::vector<TValue> none;
+             *r = VariantArrayOf(a[0].B ? a[0].B->Items : none);
+         }},
+        {"function VarArrayLowBound(A: Variant; Dim: Integer): Integer;", false, [](TExec&, A a, A r) { r->I = VariantArrayBound(a[0], a[1].I, false); }},
+        {"function VarArrayHighBound(A: Variant; Dim: Integer): Integer;", false, [](TExec&, A a, A r) { r->I = VariantArrayBound(a[0], a[1].I, true); }},
+        {"function VarArrayDimCount(A: Variant): Integer;", false, [](TExec&, A a, A r) { r->I = VariantIsArray(a[0]) ? 1 : 0; }},
+        {"function VarIsArray(A: Variant): Boolean;", false, [](TExec&, A a, A r) { r->I = VariantIsArray(a[0]); }},
+        {"function Ln(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = CheckedLn(a[0].F); }},
+        {"function Exp(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = CheckedExp(a[0].F); }},
         {"function Int(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = std::trunc(a[0].F); }},
         {"function Frac(X: Extended): Extended;", false, [](TExec&, A a, A r) { r->F = a[0].F - std::trunc(a[0].F); }},
         {"function Format(Fmt: String; Args: array of const): String;", false,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "script/ScriptErrors.h"
+#include "script/ScriptExceptionObjects.h"
 #include "script/ScriptProgram.h"
 #include "script/ScriptValue.h"
 
@@ -168,7 +169,7 @@ public:
     // The host's data (the script runner sets itself here).
     void* UserData = nullptr;
     // The message of the exception being handled, for GetExceptionMessage.
-    std::string ExceptionMessage() const { return Caught.empty() ? std::string() : Caught.back().Message; }
+    std::string ExceptionMessage();
     // Output of WriteLn; standard output when not set.
     std::function<void(const std::string&)> WriteLine;
 
@@ -214,6 +215,7 @@ private:
     std::vector<int32_t> ProcSigs; // per procedure: its signature's index in Sigs, or -1
     std::vector<uint8_t> PlainArgs; // per procedure: every parameter is a number
     std::vector<std::vector<uint32_t>> Managed; // per procedure: its registers that hold no Integer
+    std::vector<uint64_t> ElementCells; // per type description: the values one box of it makes
     std::vector<int32_t> ClassHost;   // per class of the program: the host's class id
     std::vector<int32_t> HostParents; // per host class id: its parent's id, or -1
     std::vector<TValue> Stack;
@@ -225,9 +227,23 @@ private:
     struct TCaught {
         std::exception_ptr Ex;
         std::string Message;
-        int32_t Class; // its script-visible class (TExceptionClassId)
+        int32_t Class;      // its script-visible class (TExceptionClassId)
+        int64_t Object = 0; // its exception object, once it has one (the object's message wins)
     };
     std::vector<TCaught> Caught;
+    TExceptionObjects ExceptionObjects;
+    // The handled exception's object, made for it on first use.
+    int64_t CaughtObject();
+    // Ends the handling of Caught entries [from, to): their objects are freed, but for the one
+    // `keep` (an object raised again goes on living).
+    void DropCaught(size_t from, size_t to, int64_t keep = 0);
+    // Raises the handled exception again, as its object now is: the exception itself (of its
+    // C++ type: an EAbort stays one) while its object still says what it said.
+    [[noreturn]] void RaiseCaught(const TCaught& c);
+    // The exception RaiseCaught raised as itself and the object that goes with it, for the
+    // handler that takes it next.
+    std::exception_ptr RaisedAgain;
+    int64_t RaisedAgainObject = 0;
     bool PositionSet = false;
     size_t StepDepth = SIZE_MAX;
     // Per procedure and code position: the source line starting there, or 0.

@@ -21,11 +21,14 @@ public:
     int32_t Class;
 };
 
-// An exception the script raised (RaiseException, or raise EClass.Create(...)).
+// An exception the script raised (RaiseException, or raise EClass.Create(...)): while it is
+// inside the engine, the handle of its exception object, else 0.
 class EScriptException : public Exception {
 public:
-    explicit EScriptException(std::string message, int32_t cls = ecException) : Exception(std::move(message)), Class(cls) {}
+    explicit EScriptException(std::string message, int32_t cls = ecException, int64_t object = 0)
+        : Exception(std::move(message)), Class(cls), Object(object) {}
     int32_t Class;
+    int64_t Object;
 };
 
 } // namespace vs::script

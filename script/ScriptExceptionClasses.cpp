@@ -6,7 +6,7 @@ namespace vs::script {
 
 namespace {
 
-// In the order of TExceptionClassId; a parent comes before its children.
+// In the order of TExceptionClassId (new classes at the end, as compiled code holds the numbers).
 const TExceptionClass Classes[ecCount] = {
     {"Exception", -1},
     {"EAbort", ecException},
@@ -46,6 +46,7 @@ const TExceptionClass Classes[ecCount] = {
     {"EReadError", ecEStreamError},
     {"EWriteError", ecEStreamError},
     {"EInvalidOperation", ecException},
+    {"EVariantBadIndexError", ecEVariantError},
 };
 
 bool SameName(std::string_view a, const char* b)

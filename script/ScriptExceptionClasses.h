@@ -15,7 +15,7 @@ enum TExceptionClassId : int32_t {
     ecEAccessViolation, ecEStackOverflow, ecEInvalidCast, ecEConvertError, ecEVariantError, ecEVariantTypeCastError,
     ecEVariantInvalidOpError, ecEVariantOverflowError, ecEListError, ecEStringListError, ecEAssertionFailed,
     ecEAbstractError, ecEArgumentException, ecEArgumentOutOfRangeException, ecENotSupportedException, ecEOSError,
-    ecEStreamError, ecEFCreateError, ecEFOpenError, ecEReadError, ecEWriteError, ecEInvalidOperation, ecCount
+    ecEStreamError, ecEFCreateError, ecEFOpenError, ecEReadError, ecEWriteError, ecEInvalidOperation, ecEVariantBadIndexError, ecCount
 };
 
 struct TExceptionClass {

@@ -10,6 +10,7 @@
 
 #include "script/ScriptCurrency.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptFloat.h"
 #include "script/ScriptVariant.h"
 
 namespace vs::script {
@@ -107,6 +108,38 @@ TExec::~TExec()
     Globals.clear();
 }
 
+std::string TExec::ExceptionMessage()
+{
+    if (Caught.empty()) return {};
+    if (const TExceptionObject* o = ExceptionObjects.Find(Caught.back().Object)) return o->Message;
+    return Caught.back().Message;
+}
+
+int64_t TExec::CaughtObject()
+{
+    if (Caught.empty()) return 0;
+    TCaught& c = Caught.back();
+    if (!ExceptionObjects.Find(c.Object)) c.Object = ExceptionObjects.New(c.Class, c.Message);
+    return c.Object;
+}
+
+void TExec::DropCaught(size_t from, size_t to, int64_t keep)
+{
+    for (size_t i = from; i < to; ++i)
+        if (Caught[i].Object != keep) ExceptionObjects.Free(Caught[i].Object);
+    Caught.erase(Caught.begin() + static_cast<std::ptrdiff_t>(from), Caught.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+void TExec::RaiseCaught(const TCaught& c)
+{
+    if (const TExceptionObject* o = ExceptionObjects.Find(c.Object)) {
+        if (o->Message != c.Message || o->Class != c.Class) throw EScriptException(o->Message, o->Class, c.Object);
+        RaisedAgain = c.Ex;
+        RaisedAgainObject = c.Object;
+    }
+    std::rethrow_exception(c.Ex);
+}
+
 TValue& TExec::Deref(TValue& ref)
 {
     if (ref.Kind != TKind::Ref) EngineError("Type Mismatch");
@@ -157,6 +190,16 @@ void TExec::Load(std::string_view compiled, const THost& host)
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (TKind k : prog->Procs[i].Sig.Params)
             if (!Scalar(k)) PlainArgs[i] = 0;
+    // The values a box of each type description makes (its items and the boxes inside); a
+    // description refers only to earlier ones.
+    ElementCells.assign(prog->Types.size(), 1);
+    for (size_t t = 0; t < prog->Types.size(); ++t) {
+        const TTypeDesc& d = prog->Types[t];
+        if (d.Shared) continue;
+        uint64_t per = 0;
+        for (size_t i = 0; i < d.ItemKinds.size(); ++i) per += 1 + (d.ItemInits[i] >= 0 ? ElementCells[d.ItemInits[i]] : 0);
+        ElementCells[t] = per * d.Count;
+    }
     ProcSigs.assign(prog->Procs.size(), -1);
     for (size_t i = 0; i < prog->Procs.size(); ++i)
         for (size_t s = 0; s < prog->Sigs.size(); ++s)
@@ -267,8 +310,11 @@ void TExec::InitRegister(TValue& v, TKind k, int32_t init)
 void TExec::SetLength(TValue& v, int32_t n, int32_t desc)
 {
     if (n < 0) n = 0;
-    if (n > MaxDynamicLength) throw std::bad_alloc();
     const TTypeDesc& d = Program->Types[desc];
+    // The bound counts the values the items' boxes hold too: an array of records of that length
+    // would take many times the memory.
+    const uint64_t per = 1 + (d.ItemInits[0] >= 0 ? ElementCells[d.ItemInits[0]] : 0);
+    if (static_cast<uint64_t>(n) * per > static_cast<uint64_t>(MaxDynamicLength)) throw std::bad_alloc();
     if (!v.B) {
         if (n == 0) return;
         v.B = new TBox{1, true, desc, {}};
@@ -482,7 +528,7 @@ void TExec::Execute(size_t stopDepth)
                     VS_NEXT();
                 }
                 L_U32: R[in.A].L = static_cast<int64_t>(static_cast<uint32_t>(R[in.B].L)); VS_NEXT();
-                L_F2SGL: R[in.A].F = static_cast<float>(R[in.B].F); VS_NEXT();
+                L_F2SGL: R[in.A].F = CheckedSingle(R[in.B].F); VS_NEXT();
                 L_ADDI: R[in.A].L = AddW(R[in.B].I, R[in.C].I); VS_NEXT();
                 L_SUBI: R[in.A].L = SubW(R[in.B].I, R[in.C].I); VS_NEXT();
                 L_MULI: R[in.A].L = MulW(R[in.B].I, R[in.C].I); VS_NEXT();
@@ -508,13 +554,9 @@ void TExec::Execute(size_t stopDepth)
                 L_SHRL: R[in.A].L = static_cast<int64_t>(static_cast<uint64_t>(R[in.B].L) >> (R[in.C].L & 63)); VS_NEXT();
                 L_NEGL: R[in.A].L = SubW(int64_t(0), R[in.B].L); VS_NEXT();
                 L_NOTL: R[in.A].L = ~R[in.B].L; VS_NEXT();
-                L_ADDF: R[in.A].F = R[in.B].F + R[in.C].F; VS_NEXT();
-                L_SUBF: R[in.A].F = R[in.B].F - R[in.C].F; VS_NEXT();
-                L_MULF: R[in.A].F = R[in.B].F * R[in.C].F; VS_NEXT();
-                L_DIVF:
-                    if (R[in.C].F == 0) EngineError("divide by Zero", ecEZeroDivide);
-                    R[in.A].F = R[in.B].F / R[in.C].F;
-                    VS_NEXT();
+#define FARITH(op, kind, expr) L_##op: { const double a = R[in.B].F, b = R[in.C].F; R[in.A].F = CheckedFloat(TFloatOp::kind, (expr), a, b); VS_NEXT(); }
+                FARITH(ADDF, Add, a + b) FARITH(SUBF, Sub, a - b) FARITH(MULF, Mul, a * b) FARITH(DIVF, Div, a / b)
+#undef FARITH
                 L_NEGF: R[in.A].F = -R[in.B].F; VS_NEXT();
 #define CMP(op, field, expr) L_##op: { const auto a = R[in.B].field; const auto b = R[in.C].field; R[in.A].L = (expr); VS_NEXT(); }
                 CMP(EQI, I, a == b) CMP(NEI, I, a != b) CMP(LTI, I, a < b) CMP(LEI, I, a <= b) CMP(GTI, I, a > b) CMP(GEI, I, a >= b)
@@ -763,20 +805,20 @@ void TExec::Execute(size_t stopDepth)
                 }
                 L_RAISE: throw EScriptException(std::string(R[in.A].Text()), in.B);
                 L_RERAISE:
-                    if (!Caught.empty()) std::rethrow_exception(Caught.back().Ex);
+                    if (!Caught.empty()) RaiseCaught(Caught.back());
                     EngineError("No exception to raise again");
                 // The end of an except block.
-                L_EXPOP: if (!Caught.empty()) Caught.pop_back(); VS_NEXT();
+                L_EXPOP: if (!Caught.empty()) DropCaught(Caught.size() - 1, Caught.size()); VS_NEXT();
                 // An exception left an except block: the block's own exception is done with.
-                L_EXDROP: if (Caught.size() >= 2) Caught.erase(Caught.end() - 2); VS_NEXT();
+                L_EXDROP: if (Caught.size() >= 2) DropCaught(Caught.size() - 2, Caught.size() - 1, Caught.back().Object); VS_NEXT();
                 // The end of a finally block run for an exception: on it goes.
                 L_EXEND: {
                     if (Caught.empty()) EngineError("No exception to raise again");
-                    const std::exception_ptr ex = Caught.back().Ex;
+                    const TCaught c = std::move(Caught.back());
                     Caught.pop_back();
-                    std::rethrow_exception(ex);
+                    RaiseCaught(c);
                 }
-                L_EXMSG: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : std::string_view(Caught.back().Message)); VS_NEXT();
+                L_EXMSG: R[in.A] = TValue::String(ExceptionMessage()); VS_NEXT();
                 L_EXCLASS: R[in.A] = TValue::String(Caught.empty() ? std::string_view() : ExceptionClass(Caught.back().Class).Name); VS_NEXT();
                 // The class named is the exception's or one of its ancestors.
                 L_EXIS: R[in.A].L = !Caught.empty() && ExceptionIsA(Caught.back().Class, ExceptionClassId(Program->Strings[in.B])); VS_NEXT();
@@ -831,6 +873,34 @@ void TExec::Execute(size_t stopDepth)
                     Put(v, R[in.C]);
                     VS_NEXT();
                 }
+                L_EXNEW: R[in.A].L = ExceptionObjects.New(in.C, std::string(R[in.B].Text())); VS_NEXT();
+                L_EXRAISE: {
+                    const TExceptionObject& o = ExceptionObjects.Get(R[in.A].L);
+                    // A handled exception's object raised by name is that exception raised again.
+                    for (size_t i = Caught.size(); i-- > 0;)
+                        if (Caught[i].Object == R[in.A].L) RaiseCaught(Caught[i]);
+                    throw EScriptException(o.Message, o.Class, R[in.A].L);
+                }
+                L_EXCUR: R[in.A].L = CaughtObject(); VS_NEXT();
+                L_EXGET: {
+                    const TExceptionObject& o = ExceptionObjects.Get(R[in.B].L);
+                    R[in.A] = TValue::String(in.C == 0 ? std::string_view(o.Message) : std::string_view(ExceptionClass(o.Class).Name));
+                    VS_NEXT();
+                }
+                L_EXSET: ExceptionObjects.Get(R[in.A].L).Message = std::string(R[in.B].Text()); VS_NEXT();
+                L_EXFREE: ExceptionObjects.Free(R[in.A].L); VS_NEXT();
+                L_EXISO: {
+                    const TExceptionObject* o = ExceptionObjects.Find(R[in.B].L);
+                    R[in.A].L = o && ExceptionIsA(o->Class, in.C);
+                    VS_NEXT();
+                }
+                L_VIDX: R[in.A] = VariantArrayItem(R[in.B], R[in.C].I); VS_NEXT();
+                L_VSTX: {
+                    TValue& v = Deref(R[in.A]);
+                    if (v.Kind != TKind::Var) EngineError("Type Mismatch");
+                    VariantArrayPut(v, R[in.B].I, R[in.C]);
+                    VS_NEXT();
+                }
                 L_Count: EngineError("Invalid instruction");
 #undef in
 #undef VS_NEXT
@@ -841,6 +911,8 @@ void TExec::Execute(size_t stopDepth)
             std::string message;
             // The class a handler "on E: Class do" tests.
             int32_t cls = ecException;
+            int64_t object = 0;
+            bool raisedObject = false; // an EScriptException, which may carry a handle
             try {
                 throw;
             } catch (const std::bad_alloc&) {
@@ -862,11 +934,24 @@ void TExec::Execute(size_t stopDepth)
             } catch (const EScriptException& e) {
                 message = e.Message;
                 cls = e.Class;
+                object = e.Object;
+                raisedObject = true;
             } catch (const vs::Exception& e) {
                 message = e.Message;
             } catch (const std::exception& e) {
                 ex = std::make_exception_ptr(EScriptEngineError(e.what()));
                 message = e.what();
+            }
+            if (RaisedAgain) {
+                if (ex == RaisedAgain) object = RaisedAgainObject;
+                RaisedAgain = nullptr;
+            }
+            // The object's message and class win over the exception's own.
+            const TExceptionObject* live = ExceptionObjects.Find(object);
+            const bool changed = live && (live->Message != message || live->Class != cls);
+            if (live) {
+                message = live->Message;
+                cls = live->Class;
             }
             uint32_t pc = static_cast<uint32_t>(ip - code);
             if (!PositionSet) {
@@ -891,14 +976,22 @@ void TExec::Execute(size_t stopDepth)
                 }
                 if (found) {
                     // Only code that never leaves its handlers can pile these up.
-                    if (Caught.size() >= MaxCaught) Caught.erase(Caught.begin(), Caught.begin() + MaxCaught / 2);
-                    Caught.push_back({ex, message, cls});
+                    if (Caught.size() >= MaxCaught) DropCaught(0, MaxCaught / 2, object);
+                    Caught.push_back({ex, message, cls, object});
                     PositionSet = false;
                     ip = code + found->Target;
                     break;
                 }
                 if (Frames.size() - 1 == stopDepth) {
                     PopFrame();
+                    // Out of the engine an exception object is no longer reachable: it is freed
+                    // and the exception goes on as what it says now.
+                    // Out of the engine an exception object is no longer reachable: it is freed,
+                    // and the exception goes on as what the object said last.
+                    if (ExceptionObjects.Find(object)) {
+                        ExceptionObjects.Free(object);
+                        if (changed || raisedObject) throw EScriptException(message, cls);
+                    }
                     std::rethrow_exception(ex);
                 }
                 PopFrame();

@@ -27,10 +27,11 @@ void TValue::FreeBox(TBox* first)
         TBox* b = pending.back();
         pending.pop_back();
         for (TValue& v : b->Items) {
-            if (v.Kind == TKind::Box) {
+            if (v.Kind == TKind::Box || (v.Kind == TKind::Var && (v.Index & VariantArrayFlag))) {
                 TBox* inner = v.B;
                 v.Kind = TKind::I32;
                 v.L = 0;
+                v.Index = 0;
                 if (inner && --inner->Rc == 0 && inner->Pins == 0) pending.push_back(inner);
             }
         }

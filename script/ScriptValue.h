@@ -18,6 +18,10 @@ enum class TKind : uint8_t { I32 = 0, I64 = 1, F64 = 2, Str = 3, Box = 4, Ref = 
 constexpr int KindCount = 8;
 // The type code of a Variant that holds a string.
 constexpr int32_t VariantStringCode = 0x100;
+// The flag of the type code of a Variant array (with its items' code): the Variant holds a box of
+// Variant items, a value that is copied when written while shared; the box's Desc is the array's
+// low bound.
+constexpr int32_t VariantArrayFlag = 0x2000;
 const char* KindName(TKind k);
 
 struct TStrRep {
@@ -103,7 +107,10 @@ private:
             else if (B) ++B->Rc;
             break;
         case TKind::Ref: if (Index >= 0 && B) ++B->Pins; break;
-        case TKind::Var: if (Index == VariantStringCode && S) ++S->Rc; break;
+        case TKind::Var:
+            if (Index == VariantStringCode) { if (S) ++S->Rc; }
+            else if ((Index & VariantArrayFlag) && B) ++B->Rc;
+            break;
         default: break;
         }
     }
@@ -112,7 +119,10 @@ private:
         case TKind::Str: if (S && --S->Rc == 0) delete S; break;
         case TKind::Box: if (B && --B->Rc == 0 && B->Pins == 0) FreeBox(B); break;
         case TKind::Ref: if (Index >= 0 && B && --B->Pins == 0 && B->Rc == 0) FreeBox(B); break;
-        case TKind::Var: if (Index == VariantStringCode && S && --S->Rc == 0) delete S; break;
+        case TKind::Var:
+            if (Index == VariantStringCode) { if (S && --S->Rc == 0) delete S; }
+            else if ((Index & VariantArrayFlag) && B && --B->Rc == 0) FreeBox(B);
+            break;
         default: break;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptCurrency.h"
+#include "script/ScriptFloat.h"
 #include "script/ScriptErrors.h"
 #include "system/Exceptions.h"
 
@@ -16,7 +17,9 @@ namespace {
 
 const char* TypeName(int32_t code)
 {
+    if (code & varArray) return "Array";
     switch (code) {
+    case varVariant: return "Variant";
     case varEmpty: return "Empty";
     case varNull: return "Null";
     case varSmallint: return "Smallint";
@@ -277,12 +280,10 @@ TValue VariantArith(TVariantOp op, const TValue& a, const TValue& b)
     if (floating) {
         const double u = ai ? static_cast<double>(x) : p, v = bi ? static_cast<double>(y) : q;
         switch (op) {
-        case TVariantOp::Add: return FloatVariant(u + v);
-        case TVariantOp::Sub: return FloatVariant(u - v);
-        case TVariantOp::Mul: return FloatVariant(u * v);
-        default:
-            if (v == 0) throw EScriptEngineError("divide by Zero", ecEZeroDivide);
-            return FloatVariant(u / v);
+        case TVariantOp::Add: return FloatVariant(CheckedFloat(TFloatOp::Add, u + v, u, v));
+        case TVariantOp::Sub: return FloatVariant(CheckedFloat(TFloatOp::Sub, u - v, u, v));
+        case TVariantOp::Mul: return FloatVariant(CheckedFloat(TFloatOp::Mul, u * v, u, v));
+        default: return FloatVariant(CheckedFloat(TFloatOp::Div, u / v, u, v));
         }
     }
     // Integers grow into Int64 where the result needs it.
@@ -336,6 +337,96 @@ int VariantCompare(const TValue& a, const TValue& b)
     if (ai && bi) return x < y ? -1 : x > y ? 1 : 0;
     const double u = ai ? static_cast<double>(x) : p, v = bi ? static_cast<double>(y) : q;
     return u < v ? -1 : u > v ? 1 : 0;
+}
+
+} // namespace vs::script
+
+namespace vs::script {
+
+namespace {
+
+constexpr int64_t MaxArrayLength = 1 << 24;
+
+[[noreturn]] void NotAnArray() { throw EScriptEngineError("Variant is not an array", ecEVariantInvalidOpError); }
+
+// The reading of a Variant that gives a value of an array's item code, or -1 for codes that
+// cannot be items.
+int32_t ItemTarget(int32_t code)
+{
+    switch (code) {
+    case varInteger: return vtInteger;
+    case varInt64: return vtInt64;
+    case varDouble: return vtDouble;
+    case varCurrency: return vtCurrency;
+    case varBoolean: return vtBoolean;
+    case varString: return vtString;
+    default: return -1;
+    }
+}
+
+TValue& ItemAt(TBox* b, int32_t i)
+{
+    const int64_t at = static_cast<int64_t>(i) - b->Desc;
+    if (at < 0 || at >= static_cast<int64_t>(b->Items.size()))
+        throw EScriptEngineError("Variant or safe array index out of bounds", ecEVariantBadIndexError);
+    return b->Items[static_cast<size_t>(at)];
+}
+
+TValue ArrayOfCode(int32_t code, int64_t low, size_t count)
+{
+    TValue r(TKind::Var);
+    r.Index = varArray | code;
+    r.B = new TBox{1, false, static_cast<int32_t>(low), {}};
+    TValue item(TKind::Var);
+    item.Index = code == varVariant ? varEmpty : code;
+    r.B->Items.assign(count, item);
+    return r;
+}
+
+} // namespace
+
+TValue VariantArrayCreate(int64_t low, int64_t high, int32_t code)
+{
+    if (code != varVariant && ItemTarget(code) < 0) throw EScriptEngineError("Invalid variant type", ecEVariantError);
+    if (low < INT32_MIN || high > INT32_MAX || high < low - 1) throw EScriptEngineError("Error creating variant or safe array", ecEVariantError);
+    if (high - low + 1 > MaxArrayLength) throw EOutOfMemory();
+    return ArrayOfCode(code, low, static_cast<size_t>(high - low + 1));
+}
+
+TValue VariantArrayOf(const std::vector<TValue>& items)
+{
+    if (static_cast<int64_t>(items.size()) > MaxArrayLength) throw EOutOfMemory();
+    // Only Variants become items (compiled code could hand over a box of anything).
+    for (const TValue& v : items)
+        if (v.Kind != TKind::Var) throw EScriptEngineError("Type Mismatch");
+    TValue r = ArrayOfCode(varVariant, 0, 0);
+    r.B->Items = items;
+    return r;
+}
+
+bool VariantIsArray(const TValue& v) { return v.Kind == TKind::Var && (v.Index & varArray) && v.B; }
+
+int32_t VariantArrayBound(const TValue& v, int32_t dim, bool high)
+{
+    if (!VariantIsArray(v)) NotAnArray();
+    if (dim != 1) throw EScriptEngineError("Variant or safe array index out of bounds", ecEVariantBadIndexError);
+    return high ? static_cast<int32_t>(v.B->Desc + static_cast<int64_t>(v.B->Items.size()) - 1) : v.B->Desc;
+}
+
+TValue VariantArrayItem(const TValue& v, int32_t i)
+{
+    if (!VariantIsArray(v)) NotAnArray();
+    return ItemAt(v.B, i);
+}
+
+void VariantArrayPut(TValue& v, int32_t i, const TValue& item)
+{
+    if (!VariantIsArray(v)) NotAnArray();
+    const int32_t code = v.Index & ~varArray;
+    // Converted (and so held) before the array is made writable: an array written into itself
+    // then holds its old copy, never itself.
+    TValue value = code == varVariant ? item : MakeVariant(VariantAs(item, ItemTarget(code)), code);
+    ItemAt(MutableBox(v), i) = std::move(value);
 }
 
 } // namespace vs::script

@@ -4,6 +4,7 @@
 // Int64 of ten-thousandths in L.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "script/ScriptValue.h"
 
@@ -13,7 +14,7 @@ namespace vs::script {
 enum : int32_t {
     varEmpty = 0, varNull = 1, varSmallint = 2, varInteger = 3, varSingle = 4, varDouble = 5, varCurrency = 6,
     varBoolean = 11, varShortInt = 16, varByte = 17, varWord = 18, varLongWord = 19, varInt64 = 20,
-    varString = VariantStringCode
+    varVariant = 12, varString = VariantStringCode, varArray = VariantArrayFlag
 };
 
 // What a Variant is read as (the operand of VGET).
@@ -37,5 +38,17 @@ TValue VariantNegate(const TValue& a);
 TValue VariantNot(const TValue& a);
 // -1, 0 or 1; raises EScriptEngineError (EVariantTypeCastError) for values that do not compare.
 int VariantCompare(const TValue& a, const TValue& b);
+
+// One-dimensional Variant arrays. Items of an array of a type code hold values of that code
+// (a value written is converted to it); items of an array of varVariant hold any Variant.
+TValue VariantArrayCreate(int64_t low, int64_t high, int32_t code);
+TValue VariantArrayOf(const std::vector<TValue>& items);
+bool VariantIsArray(const TValue& v);
+// The bound of the dimension (1, the only one); EVariantError for what is no array.
+int32_t VariantArrayBound(const TValue& v, int32_t dim, bool high);
+// The item at index i (EVariantBadIndexError outside the bounds).
+TValue VariantArrayItem(const TValue& v, int32_t i);
+// Writes the item at index i of the array v, copying the array first while it is shared.
+void VariantArrayPut(TValue& v, int32_t i, const TValue& item);
 
 } // namespace vs::script

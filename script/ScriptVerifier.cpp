@@ -120,7 +120,7 @@ private:
         }
         if (f.Code.empty()) Fail(what + " has no code");
         const TOp last = f.Code.back().Op;
-        if (last != TOp::RET && last != TOp::JMP && last != TOp::RAISE && last != TOp::RERAISE && last != TOp::EXEND)
+        if (last != TOp::RET && last != TOp::JMP && last != TOp::RAISE && last != TOp::EXRAISE && last != TOp::RERAISE && last != TOp::EXEND)
             Fail(what + " may run past its end");
         for (const THandler& h : f.Handlers)
             if (h.Start >= h.End || h.End > f.Code.size() || h.Target >= f.Code.size()) Fail(what + " has an invalid try block");
@@ -219,6 +219,12 @@ private:
         case TOp::CALLI: Window(f, in.B, Prog.Sigs[in.C], w); break;
         case TOp::RAISE:
             if (in.B < 0 || in.B >= ecCount) Fail(w + ": unknown exception class");
+            break;
+        case TOp::EXNEW: case TOp::EXISO:
+            if (in.C < 0 || in.C >= ecCount) Fail(w + ": unknown exception class");
+            break;
+        case TOp::EXGET:
+            if (in.C != 0 && in.C != 1) Fail(w + ": unknown member of an exception");
             break;
         case TOp::ISCLS: case TOp::ASCLS:
             if (in.C < 0 || in.C >= static_cast<int32_t>(Prog.Classes.size())) Fail(w + ": class index out of range");

@@ -458,13 +458,19 @@ TEST_F(TScriptFixture, EngineErrorsReachHandlersAsTheirDelphiClasses)
         {"x := -1; x := Sqrt(x);", "EInvalidOp EExternal EMathError"},
         {"x := 1e300; m := x;", "EInvalidOp EExternal EMathError"},
         {"x := 0; x := 1 / x;", "EZeroDivide EExternal EMathError"},
+        {"x := 1.0 / 0;", "EZeroDivide EExternal EMathError"},
+        {"x := 1e300 * 1e300;", "EOverflow EExternal EMathError"},
+        {"x := Exp(1000);", "EOverflow EExternal EMathError"},
+        {"x := 1e300; g := x;", "EOverflow EExternal EMathError"},
+        {"x := 1e-300; g := x; x := x * x + Exp(-1000);", "none"},
+        {"x := StrToFloat('1e999');", "EConvertError"},
         {"v := 1; w := 0; v := v div w;", "EDivByZero EExternal EIntError"},
         {"Recurse;", "EStackOverflow EExternal"},
         {"raise EFOpenError.Create('x');", "EFOpenError EStreamError"},
     };
     for (const TCase& c : cases) {
         const std::string src = std::string(
-                                    "var t: TThing; i: Integer; v, w: Variant; c: Char; s: String; a: array of Integer; x: Double; m: Currency;\n"
+                                    "var t: TThing; i: Integer; v, w: Variant; c: Char; s: String; a: array of Integer; x: Double; m: Currency; g: Single;\n"
                                     "procedure Recurse; begin Recurse; end;\n"
                                     "begin\n  try\n    ") +
                                 c.Code +
@@ -477,6 +483,110 @@ TEST_F(TScriptFixture, EngineErrorsReachHandlersAsTheirDelphiClasses)
                                 "      WriteLn(s);\n    end;\n  end;\nend.\n";
         EXPECT_EQ(Run(src), std::string(c.Seen) + "|") << c.Code;
     }
+}
+
+TEST_F(TScriptFixture, ExceptionObjectsLiveAsLongAsDelphiKeepsThem)
+{
+    // Each body runs with G: Exception; what a freed object is used for is an access violation.
+    struct TCase {
+        const char* Body;
+        const char* Output;
+    };
+    const TCase cases[] = {
+        // Handled: freed at the end of the handler, however the handler is left.
+        {"try raise Exception.Create('a'); except on E: Exception do G := E; end;\n"
+         "Probe;",
+         "freed|"},
+        {"Leave;\nProbe;", "left|freed|"},
+        {"try try StrToInt('zz'); except on E: EConvertError do begin G := E; raise; end; end;\n"
+         "except on E: Exception do WriteLn(G.Message); end;\nProbe;",
+         "'zz' is not a valid integer value|freed|"},
+        // Raised again by name: the same object goes on, and only its last handler frees it.
+        {"try try raise EAbort.Create('b'); except on E: Exception do raise E; end;\n"
+         "except on E: EAbort do begin G := E; WriteLn(G.Message); end; end;\nProbe;",
+         "b|freed|"},
+        // A new exception raised in a handler frees the handled one.
+        {"try try raise Exception.Create('c'); except on E: Exception do begin G := E; raise Exception.Create('d'); end; end;\n"
+         "except on E: Exception do begin WriteLn(E.Message); Probe; end; end;",
+         "d|freed|"},
+        // Never raised: the script's until it frees it.
+        {"G := EConvertError.Create('e');\nWriteLn(G.ClassName + ' ' + G.Message);\nG.Free;\nProbe;",
+         "EConvertError e|freed|"},
+        {"G := Exception.Create('f');\nProbe;", "f|"},
+        // nil and a freed object cannot be raised; a freed one can be freed again.
+        {"G := nil;\ntry raise G; except on E: EAccessViolation do WriteLn('nil'); end;", "nil|"},
+        {"G := Exception.Create('g'); G.Free; G.Free;\ntry raise G; except on E: EAccessViolation do WriteLn('freed'); end;", "freed|"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string("var G: Exception;\n"
+                                            "procedure Probe;\nbegin\n  try WriteLn(G.Message); except on E: EAccessViolation do WriteLn('freed'); end;\nend;\n"
+                                            "procedure Leave;\nbegin\n  try raise Exception.Create('x'); except on E: Exception do begin G := E; WriteLn('left'); Exit; end; end;\nend;\n"
+                                            "begin\n") +
+                                c.Body + "\nend.\n";
+        EXPECT_EQ(Run(src), c.Output) << c.Body;
+    }
+    // Out of the engine an exception goes as its object last said, of its class.
+    const std::pair<const char*, const char*> escaping[] = {
+        {"var E: Exception;\nbegin\n  E := EConvertError.Create('one');\n  E.Message := 'two';\n  raise E;\nend.\n", "two"},
+        {"begin\n  try StrToInt('zz'); except on E: Exception do begin E.Message := 'three'; raise; end; end;\nend.\n", "three"},
+    };
+    for (const auto& [src, message] : escaping) {
+        try {
+            Run(src);
+            ADD_FAILURE() << "no exception: " << src;
+        } catch (const script::EScriptException& e) {
+            EXPECT_EQ(e.Message, message);
+            EXPECT_EQ(e.Class, script::ecEConvertError);
+            EXPECT_EQ(e.Object, 0);
+        }
+    }
+    // A handler that looked at an Abort and raised it again leaves it the silent abort it was.
+    EXPECT_THROW(Run("begin\n  try Abort; except on E: EAbort do begin WriteLn(E.ClassName); raise; end; end;\nend.\n"), vs::EAbort);
+    EXPECT_THROW(Run("begin\n  try Abort; except on E: Exception do raise E; end;\nend.\n"), vs::EAbort);
+}
+
+TEST_F(TScriptFixture, VariantArraysAreValuesWithCheckedBoundsAndTypes)
+{
+    struct TCase {
+        const char* Body;
+        const char* Output;
+    };
+    const TCase cases[] = {
+        // Written into itself, an array holds its old copy (no cycle).
+        {"a := VarArrayOf([1, 2]); a[0] := a; WriteLn(VarToStr(a[0][1]) + ' ' + IntToStr(VarArrayHighBound(a[0], 1)));", "2 1|"},
+        // Deeply nested arrays are freed without deep recursion.
+        {"for i := 1 to 200000 do a := VarArrayOf([a]); a := 0; WriteLn('freed');", "freed|"},
+        {"a := VarArrayCreate([3, 2], varDouble); WriteLn(IntToStr(VarArrayHighBound(a, 1) - VarArrayLowBound(a, 1) + 1));", "0|"},
+        {"a := VarArrayCreate([0, 1], varString); a[1] := 12; WriteLn(IntToStr(VarType(a[1])) + ' ' + a[1] + '.' + a[0] + '.');", "256 12..|"},
+        {"a := VarArrayCreate([0, 1], varBoolean); a[0] := 5; WriteLn(VarToStr(a[0]) + ' ' + VarToStr(a[1]));", "True False|"},
+        {"a := VarArrayCreate([0, 1, 0, 1], varInteger);", "EVariantError|"},
+        {"a := VarArrayCreate([0, 1], varByte);", "EVariantError|"},
+        {"a := VarArrayCreate([0, -5], varInteger);", "EVariantError|"},
+        {"a := VarArrayCreate([0, 100000000], varInteger);", "EOutOfMemory|"},
+        {"a := VarArrayCreate([0, 1], varInteger); a[0] := 'x';", "EVariantTypeCastError|"},
+        {"a := VarArrayCreate([1, 2], varInteger); a[0] := 1;", "EVariantBadIndexError|"},
+        {"a := VarArrayOf([1]); i := VarArrayHighBound(a, 2);", "EVariantBadIndexError|"},
+        {"a := 5; i := VarArrayHighBound(a, 1);", "EVariantInvalidOpError|"},
+        {"a := 5; a[0] := 1;", "EVariantInvalidOpError|"},
+        {"a := 'abc'; WriteLn(VarToStr(a[1]));", "EVariantInvalidOpError|"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string("var a: Variant; i: Integer;\nbegin\n  try\n    ") + c.Body +
+                                "\n  except\n    on E: Exception do WriteLn(E.ClassName);\n  end;\nend.\n";
+        EXPECT_EQ(Run(src), c.Output) << c.Body;
+    }
+    TDiagnostics diag;
+    Compile("var a: Variant;\nbegin\n  a := VarArrayOf([VarArrayOf([1])]);\n  a[0][0] := 2;\nend.\n", diag);
+    EXPECT_NE(diag.Text().find("only an item of a Variant array itself can be assigned to"), std::string::npos) << diag.Text();
+}
+
+TEST_F(TScriptFixture, ArraysOfRecordsAreBoundedByTheValuesTheyHold)
+{
+    // Five values a record: ten million of them would take gigabytes; a million is fine.
+    const std::string decl = "type TR = record A, B, C, D: Integer; end;\nvar a: array of TR;\nbegin\n  try\n    SetArrayLength(a, ";
+    const std::string rest = ");\n    WriteLn(IntToStr(Length(a)));\n  except\n    on E: EOutOfMemory do WriteLn(E.ClassName);\n  end;\nend.\n";
+    EXPECT_EQ(Run(decl + "10000000" + rest), "EOutOfMemory|");
+    EXPECT_EQ(Run(decl + "1000000" + rest), "1000000|");
 }
 
 TEST_F(TScriptFixture, LanguageCornersFreePascalDoesNotShare)
