@@ -133,8 +133,9 @@ What differs from Delphi:
 - `raise` takes an object of one of Delphi's exception classes below (scripts declare no
   exception classes of their own), or is `raise;` in a handler. A handler `on E: EClass do` takes
   the exceptions of that class and of its descendants, as in Delphi; a bare `except` reads
-  `GetExceptionMessage`. `Abort` raises the silent `EAbort`. The classes, with the errors the
-  engine raises as them:
+  `GetExceptionMessage`. `Abort` raises the silent `EAbort`; an `EAbort` no handler takes, made
+  by `Abort` or by `raise EAbort.Create(...)`, ends what setup was doing without a message. The
+  classes, with the errors the engine raises as them:
   - `Exception`, the root; `EAbort`; `EConvertError` (`StrToInt`, `Format` and the like);
     `EInvalidCast` (an `as` to a class the object is not of); `EVariantError` with
     `EVariantTypeCastError` (a Variant that cannot be read as the type asked for) and

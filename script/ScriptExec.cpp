@@ -990,6 +990,9 @@ void TExec::Execute(size_t stopDepth)
                     // and the exception goes on as what the object said last.
                     if (ExceptionObjects.Find(object)) {
                         ExceptionObjects.Free(object);
+                        // An EAbort the script raised itself is the silent abort, whatever it says,
+                        // as the engine's own Abort is.
+                        if ((changed || raisedObject) && ExceptionIsA(cls, ecEAbort)) throw EAbort();
                         if (changed || raisedObject) throw EScriptException(message, cls);
                     }
                     std::rethrow_exception(ex);

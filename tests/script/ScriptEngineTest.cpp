@@ -543,6 +543,9 @@ TEST_F(TScriptFixture, ExceptionObjectsLiveAsLongAsDelphiKeepsThem)
     // A handler that looked at an Abort and raised it again leaves it the silent abort it was.
     EXPECT_THROW(Run("begin\n  try Abort; except on E: EAbort do begin WriteLn(E.ClassName); raise; end; end;\nend.\n"), vs::EAbort);
     EXPECT_THROW(Run("begin\n  try Abort; except on E: Exception do raise E; end;\nend.\n"), vs::EAbort);
+    // So is an EAbort the script makes itself, with a message or not.
+    EXPECT_THROW(Run("begin\n  raise EAbort.Create('quietly');\nend.\n"), vs::EAbort);
+    EXPECT_THROW(Run("var E: Exception;\nbegin\n  E := EAbort.Create('x');\n  raise E;\nend.\n"), vs::EAbort);
 }
 
 TEST_F(TScriptFixture, VariantArraysAreValuesWithCheckedBoundsAndTypes)
