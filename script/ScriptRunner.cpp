@@ -161,6 +161,15 @@ std::string ValueText(const TValue& v, const script::TDebugInfo& d, int depth = 
     case TKind::Obj: return v.O ? "object" : "nil";
     case TKind::Ref: return "reference";
     case TKind::Var: {
+        // A Variant array shows its items, a few levels deep, as a static array would its count.
+        if (script::VariantIsArray(v)) {
+            const int32_t low = script::VariantArrayBound(v, 1, false), high = script::VariantArrayBound(v, 1, true);
+            if (depth >= 4 || high - low >= 16) return "[" + std::to_string(high - low + 1) + " items]";
+            std::string s = "[";
+            for (int32_t i = low; i <= high; ++i)
+                s += (i > low ? ", " : "") + ValueText(script::VariantArrayItem(v, i), d, depth + 1);
+            return s + "]";
+        }
         // Its value as a String reads it, or its type where it has none (Null).
         try {
             return ValueText(script::VariantAs(v, script::vtString), d, depth);

@@ -3,6 +3,7 @@
 // locals, globals, record fields), the line of a script error, and the host's variable request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "compiler/ScriptCompiler.h"
@@ -41,7 +42,21 @@ end;
 procedure Outer;
 begin
   CallScript('Fail');
+end;
+var V: Variant; Cash: Currency;
+procedure Fill;
+begin
+  V := VarArrayOf([1, 'two', 2.5]);
+  Cash := 3.5;
+  Counter := 1;
 end;)";
+
+// The line of the script's first line holding Text.
+int32_t LineOf(const std::string& text)
+{
+    const std::string script = kScript;
+    return static_cast<int32_t>(1 + std::count(script.begin(), script.begin() + script.find(text), '\n'));
+}
 
 struct TDebugFixture : ::testing::Test {
     TScriptRunner Runner;
@@ -145,6 +160,17 @@ TEST_F(TDebugFixture, VariablesByNameWhilePaused)
     const script::TVariableRequest p = Symbols().Resolve("P.Z", -1);
     EXPECT_EQ(Runner.GetVariableText(p.Kind, p.ProcNo, p.Index, p.FieldPath), "P.Z = ?");
     EXPECT_THROW(Symbols().Resolve("Nobody", 15), Exception);
+}
+
+TEST_F(TDebugFixture, VariantArraysAndCurrencyShowTheirValues)
+{
+    std::vector<std::string> seen;
+    const int32_t at = LineOf("Counter := 1;");
+    Runner.OnPausedAtLine = [&](int32_t line, bool&) {
+        if (line == at) seen = {Print("V", line), Print("Cash", line)};
+    };
+    Runner.CallProcedure("Fill", {}, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"V = ['1', 'two', '2.5']", "Cash = 3.5"}));
 }
 
 TEST_F(TDebugFixture, AScriptErrorReportsItsLine)
