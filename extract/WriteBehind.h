@@ -7,7 +7,7 @@
 #include <exception>
 #include <thread>
 
-#include "extract/WaitLock.h"
+#include "system/WaitLock.h"
 #include "system/File.h"
 
 namespace vs {

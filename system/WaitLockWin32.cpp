@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "extract/WaitLock.h"
+#include "system/WaitLock.h"
 
 namespace vs {
 namespace {

@@ -1,7 +1,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "extract/WaitLock.h"
+#include "system/WaitLock.h"
 
 namespace vs {
 
