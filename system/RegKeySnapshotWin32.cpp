@@ -23,8 +23,12 @@ LONG QuerySizes(HKEY Key, TKeySizes& S) {
 // character can take two bytes, and a buffer that is still short is grown and the read repeated.
 DWORD NameBufferSize(DWORD Characters) { return std::max<DWORD>(2 * Characters + 1, 256); }
 
+// A value or name that keeps growing while it is read (another program writing) must not make the
+// read loop forever: after this many larger buffers the read fails with ERROR_MORE_DATA.
+constexpr int kGrowAttempts = 16;
+
 LONG ReadValue(HKEY Key, DWORD Index, std::string& NameBuffer, std::string& DataBuffer, TRegValueCopy& V) {
-    for (;;) {
+    for (int Attempt = 0; Attempt < kGrowAttempts; ++Attempt) {
         DWORD NameLength = static_cast<DWORD>(NameBuffer.size()), DataLength = static_cast<DWORD>(DataBuffer.size());
         DWORD Type = 0;
         const LONG Status = RegEnumValueA(Key, Index, NameBuffer.data(), &NameLength, nullptr, &Type,
@@ -40,10 +44,11 @@ LONG ReadValue(HKEY Key, DWORD Index, std::string& NameBuffer, std::string& Data
         V.Data.assign(DataBuffer.data(), DataLength);
         return ERROR_SUCCESS;
     }
+    return ERROR_MORE_DATA;
 }
 
 LONG ReadSubkeyName(HKEY Key, DWORD Index, std::string& NameBuffer, std::string& ClassBuffer, TRegKeySnapshot& Sub) {
-    for (;;) {
+    for (int Attempt = 0; Attempt < kGrowAttempts; ++Attempt) {
         DWORD NameLength = static_cast<DWORD>(NameBuffer.size()), ClassLength = static_cast<DWORD>(ClassBuffer.size());
         const LONG Status =
             RegEnumKeyExA(Key, Index, NameBuffer.data(), &NameLength, nullptr, ClassBuffer.data(), &ClassLength, nullptr);
@@ -57,6 +62,7 @@ LONG ReadSubkeyName(HKEY Key, DWORD Index, std::string& NameBuffer, std::string&
         Sub.Class.assign(ClassBuffer.data(), ClassLength);
         return ERROR_SUCCESS;
     }
+    return ERROR_MORE_DATA;
 }
 
 LONG ReadContents(HKEY Key, TRegKeySnapshot& S) {
