@@ -91,10 +91,16 @@ int TBZDecompressor::Check(int code, std::initializer_list<int> allowed) {
 
 void TBZDecompressor::DecompressInto(void* buffer, int32_t count) {
     if (count <= 0) return;
+    // More bytes asked for than the stream holds is damage.
+    if (DecompressAvailable(buffer, count) != count) throw EBZDataError();
+}
+
+int32_t TBZDecompressor::DecompressAvailable(void* buffer, int32_t count) {
+    if (count <= 0) return 0;
+    CallCount = count;
     Strm.next_out = static_cast<char*>(buffer);
     Strm.avail_out = static_cast<unsigned int>(count);
-    while (Strm.avail_out > 0) {
-        if (ReachedEnd) throw EBZDataError(); // more bytes asked for than the stream holds
+    while (Strm.avail_out > 0 && !ReachedEnd) {
         if (Strm.avail_in == 0) {
             Strm.next_in = reinterpret_cast<char*>(Buffer);
             Strm.avail_in = static_cast<unsigned int>(ReadInput(Buffer, kBZBufferSize));
@@ -104,6 +110,7 @@ void TBZDecompressor::DecompressInto(void* buffer, int32_t count) {
         if (code == BZ_DATA_ERROR || code == BZ_DATA_ERROR_MAGIC) throw EBZDataError();
         if (code == BZ_STREAM_END) ReachedEnd = true;
     }
+    return count - static_cast<int32_t>(Strm.avail_out);
 }
 
 void TBZDecompressor::Reset() {

@@ -77,6 +77,8 @@ public:
     // Raises EZlibDataError (with the bzlib text) for damaged data, for input that ends before
     // the stream does, and for a request beyond the stream's end.
     void DecompressInto(void* buffer, int32_t count) override;
+    int32_t DecompressAvailable(void* buffer, int32_t count) override;
+    int32_t OutputSoFar() const override { return CallCount - static_cast<int32_t>(Strm.avail_out); }
     void Reset() override;
 
     // Bytes of the private range handed to the library since the stream was started.
@@ -91,6 +93,7 @@ private:
     bool Initialized = false;
     TBZStream Strm{};
     bool ReachedEnd = false;
+    int32_t CallCount = 0; // of the call in progress
     // Set when the library asked for more than the range holds: the allocator cannot raise
     // through the library's C frames, so it refuses and the error is raised once the library
     // has returned.

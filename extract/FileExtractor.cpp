@@ -20,6 +20,9 @@ namespace {
 // Large blocks: fewer calls into the system per byte (each a round of checks under Wine), still
 // small beside the memory a setup may use.
 constexpr uint32_t kBlockSize = 1 << 18;
+// How far the read-ahead may run: enough for the writer never to wait on a busy machine, little
+// beside what setup uses anyway.
+constexpr uint32_t kReadAheadBlocks = 4;
 } // namespace
 
 void SourceIsCorrupted() { throw Exception(SetupMessage(msgSourceIsCorrupted)); }
@@ -36,7 +39,7 @@ std::string& LastSourceDir() {
 }
 
 TFileExtractor::TFileExtractor(TFileExtractorContext context, TDecompressorKind kind)
-    : Context(std::move(context)), Block(kBlockSize), Scratch(kBlockSize) {
+    : Context(std::move(context)) {
     if (!Context.FileSystem) Context.FileSystem = SystemSliceFileSystem();
     auto read = [this](void* buffer, int32_t count) { return SupplyCompressed(buffer, count); };
     if (kind == TDecompressorKind::Bzip2)
@@ -101,25 +104,60 @@ int32_t TFileExtractor::SupplyCompressed(void* buffer, int32_t count) {
         out += got;
         // The stream goes on in the next slice's file; in embedded mode there is no next file.
         if (Embedded() || OpenSlice >= ChunkLastSlice) SourceIsCorrupted();
-        // The next slice may have to be asked for: the block before must be written first, as
-        // its write may fail.
-        SettleWrite();
-        OpenSliceFile(OpenSlice + 1);
+        OpenNextSliceFile();
     }
     return result;
 }
 
-void TFileExtractor::ReadChunkBytes(void* buffer, uint32_t count) {
+void TFileExtractor::OpenNextSliceFile() {
+    // The next slice may have to be asked for, which is the reader's business: the read-ahead
+    // hands it over, and the reader asks only once it has written every byte before (a write
+    // that fails comes first) and needs the next one.
+    if (Ahead && Ahead->OnProducerThread())
+        Ahead->OnReaderThread([this] { OpenSliceFile(OpenSlice + 1); },
+                              static_cast<uint32_t>(Decompressor->OutputSoFar()));
+    else
+        OpenSliceFile(OpenSlice + 1);
+}
+
+const uint8_t* TFileExtractor::NextChunkBytes(uint32_t count, uint32_t& got) {
     try {
-        Decompressor->DecompressInto(buffer, static_cast<int32_t>(count));
+        if (Ahead) {
+            const uint8_t* bytes = Ahead->Front(got);
+            if (got == 0) throw EZlibDataError(); // more asked for than the stream holds
+            got = std::min(got, count);
+            return bytes;
+        }
+        if (Block.empty()) Block.resize(kBlockSize);
+        got = std::min(count, kBlockSize);
+        Decompressor->DecompressInto(Block.data(), static_cast<int32_t>(got));
     } catch (...) {
         DecompressorDirty = true;
         throw;
     }
+    ChunkBytesDelivered += got;
+    return Block.data();
+}
+
+void TFileExtractor::TakeChunkBytes(uint32_t count) {
+    // Bytes decompressed here are counted as delivered at once; the read-ahead's stay in its
+    // blocks, untaken, until the caller has used them.
+    if (!Ahead) return;
+    Ahead->Pop(count);
     ChunkBytesDelivered += count;
 }
 
+void TFileExtractor::SkipChunkBytes(uint64_t count) {
+    while (count > 0) {
+        uint32_t got = 0;
+        NextChunkBytes(static_cast<uint32_t>(std::min<uint64_t>(count, kBlockSize)), got);
+        TakeChunkBytes(got);
+        count -= got;
+    }
+}
+
 void TFileExtractor::RestartChunk(const TFileLocationEntry& entry) {
+    if (Ahead) Ahead->Stop(); // before the decompressor and the slice file are touched
     ChunkFirstSlice = -1;
     ++Restarts;
     Decompressor->Reset();
@@ -137,6 +175,19 @@ void TFileExtractor::RestartChunk(const TFileLocationEntry& entry) {
     ChunkStartOffset = entry.StartOffset;
     ChunkCompressedLeft = entry.CompressedChunkSize;
     ChunkBytesDelivered = 0;
+    if (!Ahead && !AheadTried && Context.ReadAhead && TWaitLock::Available()) {
+        AheadTried = true;
+        try {
+            Ahead = std::make_unique<TReadAhead>(
+                [this](uint8_t* buffer, uint32_t count) {
+                    return static_cast<uint32_t>(Decompressor->DecompressAvailable(buffer, static_cast<int32_t>(count)));
+                },
+                kBlockSize, kReadAheadBlocks);
+        } catch (const std::system_error&) {
+            // No thread to be had: everything stays on this one.
+        }
+    }
+    if (Ahead) Ahead->Start();
 }
 
 void TFileExtractor::MoveToFile(const TFileLocationEntry& entry) {
@@ -146,73 +197,24 @@ void TFileExtractor::MoveToFile(const TFileLocationEntry& entry) {
     if (!keep) RestartChunk(entry);
     if (entry.OffsetInChunk <= ChunkBytesDelivered) return;
     try {
-        while (entry.OffsetInChunk > ChunkBytesDelivered) {
-            const auto n = static_cast<uint32_t>(std::min<uint64_t>(entry.OffsetInChunk - ChunkBytesDelivered, kBlockSize));
-            ReadChunkBytes(Scratch.data(), n);
-        }
+        SkipChunkBytes(entry.OffsetInChunk - ChunkBytesDelivered);
     } catch (const EZlibDataError&) {
         SourceIsCorrupted();
     }
 }
 
-void TFileExtractor::SettleWrite() {
-    if (WriteInFlight == 0) return;
-    const uint32_t n = WriteInFlight;
-    WriteInFlight = 0;
-    Writer->Wait();
-    if (*WriteProgress) (*WriteProgress)(n);
-}
-
 void TFileExtractor::ExtractFileData(const TFileLocationEntry& entry, TFile& dest, const TExtractorProgressProc& progress) {
     uint64_t remaining = entry.UncompressedSize;
     uint32_t crc = 0xFFFFFFFFu;
-    // Every block of a longer file but its last is CRC-checked and written on the writer thread
-    // while the next one is decompressed (one thread alone waits for each in turn). What the caller sees keeps
-    // the order of a single thread: a block is written before its progress call, and a failed
-    // write is raised before anything that follows it in the file can fail or ask for a disk.
-    if (remaining > kBlockSize && !Writer && TWaitLock::Available()) {
-        try {
-            Writer = std::make_unique<TWriteBehind>();
-        } catch (const std::system_error&) {
-            // No thread to be had: this file is written by this thread alone.
-        }
-    }
-    const bool behind = remaining > kBlockSize && Writer;
-    WriteProgress = &progress;
-    struct TIdleWriter { // whatever ends the extraction, no write may go on into the file
-        TFileExtractor& X;
-        ~TIdleWriter() {
-            if (X.WriteInFlight == 0) return;
-            X.WriteInFlight = 0;
-            try {
-                X.Writer->Wait();
-            } catch (...) {
-                // An error is already on its way.
-            }
-        }
-    } idle{*this};
-    uint8_t* block = Block.data();
-    uint8_t* spare = Scratch.data(); // no skipping while a file is extracted
     try {
         while (remaining > 0) {
-            const auto n = static_cast<uint32_t>(std::min<uint64_t>(remaining, kBlockSize));
-            try {
-                ReadChunkBytes(block, n);
-            } catch (...) {
-                SettleWrite(); // an error of the block before comes first
-                throw;
-            }
+            uint32_t n = 0;
+            const uint8_t* bytes = NextChunkBytes(static_cast<uint32_t>(std::min<uint64_t>(remaining, kBlockSize)), n);
+            crc = CRC32Update(crc, bytes, n);
+            dest.WriteBuffer(bytes, n);
+            TakeChunkBytes(n);
             remaining -= n;
-            SettleWrite();
-            if (behind && remaining > 0) {
-                Writer->Start(dest, block, n, crc);
-                WriteInFlight = n;
-                std::swap(block, spare);
-            } else {
-                crc = CRC32Update(crc, block, n);
-                dest.WriteBuffer(block, n);
-                if (progress) progress(n);
-            }
+            if (progress) progress(n);
         }
     } catch (const EZlibDataError&) {
         SourceIsCorrupted();

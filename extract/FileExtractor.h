@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "extract/SliceFileSystem.h"
-#include "extract/WriteBehind.h"
+#include "extract/ReadAhead.h"
 #include "setupdata/Decompressor.h"
 #include "setupdata/Struct.h"
 #include "system/File.h"
@@ -39,6 +39,9 @@ struct TFileExtractorContext {
     TLeadBytes LeadBytes;      // of the system's code page, for AddBackslash
     TNextDiskPrompt NextDiskPrompt;
     std::shared_ptr<TSliceFileSystem> FileSystem; // the system's when empty
+    // Decompress on a second thread ahead of the files being written, where the system has the
+    // lock for it; false keeps everything on the caller's thread.
+    bool ReadAhead = true;
 };
 
 // The context's values taken from the setup header.
@@ -67,9 +70,13 @@ public:
 
 private:
     void OpenSliceFile(int32_t slice);
-    void ReadChunkBytes(void* buffer, uint32_t count);
+    void OpenNextSliceFile();
+    void SkipChunkBytes(uint64_t count);
     void RestartChunk(const TFileLocationEntry& entry);
-    void SettleWrite();
+    // The next decompressed bytes of the chunk, up to count: from the read-ahead, or decompressed
+    // here into Block. Marks the decompressor dirty when it raises.
+    const uint8_t* NextChunkBytes(uint32_t count, uint32_t& got);
+    void TakeChunkBytes(uint32_t count);
     bool Embedded() const { return Context.FileDataOffset != 0; }
 
     TFileExtractorContext Context;
@@ -82,14 +89,11 @@ private:
     uint64_t ChunkCompressedLeft = 0;
     uint64_t ChunkBytesDelivered = 0;
     bool DecompressorDirty = false;
+    bool AheadTried = false;
     uint64_t Restarts = 0;
-    std::vector<uint8_t> Block;   // decompressed bytes on their way to the destination
-    std::vector<uint8_t> Scratch; // bytes skipped up to a file's offset; a second block while extracting
-    // Blocks of a file of more than one block are written behind, one at a time: the writer is
-    // made for the first such file; the block in flight and the progress it reports once written.
-    std::unique_ptr<TWriteBehind> Writer;
-    uint32_t WriteInFlight = 0;
-    const TExtractorProgressProc* WriteProgress = nullptr;
+    std::vector<uint8_t> Block; // decompressed bytes on their way, without a read-ahead
+    // Made with the first chunk where it can be; destroyed first, as its thread uses the rest.
+    std::unique_ptr<TReadAhead> Ahead;
 };
 
 // The directory the user last named in the next-disk prompt; tried first for every later slice.

@@ -20,6 +20,12 @@ public:
 
     // Fills exactly count bytes of buffer or raises; count <= 0 does nothing.
     virtual void DecompressInto(void* buffer, int32_t count) = 0;
+    // Fills up to count bytes of buffer and returns how many: fewer only where the stream ends,
+    // 0 once it has ended. Raises for damaged data. For a reader that does not know the length.
+    virtual int32_t DecompressAvailable(void* buffer, int32_t count) = 0;
+    // From the read callback, during one of the calls above: how many bytes of the call's
+    // buffer are already filled (and final).
+    virtual int32_t OutputSoFar() const = 0;
     // Prepares for a new, independent compressed stream.
     virtual void Reset() = 0;
 

@@ -31,10 +31,16 @@ TZDecompressor::~TZDecompressor() {
 
 void TZDecompressor::DecompressInto(void* buffer, int32_t count) {
     if (count <= 0) return;
+    // More data asked for than the stream holds is damage.
+    if (DecompressAvailable(buffer, count) != count) throw EZlibDataError();
+}
+
+int32_t TZDecompressor::DecompressAvailable(void* buffer, int32_t count) {
+    if (count <= 0) return 0;
+    CallCount = count;
     Strm.next_out = static_cast<Bytef*>(buffer);
     Strm.avail_out = static_cast<uInt>(count);
-    while (Strm.avail_out > 0) {
-        if (ReachedEnd) throw EZlibDataError(); // more data asked for than the stream holds
+    while (Strm.avail_out > 0 && !ReachedEnd) {
         if (Strm.avail_in == 0) {
             Strm.next_in = InBuffer;
             Strm.avail_in = static_cast<uInt>(ReadInput(InBuffer, kZDecompressorBufferSize));
@@ -44,6 +50,7 @@ void TZDecompressor::DecompressInto(void* buffer, int32_t count) {
         if (code == Z_DATA_ERROR || code == Z_BUF_ERROR) throw EZlibDataError();
         if (code == Z_STREAM_END) ReachedEnd = true;
     }
+    return count - static_cast<int32_t>(Strm.avail_out);
 }
 
 void TZDecompressor::Reset() {

@@ -23,12 +23,15 @@ public:
     // Raises EZlibDataError for damaged data and for a request beyond the stream's end. After
     // an error only Reset makes the object usable again.
     void DecompressInto(void* buffer, int32_t count) override;
+    int32_t DecompressAvailable(void* buffer, int32_t count) override;
+    int32_t OutputSoFar() const override { return CallCount - static_cast<int32_t>(Strm.avail_out); }
     void Reset() override;
 
 private:
     bool Initialized = false;
     z_stream Strm;
     bool ReachedEnd = false;
+    int32_t CallCount = 0; // of the call in progress
     // Input is read into the object in pieces of up to 64 KB, so decompressing allocates nothing
     // beyond zlib's own state.
     uint8_t InBuffer[kZDecompressorBufferSize];

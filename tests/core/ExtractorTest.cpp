@@ -1,6 +1,9 @@
 // The file extractor over chunks and slices built with the writer: slice lookup and checks,
-// chunks kept across files, restarts, errors, embedded mode; with zlib and bzip2 chunks.
+// chunks kept across files, restarts, errors, embedded mode; with zlib and bzip2 chunks, each
+// decompressed on a second thread ahead of the reader and on the reader's thread alone.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "core/ExtractTestSupport.h"
 #include "extract/BZDecompressor.h"
@@ -20,9 +23,14 @@ using test::TTempDir;
 
 const std::string kCorrupt = "The source file is corrupted (test)";
 
+struct TExtractorCase {
+    TChunkCompression Compression;
+    bool ReadAhead;
+};
+
 // Input of one test: files compressed into chunks, written as slices into a temporary directory
 // and loaded into the in-process file system under "/src".
-class ExtractorTest : public ::testing::TestWithParam<TChunkCompression> {
+class ExtractorTest : public ::testing::TestWithParam<TExtractorCase> {
 protected:
     void SetUp() override {
         SetSetupMessage(msgSourceIsCorrupted, kCorrupt);
@@ -33,8 +41,9 @@ protected:
     void TearDown() override { LastSourceDir().clear(); }
 
     TDecompressorKind Kind() const {
-        return GetParam() == TChunkCompression::Bzip2 ? TDecompressorKind::Bzip2 : TDecompressorKind::Zlib;
+        return Compression() == TChunkCompression::Bzip2 ? TDecompressorKind::Bzip2 : TDecompressorKind::Zlib;
     }
+    TChunkCompression Compression() const { return GetParam().Compression; }
 
     // Writes `chunks` (each a list of file contents) as slices of `sliceSize` bytes.
     void Build(const std::vector<std::vector<std::vector<uint8_t>>>& chunks, uint32_t sliceSize = 0x7FFFFFFF,
@@ -48,7 +57,7 @@ protected:
             o.SliceSize = sliceSize;
             o.DiskFolders = diskFolders;
             TSliceWriter slices(o);
-            TChunkWriter writer(slices, GetParam());
+            TChunkWriter writer(slices, Compression());
             for (const auto& chunk : chunks) {
                 writer.BeginChunk();
                 for (const auto& file : chunk) {
@@ -71,7 +80,10 @@ protected:
         c.SliceBaseName = "data";
         c.SlicesPerDisk = SlicesPerDisk;
         c.FileSystem = Fs;
+        c.ReadAhead = GetParam().ReadAhead;
         c.NextDiskPrompt = [this](int32_t disk, const std::string& name, const std::string& initial, std::string& dir) {
+            // A prompt is a window of the reader's thread, whoever decompresses.
+            EXPECT_EQ(std::this_thread::get_id(), TestThread);
             Prompts.push_back(std::to_string(disk) + " " + name + " " + initial);
             if (PromptAnswer.empty()) return false;
             dir = PromptAnswer;
@@ -99,11 +111,18 @@ protected:
     int32_t SliceCount = 0;
     std::vector<std::string> Prompts;
     std::string PromptAnswer;
+    const std::thread::id TestThread = std::this_thread::get_id();
 };
 
 INSTANTIATE_TEST_SUITE_P(Compression, ExtractorTest,
-                         ::testing::Values(TChunkCompression::Zlib, TChunkCompression::Bzip2),
-                         [](const auto& info) { return info.param == TChunkCompression::Zlib ? "Zlib" : "Bzip2"; });
+                         ::testing::Values(TExtractorCase{TChunkCompression::Zlib, true},
+                                           TExtractorCase{TChunkCompression::Bzip2, true},
+                                           TExtractorCase{TChunkCompression::Zlib, false},
+                                           TExtractorCase{TChunkCompression::Bzip2, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.Compression == TChunkCompression::Zlib ? "Zlib" : "Bzip2") +
+                                    (info.param.ReadAhead ? "ReadAhead" : "OneThread");
+                         });
 
 TEST_P(ExtractorTest, FilesOfOneChunkInRisingOrderTakeOnePass) {
     Build({{test::TextBytes(100000, 1), test::RandomBytes(70000, 2), test::TextBytes(5, 3)}});
@@ -180,12 +199,28 @@ TEST_P(ExtractorTest, CrcMismatchIsCorruptedAfterAllBytesWereWritten) {
     EXPECT_EQ(dest.Data, Contents[0]);
 }
 
-TEST_P(ExtractorTest, ProgressComesPerBlock) {
-    Build({{test::TextBytes(600000, 10)}});
+// Each progress call comes after the bytes it counts were written, for at most one block; on
+// one thread a block is the decompressor's, with the read-ahead whatever lay ready.
+TEST_P(ExtractorTest, ProgressComesAfterEachWrite) {
+    Build({{test::TextBytes(600000, 10), test::RandomBytes(700000, 11)}});
     TFileExtractor x(Context(), Kind());
-    std::vector<uint32_t> blocks;
-    EXPECT_EQ(Extract(x, Locations[0], &blocks), Contents[0]);
-    EXPECT_EQ(blocks, (std::vector<uint32_t>{262144, 262144, 75712}));
+    for (size_t i = 0; i < 2; ++i) {
+        TMemoryFile dest;
+        std::vector<uint32_t> blocks;
+        uint64_t sum = 0;
+        x.MoveToFile(Locations[i]);
+        x.ExtractFileData(Locations[i], dest, [&](uint32_t n) {
+            blocks.push_back(n);
+            sum += n;
+            EXPECT_EQ(dest.Data.size(), sum);
+            EXPECT_LE(n, 262144u);
+        });
+        EXPECT_EQ(dest.Data, Contents[i]);
+        EXPECT_EQ(sum, Contents[i].size());
+        if (!GetParam().ReadAhead && i == 0) {
+            EXPECT_EQ(blocks, (std::vector<uint32_t>{262144, 262144, 75712}));
+        }
+    }
 }
 
 // A destination whose n-th write fails as on a full disk.
@@ -214,29 +249,29 @@ void ExpectDiskFull(F f) {
     }
 }
 
-// The blocks of a longer file are written on a second thread while the next one is decompressed;
-// what the caller sees is what one thread gives: the bytes, one progress call after each block
-// is written, an error of the progress call stopping everything after its block.
-TEST_P(ExtractorTest, BlocksWrittenBehindKeepTheirOrder) {
+// Whether the next blocks are decompressed ahead on a second thread or not, what the caller sees
+// is what one thread gives: the bytes, one progress call after each block is written, an error
+// of the progress call stopping everything after its block.
+TEST_P(ExtractorTest, BlocksKeepTheOrderOfOneThread) {
     Build({{test::RandomBytes(2 * 262144, 14), test::TextBytes(600000, 15)}}, 400000);
     ASSERT_GT(SliceCount, 1);
     TFileExtractor x(Context(), Kind());
-    std::vector<uint32_t> blocks;
-    EXPECT_EQ(Extract(x, Locations[0], &blocks), Contents[0]);
-    EXPECT_EQ(blocks, (std::vector<uint32_t>{262144, 262144}));
-    blocks.clear();
-    EXPECT_EQ(Extract(x, Locations[1], &blocks), Contents[1]);
-    EXPECT_EQ(blocks, (std::vector<uint32_t>{262144, 262144, 75712}));
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
+    EXPECT_EQ(Extract(x, Locations[1]), Contents[1]);
 
     TMemoryFile dest;
     int calls = 0;
+    uint32_t first = 0;
     x.MoveToFile(Locations[1]);
-    EXPECT_THROW(x.ExtractFileData(Locations[1], dest, [&](uint32_t) {
+    EXPECT_THROW(x.ExtractFileData(Locations[1], dest, [&](uint32_t n) {
         ++calls;
+        first = n;
         throw ECancelled();
     }), ECancelled);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(dest.Data, std::vector<uint8_t>(Contents[1].begin(), Contents[1].begin() + 262144));
+    EXPECT_EQ(dest.Data, std::vector<uint8_t>(Contents[1].begin(), Contents[1].begin() + first));
+    // The extractor goes on after the cancelled file.
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
 }
 
 // A write that fails is the error, although a later block would fail too.
@@ -249,20 +284,66 @@ TEST_P(ExtractorTest, FailedWriteComesBeforeLaterDamage) {
     std::vector<uint32_t> blocks;
     x.MoveToFile(e);
     ExpectDiskFull([&] { x.ExtractFileData(e, dest, [&](uint32_t n) { blocks.push_back(n); }); });
-    EXPECT_EQ(blocks, (std::vector<uint32_t>{262144}));
-    EXPECT_EQ(dest.Data.size(), 262144u);
+    ASSERT_EQ(blocks.size(), 1u); // the first write's progress, nothing after the failed one
+    EXPECT_EQ(dest.Data.size(), blocks[0]);
 }
 
 // A write that fails is the error before the next slice is looked for: nobody is asked for a
 // disk that would only be written to a full one.
 TEST_P(ExtractorTest, FailedWriteComesBeforeThePromptForTheNextSlice) {
-    if (GetParam() == TChunkCompression::Bzip2) GTEST_SKIP() << "bzip2 reads all of its 900 kB block at once";
+    if (Compression() == TChunkCompression::Bzip2) GTEST_SKIP() << "bzip2 reads all of its 900 kB block at once";
     Build({{test::RandomBytes(2 * 262144, 17)}}, 400000);
     Fs->Files.erase("/src/data-2.bin");
     TFileExtractor x(Context(), Kind());
     TFullDisk dest(1);
     x.MoveToFile(Locations[0]);
     ExpectDiskFull([&] { x.ExtractFileData(Locations[0], dest); });
+    EXPECT_TRUE(Prompts.empty());
+}
+
+// Files that begin and end anywhere in the decompressor's blocks, extracted and skipped: each
+// comes out whole, with progress calls adding up to its size, none larger than a block.
+TEST_P(ExtractorTest, FilesAcrossBlockBoundaries) {
+    Build({{test::TextBytes(200000, 20), test::RandomBytes(200000, 21), test::TextBytes(300001, 22),
+            test::RandomBytes(7, 23), test::RandomBytes(600000, 24), test::TextBytes(262144, 25)}});
+    TFileExtractor x(Context(), Kind());
+    for (size_t i : {0, 1, 2, 4, 5}) {
+        std::vector<uint32_t> blocks;
+        EXPECT_EQ(Extract(x, Locations[i], &blocks), Contents[i]) << i;
+        uint64_t sum = 0;
+        for (uint32_t n : blocks) {
+            EXPECT_LE(n, 262144u) << i;
+            sum += n;
+        }
+        EXPECT_EQ(sum, Contents[i].size()) << i;
+    }
+    EXPECT_EQ(x.ChunkRestarts(), 1u);
+}
+
+// The user cancels the prompt for the next disk: the extraction ends with the abort, the next
+// try asks again and, the disk found now, the same file comes out whole.
+TEST_P(ExtractorTest, CancelledPromptAbortsAndTheNextTryAsksAgain) {
+    Build({{test::RandomBytes(9000, 26)}}, 5000);
+    const std::vector<uint8_t> second = Fs->Files.at("/src/data-2.bin");
+    Fs->Files.erase("/src/data-2.bin");
+    TFileExtractor x(Context(), Kind());
+    EXPECT_THROW(Extract(x, Locations[0]), EAbort);
+    EXPECT_EQ(Prompts.size(), 1u);
+    Fs->Files["/x/data-2.bin"] = second;
+    PromptAnswer = "/x";
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
+    EXPECT_EQ(Prompts.size(), 2u);
+}
+
+// Only bytes that are needed make anyone look for their disk: files wholly in the first slice
+// come out without a prompt although the chunk goes on in a slice that is missing.
+TEST_P(ExtractorTest, NoPromptForASliceNobodyReads) {
+    if (Compression() == TChunkCompression::Bzip2) GTEST_SKIP() << "bzip2 reads all of its 900 kB block at once";
+    Build({{test::RandomBytes(3000, 27), test::RandomBytes(600000, 28)}}, 100000);
+    ASSERT_GT(SliceCount, 2);
+    Fs->Files.erase("/src/data-2.bin");
+    TFileExtractor x(Context(), Kind());
+    EXPECT_EQ(Extract(x, Locations[0]), Contents[0]);
     EXPECT_TRUE(Prompts.empty());
 }
 
@@ -383,7 +464,7 @@ TEST_P(ExtractorTest, EmbeddedDataArea) {
         const std::vector<uint8_t> program(dataOffset, 'M');
         f->WriteBuffer(program.data(), static_cast<uint32_t>(program.size()));
         TSliceWriter area(*f);
-        TChunkWriter writer(area, GetParam());
+        TChunkWriter writer(area, Compression());
         writer.AddFile(files[0].data(), files[0].size());
         writer.BeginChunk();
         writer.AddFile(files[1].data(), files[1].size());
@@ -413,7 +494,7 @@ TEST_P(ExtractorTest, SharedExtractorFollowsTheBzipOption) {
     TSetupHeader header;
     header.SliceBaseName = "data";
     header.SlicesPerDisk = 1;
-    if (GetParam() == TChunkCompression::Bzip2) header.Options.Include(hoBzipUsed);
+    if (Compression() == TChunkCompression::Bzip2) header.Options.Include(hoBzipUsed);
     AssignHeaderToExtractorContext(FileExtractorContext(), header);
     EXPECT_EQ(Extract(SharedFileExtractor(), Locations[0]), Contents[0]);
     EXPECT_EQ(&SharedFileExtractor(), &SharedFileExtractor());
