@@ -42,6 +42,7 @@ bool CreateDirLogged(TInstallContext& C, const std::string& DirName, uint32_t Fl
                                                                   std::to_string(Code), SysErrorMessage(Code)}));
         }
         Created = true;
+        C.DirsCreated.insert(PathLowercase(Dir));
         if (Flags & kNotifyShell) {
             SHChangeNotify(SHCNE_MKDIR, SHCNF_PATH, Dir.c_str(), nullptr);
             std::string Parent = RemoveBackslashUnlessRoot(PathExtractPath(Dir));

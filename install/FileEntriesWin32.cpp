@@ -49,6 +49,17 @@ private:
     std::string Path;
 };
 
+// In a folder this run created, a destination is presumed not to exist without asking (under
+// Wine each question about a name that does not exist reads the whole folder): only this run
+// could have put a file there, or someone else meanwhile, and the move into place, which never
+// replaces a file, finds either. The attempt is then made again as usual (TPresumedNewExists).
+// Only for plain files whose fate does not depend on the answer before they are written.
+bool MayPresumeNew(const TFileEntry& E) {
+    return E.FileType == TFileType::UserFile && E.InstallFontName.empty() && !E.Options.Contains(foDontCopy) &&
+           !E.Options.Contains(foOnlyIfDestFileExists);
+}
+struct TPresumedNewExists {};
+
 struct TInstalledLocation {
     std::string Filename;
     uint32_t CRC = 0;
@@ -69,6 +80,7 @@ struct TFileJob {
 
     bool FirstAttempt = true;
     bool ExistedBefore = false;
+    bool MayPresumeNew = true; // false once a destination presumed new was found to exist
     uint32_t Bits = 0;
     // Of the current attempt, for its error box and its clean-up.
     std::string DestFile, OperationText;
@@ -94,6 +106,7 @@ private:
     void Transfer(TFileJob& J, TFile& Dest, const std::string& CopyFrom);
     void FinishEntry(TFileJob& J);
     void AttemptFailed(TFileJob& J);
+    std::unique_ptr<TFile> CreateTempBeside(const std::string& Dir, bool DirCreated, std::string& Name);
     std::string RegSvrExeFilename();
     void SetInstalledLocation(const TFileLocationEntry& Location, const std::string& Filename);
     const TFileLocationEntry& LocationOf(const TFileEntry& E) const;
@@ -199,6 +212,12 @@ void TFilePhase::ProcessFileEntry(const TFileEntry& E, const std::string& Source
             Attempt(J);
             Succeeded = true;
             break;
+        } catch (const TPresumedNewExists&) {
+            // Not an error: the attempt is made again, this time asking whether the file exists.
+            AttemptFailed(J);
+            if (J.Transferred) SetProgress(C, Saved);
+            J.MayPresumeNew = false;
+            continue;
         } catch (const ECancelled&) {
             AttemptFailed(J);
             throw;
@@ -226,6 +245,20 @@ void TFilePhase::ProcessFileEntry(const TFileEntry& E, const std::string& Source
     if (!J.Transferred) IncProgress(C, J.Location ? J.Location->UncompressedSize : J.ExternalSize);
     HandlePendingEvents(C);
     SetFilenameText(C, "", false);
+}
+
+// The temporary file in the destination's folder, which is made (and recorded) first unless this
+// run made it already and it is still there.
+std::unique_ptr<TFile> TFilePhase::CreateTempBeside(const std::string& Dir, bool DirCreated, std::string& Name) {
+    if (DirCreated) {
+        try {
+            return CreateUniqueFile(Dir, ".tmp", Name);
+        } catch (const EInOutError& E) {
+            if (E.ErrorCode != ERROR_PATH_NOT_FOUND) throw; // removed since: made again below
+        }
+    }
+    CreateDirLogged(C, Dir, 0);
+    return CreateUniqueFile(Dir, ".tmp", Name);
 }
 
 void TFilePhase::AttemptFailed(TFileJob& J) {
@@ -323,9 +356,13 @@ void TFilePhase::Attempt(TFileJob& J) {
         break;
     }
     // 3. Whether it existed before this entry touched it.
-    const bool DestExists = FileExists(J.DestFile);
+    const std::string TempDir = PathExtractPath(ExpandFileName(J.DestFile));
+    const bool DirCreated = C.DirsCreated.count(PathLowercase(RemoveBackslash(TempDir))) != 0;
+    const bool Presumed = DirCreated && J.MayPresumeNew && MayPresumeNew(E);
+    const bool DestExists = Presumed ? false : FileExists(J.DestFile);
     if (J.FirstAttempt) {
-        J.FirstAttempt = false;
+        // A presumption holds once the file is in place; until then the next attempt is a first.
+        J.FirstAttempt = Presumed;
         J.ExistedBefore = DestExists;
         if (J.ExistedBefore) J.Bits |= utFile_ExistedBeforeInstall;
     }
@@ -362,13 +399,11 @@ void TFilePhase::Attempt(TFileJob& J) {
         bool FromSetupData = CopyFrom.empty();
         // 9. The temporary file beside the destination.
         J.OperationText = SetupMessage(msgErrorCreatingTemp);
-        const std::string TempDir = PathExtractPath(ExpandFileName(J.DestFile));
-        CreateDirLogged(C, TempDir, 0);
         std::string TempName;
         // Open until it is moved into place: renamed through its handle, the file is not looked
         // up by name again (under Wine each lookup of a name that does not exist reads the whole
         // directory).
-        std::unique_ptr<TFile> TempFile = CreateUniqueFile(TempDir, ".tmp", TempName);
+        std::unique_ptr<TFile> TempFile = CreateTempBeside(TempDir, DirCreated, TempName);
         J.Temp.Set(TempName);
         // 10. The data.
         J.Transferred = true;
@@ -423,7 +458,12 @@ void TFilePhase::Attempt(TFileJob& J) {
             J.OperationText = SetupMessage(msgErrorRenamingTemp);
             const bool Renamed = RenameOpenFile(*TempFile, J.DestFile);
             TempFile.reset();
-            if (!Renamed && !MoveFileA(J.Temp.Name().c_str(), J.DestFile.c_str())) RaiseFunctionFailedError("MoveFile");
+            if (!Renamed && !MoveFileA(J.Temp.Name().c_str(), J.DestFile.c_str())) {
+                const DWORD Code = GetLastError();
+                if (Presumed && (Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS)) throw TPresumedNewExists();
+                RaiseFunctionFailedError("MoveFile");
+            }
+            if (Presumed) J.FirstAttempt = false;
             J.Temp.Release();
             if (FromSetupData) SetInstalledLocation(*J.Location, J.DestFile);
             if (E.Options.Contains(foDeleteAfterInstall)) R.FilesToDeleteAfterInstall.push_back(J.DestFile);

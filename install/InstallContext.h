@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "install/InstallHost.h"
@@ -40,6 +41,8 @@ struct TInstallContext {
     bool AppendToExistingLog = false;
     TSavedUninstallKeys SavedUninstallKeys; // earlier installations' keys, for a rollback to put back
     bool Finished = false;
+    // Folders this run created (full names in lower case): nothing of anyone else's was in them.
+    std::unordered_set<std::string> DirsCreated;
 
     // Progress: a 64-bit position; the bar gets it shifted right by ProgressShift.
     uint64_t ProgressMax = 0, ProgressPosition = 0;

@@ -583,4 +583,55 @@ options = ["confirm-overwrite", "ignore-version"]
     SetFileAttributesA((App + "\\asked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// In a folder the installation creates, a destination is not looked up before it is written;
+// a second entry for the same name, or a file someone else put there meanwhile, must still meet
+// the existing file with every rule, question and record.
+TEST(ExistingFiles, InAFolderTheInstallationCreatedTheyAreStillFound) {
+    TTestDir Work("existing-new"), Target("existing-new-app");
+    const std::string App = Target.Path();
+    TUninstallKeyCleanup KeyCleanup("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\New Folder Test_vs1");
+    const std::string Project = R"(
+[setup]
+app_name = "New Folder Test"
+app_version = "1"
+default_dir_name = "{pf}\\New Folder Test"
+[[languages]]
+name = "english"
+[[files]]
+source = "first.txt"
+dest_dir = "{app}\\new"
+dest_name = "same.txt"
+[[files]]
+source = "other.txt"
+dest_dir = "{app}\\new"
+[[files]]
+source = "second.txt"
+dest_dir = "{app}\\new"
+dest_name = "same.txt"
+options = ["confirm-overwrite"]
+[[files]]
+source = "third.txt"
+dest_dir = "{app}\\new"
+dest_name = "same.txt"
+options = ["confirm-overwrite"]
+)";
+    auto Setup = BuildSetup(Work, Project, "vs-existing-new.exe",
+                            {{"first.txt", "1"}, {"other.txt", "o"}, {"second.txt", "2"}, {"third.txt", "3"}},
+                            kInstallProgram);
+    ASSERT_TRUE(Setup);
+    TInstallResult R = RunInstall(*Setup, Work, "\"/DIR=" + App + "\"", {"Yes", "No"});
+    ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
+    ASSERT_EQ(R.Run.Boxes.size(), 2u) << R.BoxTexts();
+    const std::string Same = App + "\\new\\same.txt";
+    for (const auto& Box : R.Run.Boxes) EXPECT_EQ(Box.Text(), Same + "\r\n\r\n" + EnglishMessageTexts()[msgFileExists]);
+    EXPECT_EQ(ReadWholeFile(Same), "2");
+    EXPECT_EQ(ReadWholeFile(App + "\\new\\other.txt"), "o");
+    EXPECT_EQ(NoTemporaryFiles(App + "\\new"), "");
+    // The second entry's file existed before it: bit 1 of its record; the declined third has none.
+    std::vector<std::string> Records;
+    for (const auto& Line : Describe(*ReadLog(App + "\\unins000.dat")))
+        if (Line.rfind("utRemoveFile " + App + "\\new\\", 0) == 0) Records.push_back(Line.substr(13 + App.size() + 5));
+    EXPECT_EQ(Records, (std::vector<std::string>{"same.txt /0", "other.txt /0", "same.txt /1"}));
+}
+
 } // namespace
