@@ -14,10 +14,18 @@ struct TAbandoned {};
 constexpr uint32_t kPiece = 1 << 16;
 } // namespace
 
-TReadAhead::TReadAhead(TProduceProc produce, uint32_t blockSize, uint32_t blocks)
-    : Produce(std::move(produce)), BlockSize(blockSize), Blocks(blocks), Thread([this] { Loop(); }) {
-    for (TBlock& b : Blocks) b.Data.resize(blockSize);
+namespace {
+// Made before the thread starts, so that a failed allocation leaves no thread behind.
+std::vector<TReadAhead::TBlock> MakeBlocks(uint32_t blocks, uint32_t blockSize) {
+    std::vector<TReadAhead::TBlock> result(blocks);
+    for (auto& b : result) b.Data.resize(blockSize);
+    return result;
 }
+} // namespace
+
+TReadAhead::TReadAhead(TProduceProc produce, uint32_t blockSize, uint32_t blocks)
+    : Produce(std::move(produce)), BlockSize(blockSize), Blocks(MakeBlocks(blocks, blockSize)),
+      Thread([this] { Loop(); }) {}
 
 TReadAhead::~TReadAhead() {
     {

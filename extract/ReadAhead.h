@@ -48,11 +48,12 @@ public:
     // Whether the caller is the producer's thread.
     bool OnProducerThread() const { return std::this_thread::get_id() == Thread.get_id(); }
 
-private:
     struct TBlock {
         std::vector<uint8_t> Data;
-        uint32_t Size = 0;
+        uint32_t Size = 0; // bytes in it so far
     };
+
+private:
     enum class TWork { None, Pending, Done, Failed };
 
     void Loop();
