@@ -1,7 +1,8 @@
 // Slice files, chunk headers and compressed streams as the extractor reads them, built from the
 // fuzzer's bytes: every outcome must be a documented error or the file's bytes.
 //
-// Input: byte 0 flags (bit 0 bzip2, bit 1 embedded data area, bits 2-3 slices per disk - 1);
+// Input: byte 0 flags (bit 0 bzip2, bit 1 embedded data area, bits 2-3 slices per disk - 1, bit 4
+// decompressing ahead on a second thread);
 // two location entries of 18 bytes each (first slice, last slice: 1 byte; start offset: 2;
 // offset in chunk, size: 3; compressed size, CRC: 4; little-endian); three 2-byte lengths that
 // cut the rest into the files of slices 0, 1 and 2 (the last one takes what remains); in
@@ -86,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c.SliceBaseName = "data";
     c.SlicesPerDisk = ((flags >> 2) & 3) + 1;
     c.FileSystem = fs;
+    c.ReadAhead = (flags & 0x10) != 0; // both ways of decompressing: ahead on a thread, or here
     c.NextDiskPrompt = [](int32_t, const std::string&, const std::string&, std::string&) { return false; };
     if (flags & 2) {
         c.FileDataOffset = 1;
