@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "system/Exceptions.h"
-
 namespace vs {
 
 namespace {
@@ -159,7 +157,7 @@ void TReadAhead::Loop() {
             if (!abandoned && !error) block.Size = at + n;
             // A hand-over that failed on the reader's side ends the stream with the reader's
             // error, so that a later read raises it again rather than waiting for ever.
-            if (abandoned) error = WorkError ? WorkError : std::make_exception_ptr(Exception("The read-ahead stopped"));
+            if (abandoned) error = WorkError;
             const bool end = error || n < asked;
             if (block.Size == BlockSize || (end && block.Size > 0)) {
                 Head = (Head + 1) % Blocks.size();

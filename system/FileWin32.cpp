@@ -6,6 +6,7 @@
 
 #include "system/Exceptions.h"
 #include "system/File.h"
+#include "system/LibraryWin32.h"
 
 namespace vs {
 namespace {
@@ -83,10 +84,9 @@ struct TNtRename {
     TNtRename() {
         HMODULE ntdll = GetModuleHandleA("ntdll.dll");
         if (!ntdll) return;
-        DosToNt = reinterpret_cast<TDosToNt>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlDosPathNameToNtPathName_U")));
-        Free = reinterpret_cast<TFree>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlFreeUnicodeString")));
-        SetInformation =
-            reinterpret_cast<TSetInformation>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")));
+        DosToNt = GetProcAs<TDosToNt>(ntdll, "RtlDosPathNameToNtPathName_U");
+        Free = GetProcAs<TFree>(ntdll, "RtlFreeUnicodeString");
+        SetInformation = GetProcAs<TSetInformation>(ntdll, "NtSetInformationFile");
         if (!DosToNt || !Free || !SetInformation) DosToNt = nullptr;
     }
     bool Available() const { return DosToNt != nullptr; }

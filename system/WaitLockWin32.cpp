@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "system/LibraryWin32.h"
 #include "system/WaitLock.h"
 
 namespace vs {
@@ -16,11 +17,10 @@ struct TSlimApi {
     TSlimApi() {
         HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
         if (!kernel32) return;
-        auto proc = [kernel32](const char* name) { return reinterpret_cast<void*>(GetProcAddress(kernel32, name)); };
-        Acquire = reinterpret_cast<TLockProc>(proc("AcquireSRWLockExclusive"));
-        Release = reinterpret_cast<TLockProc>(proc("ReleaseSRWLockExclusive"));
-        WakeAll = reinterpret_cast<TLockProc>(proc("WakeAllConditionVariable"));
-        Sleep = reinterpret_cast<TSleepProc>(proc("SleepConditionVariableSRW"));
+        Acquire = GetProcAs<TLockProc>(kernel32, "AcquireSRWLockExclusive");
+        Release = GetProcAs<TLockProc>(kernel32, "ReleaseSRWLockExclusive");
+        WakeAll = GetProcAs<TLockProc>(kernel32, "WakeAllConditionVariable");
+        Sleep = GetProcAs<TSleepProc>(kernel32, "SleepConditionVariableSRW");
         if (!Acquire || !Release || !WakeAll || !Sleep) Acquire = nullptr;
     }
     bool Available() const { return Acquire != nullptr; }
