@@ -46,6 +46,16 @@ void TBitmap::Draw(HDC dc, int x, int y) const {
     StretchDIBits(dc, x, y, Width(), Height(), 0, 0, Width(), Height(), Bits, Info, DIB_RGB_COLORS, SRCCOPY);
 }
 
+TBitmap BitmapForDpi(const std::string& stream, int dpi) {
+    // Each file's header gives its size, so the second starts where the first ends.
+    BITMAPFILEHEADER fh{};
+    if (dpi <= 120 || stream.size() < sizeof fh) return TBitmap(stream);
+    std::memcpy(&fh, stream.data(), sizeof fh);
+    if (fh.bfSize < sizeof fh || fh.bfSize >= stream.size()) return TBitmap(stream);
+    TBitmap large(stream.substr(fh.bfSize));
+    return large.Empty() ? TBitmap(stream) : std::move(large);
+}
+
 void PaintCentredBitmap(HDC dc, const RECT& box, COLORREF color, const TBitmap& bitmap) {
     FillRect(dc, &box, SolidBrush(color));
     if (bitmap.Empty()) return;

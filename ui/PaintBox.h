@@ -32,6 +32,10 @@ private:
     const void* Bits = nullptr;
 };
 
+// The bitmap of Stream for a screen of Dpi: a stream may hold a picture followed by its twin at
+// twice the size (the compiler's own pictures), which screens above 120 dpi get.
+TBitmap BitmapForDpi(const std::string& stream, int dpi);
+
 // Paints Bitmap centred on a box filled with Color (the wizard's pictures).
 void PaintCentredBitmap(HDC dc, const RECT& box, COLORREF color, const TBitmap& bitmap);
 

@@ -91,8 +91,8 @@ TFont CreateWelcomeFont() {
 
 TWizardForm::TWizardForm(TWizardHost& host) : Host(host) {
     const setup::TRunState& r = setup::Run();
-    Image = TBitmap(r.Data.WizardImage);
-    SmallImage = TBitmap(r.Data.WizardSmallImage);
+    Image = BitmapForDpi(r.Data.WizardImage, ScreenPixelsPerInch());
+    SmallImage = BitmapForDpi(r.Data.WizardSmallImage, ScreenPixelsPerInch());
     Previous = ReadPreviousInstall();
     CreateFrame();
     setup::Run().WizardWindowHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Handle()));
