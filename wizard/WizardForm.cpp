@@ -193,18 +193,6 @@ std::string TWizardForm::SubstituteNames(const std::string& text) {
     return SubstituteNames(text, static_cast<uint64_t>(setup::Run().MinimumSpace));
 }
 
-void TWizardForm::BuildLayout(std::span<const TLayoutItem> items, TWinControl* root) {
-    TForm::BuildLayout(items, root);
-    if (NewTextHeight == OldTextHeight) return;
-    for (const TLayoutItem& item : items) {
-        TControl& c = Find<TControl>(item.Name);
-        TBounds b = c.Bounds();
-        // A filling size is the parent's, which is scaled already.
-        c.SetBounds({ScaleToFont(b.Left), ScaleToFont(b.Top), item.Bounds.Width == kFill ? b.Width : ScaleToFont(b.Width),
-                     item.Bounds.Height == kFill ? b.Height : ScaleToFont(b.Height)});
-    }
-}
-
 int TWizardForm::AdjustLabelHeight(TNewStaticText& label) {
     int oldHeight = label.Height(), width = label.Width();
     label.SetAutoSize(true);
