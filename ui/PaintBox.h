@@ -25,6 +25,10 @@ public:
     int Width() const;
     int Height() const;
     void Draw(HDC dc, int x, int y) const;
+    // Drawn at Width x Height, smoothed (a larger twin made smaller to fit its box).
+    void Draw(HDC dc, int x, int y, int width, int height) const;
+    // A high-DPI twin: made smaller where the box is smaller than it, rather than cut.
+    bool FitsToBox = false;
 
 private:
     std::string Bytes;
