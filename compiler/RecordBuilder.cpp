@@ -5,7 +5,7 @@
 
 #include "compiler/DefaultWizardImages.h"
 #include "compiler/TableReader.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "setupdata/EnglishMessages.h"
 
 namespace vs {
