@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <exception>
+#include <functional>
 
 #include "extract/FileExtractor.h"
 #include "script/win32/DebugClientWin32.h"
@@ -152,23 +153,45 @@ void CheckPrivileges(TRunState& r) {
     r.NeedsRestart = h.Options.Contains(hoAlwaysRestart);
 }
 
+// Damaged setup data (or a loader's offsets that lead outside it) reaches the user as the corrupted
+// setup files message naming the file, never as the reading library's own words.
+Exception CorruptedSetupFile(const std::string& dataFile) {
+    return Exception(dataFile + ":\r\n\r\n" + SetupMessage(msgSetupFileCorrupt));
+}
+
+void AsCorruptedSetupFile(const std::string& dataFile, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const EInOutError&) {
+        throw CorruptedSetupFile(dataFile);
+    } catch (const EZlibError&) {
+        throw CorruptedSetupFile(dataFile);
+    }
+}
+
 void ReadSetupDataFile(TRunState& r) {
     const TCommandLine& cl = r.CommandLine;
     std::string dataFile = cl.LoaderMode ? cl.SetupFileName : AddBackslash(r.SourceDir) + "SETUP.0";
     if (!cl.LoaderMode && !FileExists(dataFile)) AbortInitFmt(msgSetupFileMissing, {"SETUP.0"});
     auto file = OpenFile(dataFile, TFileMode::OpenRead);
-    file->Seek(cl.SetupDataOffset);
-    if (!ReadSetupDataId(*file)) AbortInit(msgSetupFileCorruptOrWrongVer);
+    bool idMatches = false;
+    AsCorruptedSetupFile(dataFile, [&] {
+        file->Seek(cl.SetupDataOffset);
+        idMatches = ReadSetupDataId(*file);
+    });
+    if (!idMatches) AbortInit(msgSetupFileCorruptOrWrongVer);
     TSetupDataReader reader(*file, r.Data);
-    reader.ReadHeaderAndLanguages(KeepOnThisVersion);
-    if (r.Data.Entries.Languages.empty()) throw EZlibDataError(); // a setup always has a language
+    AsCorruptedSetupFile(dataFile, [&] {
+        reader.ReadHeaderAndLanguages(KeepOnThisVersion);
+        if (r.Data.Entries.Languages.empty()) throw EZlibDataError(); // a setup always has a language
+    });
     auto choice = ChooseLanguage(r.Data, cl.InitLang, DetectedLanguageId(r.Data.Header));
     r.ShowLanguageDialog = choice.ShowDialog;
     InstallLanguageHook(r);
     SetActiveLanguage(r.Data, choice.Index);
     CheckPlatformAndVersion(r);
     CheckPrivileges(r);
-    reader.ReadRemainder(KeepOnThisVersion);
+    AsCorruptedSetupFile(dataFile, [&] { reader.ReadRemainder(KeepOnThisVersion); });
 }
 
 void WaitForApplicationToClose(const TRunState& r) {
