@@ -31,6 +31,7 @@
 #include "system/RestartReplace.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
+#include "uninstlog/ApplicationLock.h"
 #include "wizard/NewDiskForm.h"
 #include "wizard/SelLangForm.h"
 
@@ -194,6 +195,22 @@ void ReadSetupDataFile(TRunState& r) {
     AsCorruptedSetupFile(dataFile, [&] { reader.ReadRemainder(KeepOnThisVersion); });
 }
 
+// One setup of an application at a time (its uninstaller included): the lock is held until the
+// process ends. A second one waits, asking the user, or silently up to a minute.
+void WaitForOtherSetups(const TRunState& r) {
+    static TApplicationLock lock(r.Data.Header.AppId);
+    const std::string text = FmtSetupMessage1(msgSetupAppRunningError, r.Data.Header.AppName);
+    if (r.CommandLine.InitSilent || r.CommandLine.InitVerySilent) {
+        if (!lock.Acquire(kSilentLockWaitMs)) {
+            ui::MsgBox(text, "", mbCriticalError, MB_OK);
+            throw EAbort();
+        }
+        return;
+    }
+    while (!lock.Acquire(0))
+        if (ui::MsgBox(text, SetupMessage(msgSetupAppTitle), mbError, MB_OKCANCEL) != IDOK) throw EAbort();
+}
+
 void WaitForApplicationToClose(const TRunState& r) {
     const auto& h = r.Data.Header;
     while (CheckForMutexes(h.AppMutex))
@@ -332,6 +349,7 @@ void InitializeSetup() {
     PresetMessages();
     ReadSetupDataFile(r);
     AskForLanguageIfNeeded(r);
+    WaitForOtherSetups(r);
     WaitForApplicationToClose(r);
     FindSystemDirectories(r);
     CreateTempDir(r); // nothing on the machine changes before this point
