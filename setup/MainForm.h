@@ -51,6 +51,7 @@ public:
     bool CancelRequested() override { return CancelRequest; }
     void InstallationEnded() override { PostContinue(); }
     void Terminate() override;
+    install::TAnswer Ask(const std::string& Text, install::TAskKind Kind, install::TAskButtons Buttons) override;
 
 protected:
     const char* FormClassName() const override { return "TMainForm"; }
