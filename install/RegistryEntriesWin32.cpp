@@ -15,6 +15,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/PermissionsWin32.h"
+#include "system/RegKeySnapshotWin32.h"
 #include "system/RegKeyWin32.h"
 
 namespace vs::install {
@@ -105,6 +106,16 @@ void RememberValue(TInstallContext& C, uint32_t RootKey, HKEY Key, const std::st
     });
 }
 
+// Keeps a key that an entry deletes, with everything below it, for a rollback to put back.
+void RememberKey(TInstallContext& C, uint32_t RootKey, const std::string& Subkey) {
+    TRegKeySnapshot Copy;
+    if (ReadRegKeySnapshot(RootHandle(RootKey), Subkey, Copy) != ERROR_SUCCESS) return; // none, or not whole
+    C.Restores.push_back([RootKey, Copy = std::move(Copy)] {
+        if (const LONG Status = WriteRegKeySnapshot(RootHandle(RootKey), Copy))
+            RegError(TRegErrorFunc::CreateKey, RootKey, Copy.Name, static_cast<uint32_t>(Status));
+    });
+}
+
 void WriteEntryValue(TInstallContext& C, const TRegistryEntry& E, HKEY Key, const std::string& Subkey,
                      const std::string& ValueName) {
     if (E.Options.Contains(roDeleteValue) || E.Typ != TRegistryValueType::None)
@@ -123,7 +134,10 @@ void ApplyRegistryEntry(TInstallContext& C, const TRegistryEntry& E, const std::
                         const std::string& ValueName) {
     const HKEY Root = RootHandle(E.RootKey);
     if (E.Options.Contains(roDeleteKey)) {
-        if (IsValidSubkey(Subkey)) RegDeleteKeyIncludingSubkeys(Root, Subkey);
+        if (IsValidSubkey(Subkey)) {
+            RememberKey(C, E.RootKey, Subkey);
+            RegDeleteKeyIncludingSubkeys(Root, Subkey);
+        }
         if (E.Typ == TRegistryValueType::None) return;
     }
     if (E.Options.Contains(roDeleteValue) && E.Typ == TRegistryValueType::None) {
