@@ -1,14 +1,12 @@
 #include <windows.h>
 
 #include "install/InstallServices.h"
-#include "script/win32/DebugClientWin32.h"
+#include "install/InstallUser.h"
 #include "system/Exceptions.h"
-#include "ui/Application.h"
-#include "ui/MsgBox.h"
 
 namespace vs::install {
 
-void NotifyEntry(TSetupEntryKind Kind, size_t Index) { setup::DebugNotifyEntry(Kind, Index); }
+void NotifyEntry(TSetupEntryKind Kind, size_t Index) { InstallUser().NotifyEntry(Kind, Index); }
 
 void HandlePendingEvents(TInstallContext& C) {
     if (C.Host.CancelRequested()) throw ECancelled();
@@ -19,7 +17,7 @@ void HandlePendingEvents(TInstallContext& C) {
     const DWORD Now = GetTickCount();
     if (Now - LastLook < 8) return;
     LastLook = Now;
-    ui::TApplication::Instance().ProcessMessages();
+    InstallUser().ProcessMessages();
     if (C.Host.CancelRequested()) throw ECancelled();
 }
 
@@ -47,7 +45,7 @@ TAnswer AskWithMessageBox(const std::string& Text, TAskKind Kind, TAskButtons Bu
     const UINT Flags = Buttons == TAskButtons::AbortRetryIgnore ? MB_ABORTRETRYIGNORE
                        : Buttons == TAskButtons::RetryCancel    ? MB_RETRYCANCEL
                                                                 : MB_YESNO;
-    switch (ui::MsgBox(Text, "", Kind == TAskKind::Error ? mbError : mbConfirmation, Flags)) {
+    switch (InstallUser().MsgBox(Text, Kind == TAskKind::Error ? mbError : mbConfirmation, Flags)) {
     case IDRETRY: return TAnswer::Retry;
     case IDIGNORE: return TAnswer::Ignore;
     case IDYES: return TAnswer::Yes;

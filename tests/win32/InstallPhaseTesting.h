@@ -18,7 +18,7 @@
 #include "install/InstallContext.h"
 #include "install/InstallServices.h"
 #include "setup/ConstEnvironmentWin32.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
