@@ -19,6 +19,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/File.h"
+#include "system/FindHandleWin32.h"
 #include "system/FunctionFailedError.h"
 #include "system/InstFunc.h"
 #include "system/RegKeySnapshotWin32.h"
@@ -42,13 +43,12 @@ void FormNames(TInstallContext& C, const std::string& Dir, int Number) {
 std::array<bool, 1000> UsedNumbers(const std::string& Dir) {
     std::array<bool, 1000> Used{};
     WIN32_FIND_DATAA FD;
-    HANDLE H = FindFirstFileA((AddBackslash(Dir) + "unins???.*").c_str(), &FD);
-    if (H == INVALID_HANDLE_VALUE) return Used;
+    TFindHandle H(FindFirstFileA((AddBackslash(Dir) + "unins???.*").c_str(), &FD));
+    if (!H.Valid()) return Used;
     do {
         const int N = UninstallFileNumber(FD.cFileName);
         if (N >= 0) Used[N] = true;
-    } while (FindNextFileA(H, &FD));
-    FindClose(H);
+    } while (FindNextFileA(H.Get(), &FD));
     return Used;
 }
 
