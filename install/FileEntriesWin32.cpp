@@ -93,7 +93,7 @@ struct TFileJob {
 
 class TFilePhase {
 public:
-    explicit TFilePhase(TInstallContext& C) : C(C), R(setup::Run()) {
+    explicit TFilePhase(TInstallContext& C) : C(C), R(C.Run) {
         Locations.resize(R.Data.Entries.FileLocations.size());
     }
 
@@ -424,7 +424,7 @@ void TFilePhase::Attempt(TFileJob& J) {
         if (Source.TimeKnown) SetFileTimes(*TempFile, Source.Time);
         // 12. Into place.
         if (!E.InstallFontName.empty()) {
-            FontFile = GetFontFileName(J.DestFile);
+            FontFile = GetFontFileName(J.DestFile, R.FontDir);
             if (J.ExistedBefore) RemoveFontResourceA(FontFile.c_str());
         }
         bool ReplacedAtRestart = false;
@@ -468,7 +468,7 @@ void TFilePhase::Attempt(TFileJob& J) {
             ApplyEntryAttributes(J.DestFile, E.Attribs);
         }
         if (!E.InstallFontName.empty()) {
-            InstallFont(FontFile, E.InstallFontName, !ReplacedAtRestart);
+            InstallFont(FontFile, E.InstallFontName, !ReplacedAtRestart, R.IsNT);
             J.Bits |= utFile_IsFont;
         }
         J.OperationText.clear();

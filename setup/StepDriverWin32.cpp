@@ -113,7 +113,7 @@ void TMainForm::EnterCopyStep() {
                    MB_OK);
         throw EAbort();
     }
-    install::RunInstallation(*this);
+    install::RunInstallation(*this, Run());
 }
 
 void TMainForm::ShowPage(int page) {
