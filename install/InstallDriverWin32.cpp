@@ -13,6 +13,7 @@
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -44,7 +45,7 @@ bool Selected(const setup::TRunState& R, const std::string& Components, const st
 // Components and tasks that ask for a restart when chosen, and the script's own answer.
 void DetermineRestartNeed(TInstallContext& C) {
     auto& R = C.Run;
-    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = R.CodeRunner->CallBooleanFunction("NeedRestart", {}, false, false);
+    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = setup::TScriptEventCalls(R.CodeRunner).NeedRestart();
     HandlePendingEvents(C);
     for (const auto& Comp : R.Data.Entries.Components)
         if (Comp.Options.Contains(coRestart) &&

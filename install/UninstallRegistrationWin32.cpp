@@ -15,6 +15,7 @@
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -190,10 +191,8 @@ void CreateUninstallKey(TInstallContext& C) {
     C.SavedUninstallKeys.ReplacementRoot = RootValue(Root);
     C.SavedUninstallKeys.ReplacementKey = FullName;
     WriteUninstallValues(W, C.Run);
-    if (R.CodeRunner)
-        R.CodeRunner->CallProcedure(
-            "RegisterPreviousData",
-            {{"PreviousDataKey", static_cast<int32_t>(reinterpret_cast<uintptr_t>(W.Key.Get()))}}, false);
+    setup::TScriptEventCalls(R.CodeRunner)
+        .RegisterPreviousData(static_cast<int32_t>(reinterpret_cast<uintptr_t>(W.Key.Get())));
     W.Key.Close();
     List.Close();
 }
