@@ -1,13 +1,16 @@
-// The state of one installation, shared by its phases: the uninstall log being gathered, the
-// registrations queued for after the file phase, the uninstaller's file names, the progress counter.
+// The state of one installation, shared by its phases: the run it belongs to, the uninstall log
+// being gathered, the registrations queued for after the file phase, the uninstaller's file names,
+// the progress counter.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "install/InstallHost.h"
 #include "install/SavedUninstallKeys.h"
+#include "run/RunState.h"
 #include "uninstlog/SetupUninstLog.h"
 
 namespace vs::install {
@@ -19,6 +22,12 @@ struct TRegisterFilesListRec {
     bool NoErrorMessages = false; // a failed registration is not reported
 };
 
+// An existing file renamed aside until the installation has succeeded (SetAsideFiles.h).
+struct TSetAsideFile {
+    std::string Original, Aside;
+    uint32_t Attributes = 0; // before this run changed them
+};
+
 enum class TUninstallerState : uint8_t {
     NotInstalled,   // no uninstaller program was installed by this run
     Installed,      // at its final name, UninstallExeFilename
@@ -26,10 +35,13 @@ enum class TUninstallerState : uint8_t {
 };
 
 struct TInstallContext {
-    explicit TInstallContext(TInstallHost& Host, TSetupUninstallLog::TErrorBox ShowRecordError = {})
-        : Host(Host), Log(std::move(ShowRecordError)) {}
+    TInstallContext(TInstallHost& Host, setup::TRunState& Run, TSetupUninstallLog::TErrorBox ShowRecordError = {})
+        : Host(Host), Run(Run), Log(std::move(ShowRecordError)) {}
 
     TInstallHost& Host;
+    // The run the installation belongs to: its setup data, the wizard's choices, the folders and
+    // the restart it reports. The phases read and write it only through here.
+    setup::TRunState& Run;
     TSetupUninstallLog Log;
     std::vector<TRegisterFilesListRec> RegisterFilesList;
     std::string RegSvrExeFilename;        // the registration helper's copy for a restart, or empty
@@ -43,6 +55,14 @@ struct TInstallContext {
     bool Finished = false;
     // Folders this run created (full names in lower case): nothing of anyone else's was in them.
     std::unordered_set<std::string> DirsCreated;
+    // Files this run put in place (full names in lower case): replacing one again keeps no copy.
+    std::unordered_set<std::string> FilesWritten;
+    // What a rollback puts back besides undoing the log's records: the replaced files, and the
+    // registry values and INI entries as they were before this run wrote them (run last first).
+    std::vector<TSetAsideFile> SetAside;
+    std::vector<std::function<void()>> Restores;
+    // INI files this run created (full names in lower case): the uninstaller deletes them once empty.
+    std::unordered_set<std::string> IniFilesCreated;
 
     // Progress: a 64-bit position; the bar gets it shifted right by ProgressShift.
     uint64_t ProgressMax = 0, ProgressPosition = 0;

@@ -4,15 +4,18 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "extract/FileExtractor.h"
 #include "install/InstallDriver.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
 #include "install/SavedUninstallKeysWin32.h"
+#include "install/SetAsideFiles.h"
 #include "run/CodeRunner.h"
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -36,16 +39,15 @@ uint8_t LogFlags(const setup::TRunState& R) {
     return Flags;
 }
 
-bool Selected(const std::string& Components, const std::string& Tasks, const std::string& Languages,
-              const std::string& Check) {
-    auto& R = setup::Run();
+bool Selected(const setup::TRunState& R, const std::string& Components, const std::string& Tasks,
+              const std::string& Languages, const std::string& Check) {
     return setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, Components, Tasks, Languages, Check);
 }
 
 // Components and tasks that ask for a restart when chosen, and the script's own answer.
 void DetermineRestartNeed(TInstallContext& C) {
-    auto& R = setup::Run();
-    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = R.CodeRunner->CallBooleanFunction("NeedRestart", {}, false, false);
+    auto& R = C.Run;
+    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = setup::TScriptEventCalls(R.CodeRunner).NeedRestart();
     HandlePendingEvents(C);
     for (const auto& Comp : R.Data.Entries.Components)
         if (Comp.Options.Contains(coRestart) &&
@@ -60,9 +62,9 @@ void DetermineRestartNeed(TInstallContext& C) {
 }
 
 void ProcessInstallDeleteEntries(TInstallContext& C) {
-    const auto& List = setup::Run().Data.Entries.InstallDelete;
+    const auto& List = C.Run.Data.Entries.InstallDelete;
     for (const TDeleteEntry& E : List) {
-        if (!Selected(E.Components, E.Tasks, E.Languages, E.Check)) continue;
+        if (!Selected(C.Run, E.Components, E.Tasks, E.Languages, E.Check)) continue;
         NotifyEntry(seInstallDelete, List, E);
         const std::string Path = setup::ExpandConstant(E.Name);
         switch (E.DeleteType) {
@@ -75,9 +77,9 @@ void ProcessInstallDeleteEntries(TInstallContext& C) {
 }
 
 void RecordUninstallDeleteEntries(TInstallContext& C) {
-    const auto& List = setup::Run().Data.Entries.UninstallDelete;
+    const auto& List = C.Run.Data.Entries.UninstallDelete;
     for (auto It = List.rbegin(); It != List.rend(); ++It) {
-        if (!Selected(It->Components, It->Tasks, It->Languages, It->Check)) continue;
+        if (!Selected(C.Run, It->Components, It->Tasks, It->Languages, It->Check)) continue;
         NotifyEntry(seUninstallDelete, List, *It);
         uint32_t Bits = utRemove_UninstallDeleteFiles;
         if (It->DeleteType == TDeleteType::FilesAndSubdirs) Bits = utRemove_UninstallDeleteFilesAndDirs;
@@ -90,7 +92,7 @@ void RecordUninstallDeleteEntries(TInstallContext& C) {
 void Status(TInstallContext& C, TSetupMessageID Id) { SetStatusText(C, SetupMessage(Id)); }
 
 void RunPhases(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const auto& H = R.Data.Header;
     const auto& E = R.Data.Entries;
     C.Log.AppName = H.AppName;
@@ -115,7 +117,7 @@ void RunPhases(TInstallContext& C) {
         ChooseUninstallFileNames(C);
     }
     Status(C, msgStatusExtractFiles);
-    ProcessFileEntries(C);
+    ProcessFileEntries(C, SharedFileExtractor());
     HandlePendingEvents(C);
     if (R.HasIcons) {
         Status(C, msgStatusCreateIcons);
@@ -146,6 +148,7 @@ void RunPhases(TInstallContext& C) {
     SetStatusText(C, "");
     C.Finished = true;
     C.Log.Clear();
+    ForgetOverwritten(C);
     if (H.Options.Contains(hoChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
@@ -161,7 +164,7 @@ void Rollback(TInstallContext& C) {
         // Only the display of the rollback failed; the rollback itself goes on.
     }
     DeleteIfSet(C.UninstallTempExeFilename);
-    DeleteIfSet(setup::Run().UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
+    DeleteIfSet(C.Run.UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
     DeleteIfSet(C.UninstallDataFilename, C.DataFileCreated);
     DeleteIfSet(C.UninstallMsgFilename, C.MsgFileCreated);
     // The earlier installations' uninstall keys come back where the reverse order of the changes
@@ -176,6 +179,7 @@ void Rollback(TInstallContext& C) {
         }
     }
     C.Log.ProcessRecords(Actions);
+    PutBackOverwritten(C);
     if (C.Host.WizardVisible()) Sleep(1500);
 }
 
@@ -185,10 +189,9 @@ void ShowError(const std::string& Text) {
 
 } // namespace
 
-void RunInstallation(TInstallHost& Host) {
-    auto& R = setup::Run();
+void RunInstallation(TInstallHost& Host, setup::TRunState& R) {
     SetCurrentDirectoryA(R.WinSystemDir.c_str());
-    TInstallContext C(Host, [](const std::string& Text) { ShowError(Text); });
+    TInstallContext C(Host, R, [](const std::string& Text) { ShowError(Text); });
     try {
         InitProgress(C);
         C.RegSvrExeFilename.clear();

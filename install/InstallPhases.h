@@ -9,6 +9,10 @@
 #include "setupdata/Struct.h"
 #include "system/RegKeySnapshot.h"
 
+namespace vs {
+class TFileExtractor;
+}
+
 namespace vs::install {
 
 // Directories: the directory entries, and the directories other phases create on the way.
@@ -23,8 +27,8 @@ void ApplyEntryAttributes(const std::string& Filename, int32_t Attribs);
 // The uninstaller's file names, chosen before the file phase.
 void ChooseUninstallFileNames(TInstallContext& C);
 
-// Files: every selected file entry, external files included.
-void ProcessFileEntries(TInstallContext& C);
+// Files: every selected file entry, external files included, the setup data's through Extractor.
+void ProcessFileEntries(TInstallContext& C, TFileExtractor& Extractor);
 // The last-write time (UTC file time) of an existing file that is not a directory; False, with
 // Time 0, otherwise.
 bool GetFileDateTime(const std::string& Filename, uint64_t& Time);
@@ -32,8 +36,8 @@ bool GetFileDateTime(const std::string& Filename, uint64_t& Time);
 uint64_t LocationTimeUTC(const TFileLocationEntry& L);
 
 // Fonts, for the file phase.
-std::string GetFontFileName(const std::string& Filename);
-void InstallFont(const std::string& FontFile, const std::string& FontName, bool AddNow);
+std::string GetFontFileName(const std::string& Filename, const std::string& FontDir);
+void InstallFont(const std::string& FontFile, const std::string& FontName, bool AddNow, bool IsNT);
 
 // Shortcuts, INI entries, registry entries, then the queued registrations.
 void ProcessIconEntries(TInstallContext& C);
@@ -48,6 +52,6 @@ void FinishUninstallRegistration(TInstallContext& C);
 // application (its uninstall key base name, "_vs" and one to three digits). With Save, each key is
 // read whole and handed to Save before it is deleted; one that cannot be read is not deleted.
 using TStaleKeySaver = std::function<void(TRegKeySnapshot Key)>;
-void DeleteStaleUninstallKeys(void* List, const TStaleKeySaver& Save = {});
+void DeleteStaleUninstallKeys(void* List, const std::string& BaseName, const TStaleKeySaver& Save = {});
 
 } // namespace vs::install

@@ -1,18 +1,13 @@
 // Portable common text functions.
 #include "system/CmnFunc2.h"
 
+#include "system/AsciiText.h"
+
 namespace vs {
 
 namespace {
 
 bool IsCtl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Decodes the "%XX" at the 0-based offset I of S in place; False when it is not one.
 bool DecodePercentAt(std::string& S, size_t i) {
@@ -220,6 +215,18 @@ bool TryStrToInt(std::string_view S, int32_t& Value) {
     if (negative) bits = 0u - bits;
     Value = static_cast<int32_t>(bits);
     return true;
+}
+
+bool IniTextHasEntries(const std::string& Text) {
+    size_t Start = 0;
+    while (Start < Text.size()) {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string::npos) End = Text.size();
+        const size_t First = Text.find_first_not_of(" \t\r", Start);
+        if (First < End && Text[First] != '[' && Text[First] != ';') return true;
+        Start = End + 1;
+    }
+    return false;
 }
 
 int32_t IniStrToInt(const std::string& S, int32_t Default, int32_t Min, int32_t Max) {

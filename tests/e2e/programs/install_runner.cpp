@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "install/InstallDriver.h"
+#include "install/InstallServices.h"
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "setup/Main.h"
@@ -93,6 +94,9 @@ public:
     bool CancelRequested() override { return Cancel; }
     void InstallationEnded() override { Ended = true; }
     void Terminate() override {}
+    install::TAnswer Ask(const std::string& Text, install::TAskKind Kind, install::TAskButtons Buttons) override {
+        return install::AskWithMessageBox(Text, Kind, Buttons);
+    }
 
 private:
     std::string CancelAt = [] {
@@ -150,7 +154,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     TRunnerHost Host;
     try {
         ChooseDefaults(R);
-        install::RunInstallation(Host);
+        install::RunInstallation(Host, R);
         Clock().Mark("FilesDone"); // when nothing followed the files
         Clock().Mark("InstallDone");
     } catch (const std::exception& E) {
