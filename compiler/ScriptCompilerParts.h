@@ -39,6 +39,7 @@ struct TConst {
     int64_t I = 0;
     double F = 0;
     std::string S;
+    std::string Decimal; // a real literal as written (a sign before it too): a Currency exactly
 };
 
 // An expression's value: a constant, or a register of the current procedure.
@@ -354,6 +355,7 @@ private:
     int32_t RefOf(const TPlace& p, size_t steps, const TToken& at, int32_t into);
     TPlace PlaceOf(const TToken& at);
     int32_t ElemIndex(TType* arr, const TToken& at);
+    int32_t WideIndex(TItem ix, int64_t lo, const TToken& at);
 
     // ---- statements
     void Statement();

@@ -79,11 +79,15 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
         r.IsConst = true;
         r.C = it.C;
         if (to->T == TT::Curr && from->T == TT::Float) {
-            if (!script::CurrencyFromDecimal(it.C.F, r.C.I)) Error(at, "range check error while evaluating constants");
+            const bool ok = it.C.Decimal.empty() ? script::CurrencyFromDecimal(it.C.F, r.C.I) : script::CurrencyFromText(it.C.Decimal, r.C.I);
+            if (!ok) Error(at, "range check error while evaluating constants");
         } else if (to->T == TT::Curr && from->T != TT::Curr) r.C.I = script::CurrencyFromInt(it.C.I);
         else if (to->T == TT::Float && from->T == TT::Curr) r.C.F = script::CurrencyToDouble(it.C.I);
         else if (to->T == TT::Float && from->T != TT::Float) r.C.F = static_cast<double>(it.C.I);
-        else if (to->T == TT::Float && to->Single) r.C.F = static_cast<float>(it.C.F);
+        else if (to->T == TT::Float && to->Single) {
+            r.C.F = static_cast<float>(it.C.F);
+            r.C.Decimal.clear();
+        }
         else if (to->T == TT::Str && from->T == TT::Char) r.C.S = std::string(1, static_cast<char>(it.C.I));
         else if (to->T == TT::Char && from->T == TT::Str) r.C.I = static_cast<unsigned char>(it.C.S[0]);
         else if (to->T == TT::Int) {
@@ -97,6 +101,7 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
             }
             r.C.I = v;
         } else if (to->T == TT::Card) r.C.I = static_cast<uint32_t>(it.C.I);
+        else if (to->T == TT::Bool && from->T != TT::Bool) r.C.I = static_cast<uint8_t>(it.C.I);
         else if (IsOrdinal(to) && to->T != TT::Int64 && IsOrdinal(from)) r.C.I = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(it.C.I)));
         return r;
     }
@@ -138,6 +143,8 @@ TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
     } else if (fk != tk) {
         Error(at, "incompatible types: got \"" + TypeName(from) + "\" expected \"" + TypeName(to) + "\"");
     }
+    // A Boolean cast of a wider ordinal keeps its low byte, as Delphi's does.
+    if (to->T == TT::Bool && from->T != TT::Bool && from->Narrow != 1) step(TOp::NARROW, TKind::I32, 1);
     r.Reg = src;
     if (src == it.Reg) r.Writer = it.Writer;
     return r;

@@ -4,6 +4,16 @@
 
 namespace vs::pascal::detail {
 
+namespace {
+
+// A real number as written in the source, which a Currency operand takes exactly.
+bool RealLiteral(const TItem& it)
+{
+    return it.IsConst && it.Type->T == TT::Float && !it.C.Decimal.empty();
+}
+
+} // namespace
+
 TItem TCompiler::ConstExpr()
 {
     const TToken at = Tok();
@@ -213,7 +223,10 @@ TItem TCompiler::Binary(TTok op, TItem l, TItem r, const TToken& at)
         return res;
     }
     if (!lnum || !rnum) return bad();
-    if ((lt == TT::Curr || rt == TT::Curr) && op != TTok::Slash && lt != TT::Float && rt != TT::Float)
+    // A real literal with a Currency is read as a Currency, exactly.
+    if ((lt == TT::Curr && RealLiteral(r)) || (rt == TT::Curr && RealLiteral(l))) {
+        if (op != TTok::Slash) return CurrencyArith(op, Convert(l, TCurrency, at), Convert(r, TCurrency, at), at);
+    } else if ((lt == TT::Curr || rt == TT::Curr) && op != TTok::Slash && lt != TT::Float && rt != TT::Float)
         return CurrencyArith(op, l, r, at);
     if (op == TTok::Slash || IsReal(l.Type) || IsReal(r.Type)) {
         TOp o;
@@ -392,7 +405,7 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
     if (lnum && rnum && (IsReal(l.Type) || IsReal(r.Type))) {
         // Currency with Currency or an integer compares exactly, as scaled Int64 values; with a
         // floating value both are Doubles.
-        const bool curr = lt != TT::Float && rt != TT::Float;
+        const bool curr = (lt != TT::Float && rt != TT::Float) || (lt == TT::Curr && RealLiteral(r)) || (rt == TT::Curr && RealLiteral(l));
         l = Convert(l, curr ? TCurrency : TDouble, at);
         r = Convert(r, curr ? TCurrency : TDouble, at);
         if (l.IsConst && r.IsConst) {
@@ -485,6 +498,7 @@ TItem TCompiler::Factor()
         r.Type = TDouble;
         r.IsConst = true;
         r.C.F = at.Real;
+        r.C.Decimal = at.Text;
         return r;
     }
     case TTok::Str: {
@@ -537,7 +551,11 @@ TItem TCompiler::Factor()
         if (!IsInteger(v.Type) && !IsReal(v.Type)) Error(at, "operator is not overloaded: - \"" + TypeName(v.Type) + "\"");
         if (at.Kind == TTok::Plus) return v;
         if (v.IsConst) {
-            if (v.Type->T == TT::Float) { v.C.F = -v.C.F; return v; }
+            if (v.Type->T == TT::Float) {
+                v.C.F = -v.C.F;
+                if (!v.C.Decimal.empty()) v.C.Decimal = v.C.Decimal[0] == '-' ? v.C.Decimal.substr(1) : "-" + v.C.Decimal;
+                return v;
+            }
             if (v.Type->T == TT::Curr) { v.C.I = static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I)); return v; }
             const int64_t n = static_cast<int64_t>(0 - static_cast<uint64_t>(v.C.I));
             return ConstItem(n >= INT32_MIN && n <= INT32_MAX && v.Type != TInt64 ? TInteger : (n == 2147483648LL ? TInt64 : (n >= INT32_MIN && n <= INT32_MAX ? TInteger : TInt64)), n);

@@ -219,7 +219,8 @@ TItem TCompiler::IntrinsicIncDec(const std::string& upper, const TToken&)
         const int32_t a = Load(curw), b = Load(by);
         sum.Reg = Temp(sum.Type);
         sum.Writer = Emit(wide ? (upper == "INC" ? TOp::ADDL : TOp::SUBL) : (upper == "INC" ? TOp::ADDI : TOp::SUBI), sum.Reg, a, b);
-        if (!IsInteger(t) || t->Narrow) sum = Convert(sum, t, pt, true);
+        // Narrow types and Cardinal wrap round, as their subtraction does.
+        if (!IsInteger(t) || t->Narrow || t->T == TT::Card) sum = Convert(sum, t, pt, true);
         sum.Type = t;
         StorePlace(pl, pl.Steps.size(), sum, pt);
     }
@@ -303,6 +304,7 @@ TItem TCompiler::IntrinsicSuccPred(const std::string& upper, const TToken&)
         const int32_t a = Load(v), b = Load(one);
         r.Reg = Temp(TKind::I64);
         r.Writer = Emit(TOp::ADDL, r.Reg, a, b);
+        if (v.Type->T == TT::Card) r.Writer = Emit(TOp::U32, r.Reg, r.Reg);
         return r;
     }
     TItem r = Computed(v.Type, TOp::ADDKI, Load(v), k);
@@ -352,6 +354,7 @@ TItem TCompiler::IntrinsicAbsSqr(const std::string& upper, const TToken&)
     v = Convert(v, t, vt);
     if (v.IsConst) {
         TItem r = v;
+        r.C.Decimal.clear();
         if (fl) r.C.F = upper == "ABS" ? std::fabs(v.C.F) : v.C.F * v.C.F;
         else r.C.I = upper == "ABS" ? (v.C.I < 0 ? -v.C.I : v.C.I) : v.C.I * v.C.I;
         return r;

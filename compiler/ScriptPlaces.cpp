@@ -29,6 +29,27 @@ TPlace TCompiler::PlaceFrom(const TToken& at, TSym* s)
     return p;
 }
 
+// An Int64 or Cardinal index, less the array's first index, in an Integer register; beyond 32 bits
+// it becomes -1, so that the access raises the range error instead of reaching a wrapped index.
+int32_t TCompiler::WideIndex(TItem ix, int64_t lo, const TToken& at)
+{
+    ix = Convert(ix, TInt64, at);
+    TItem off = ConstItem(TInt64, -lo);
+    const int32_t a = Load(ix), b = Load(off);
+    const int32_t d = Temp(TKind::I64);
+    Emit(TOp::ADDL, d, a, b);
+    TItem zero = ConstItem(TInt64, 0), top = ConstItem(TInt64, INT32_MAX);
+    const int32_t z = Load(zero), t = Load(top);
+    const int32_t r = Temp(TKind::I32);
+    Emit(TOp::LDK, r, -1);
+    const int32_t below = Emit(TOp::JLTL, d, z, 0);
+    const int32_t above = Emit(TOp::JGTL, d, t, 0);
+    Emit(TOp::L2I, r, d);
+    Patch(below, Here());
+    Patch(above, Here());
+    return r;
+}
+
 int32_t TCompiler::ElemIndex(TType* arr, const TToken& at)
 {
     TItem ix = Expr();
@@ -36,11 +57,14 @@ int32_t TCompiler::ElemIndex(TType* arr, const TToken& at)
         if (!Assignable(ix.Type, arr->Index, &ix)) Error(at, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"" + TypeName(arr->Index) + "\"");
     } else if (!IsOrdinal(ix.Type)) Error(at, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"Integer\"");
     if (ix.Type->T == TT::Str && ix.IsConst) ix = Convert(ix, TChar, at);
+    const int64_t lo = arr->T == TT::Array ? arr->Lo : 0;
     if (ix.IsConst) {
-        TItem k = ConstItem(TInteger, static_cast<int32_t>(ix.C.I - (arr->T == TT::Array ? arr->Lo : 0)));
-        return Load(k);
+        // An index beyond 32 bits is out of range whatever the array: -1 makes the access fail.
+        const int64_t k = ix.C.I - lo;
+        TItem c = ConstItem(TInteger, k >= 0 && k <= INT32_MAX ? k : -1);
+        return Load(c);
     }
-    if (IsWide(ix.Type)) ix = Convert(ix, TInteger, at, true);
+    if (IsWide(ix.Type)) return WideIndex(ix, lo, at);
     int32_t r = Load(ix);
     if (arr->T == TT::Array && arr->Lo != 0) {
         const int32_t t = Temp(TKind::I32);
@@ -65,8 +89,7 @@ void TCompiler::ParseSelectors(TPlace& p)
                     st.StrChar = true;
                     TItem ix = Expr();
                     if (!IsInteger(ix.Type)) Error(at, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"Integer\"");
-                    if (IsWide(ix.Type)) ix = Convert(ix, TInteger, at, true);
-                    st.Idx = Load(ix);
+                    st.Idx = IsWide(ix.Type) ? WideIndex(ix, 0, at) : Load(ix);
                     st.Result = TChar;
                 } else if (t->T == TT::Array || t->T == TT::Dyn || t->T == TT::Open) {
                     st.Idx = ElemIndex(t, at);
@@ -292,7 +315,7 @@ TItem TCompiler::Designator(bool)
             }
             const TKind fk = KindOf(v.Type), tk = KindOf(to);
             TItem r = v;
-            if (fk != tk || to->Narrow) r = Convert(v, to, at, true);
+            if (fk != tk || to->Narrow || (to->T == TT::Bool && v.Type->T != TT::Bool)) r = Convert(v, to, at, true);
             r.Type = to;
             return r;
         }

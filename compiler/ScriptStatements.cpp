@@ -221,10 +221,10 @@ int32_t TCompiler::VariantIndex()
     TItem ix = Expr();
     if (ix.Type->T == TT::Variant) ix = Convert(ix, TInteger, it);
     if (!IsInteger(ix.Type)) Error(it, "incompatible types: got \"" + TypeName(ix.Type) + "\" expected \"Integer\"");
-    if (IsWide(ix.Type)) ix = Convert(ix, TInteger, it, true);
+    const int32_t r = IsWide(ix.Type) ? WideIndex(ix, 0, it) : Load(ix);
     if (Is(TTok::Comma)) Error(Tok(), "Variant arrays have one dimension");
     Expect(TTok::RBrack);
-    return Load(ix);
+    return r;
 }
 
 TItem TCompiler::VariantItem(TItem v)
@@ -298,6 +298,7 @@ void TCompiler::ExceptionStatement(TItem obj)
 void TCompiler::AssignOrCall()
 {
     const TToken at = Tok();
+    const TMark start = Mark();
     Line(at);
     TSym* s = Find(at.Upper);
     if (s && s->K == TSym::SIntrinsic) {
@@ -390,8 +391,10 @@ void TCompiler::AssignOrCall()
               : pl.Type()->T == TT::Proc && IsProcName() ? ProcAddress() : Expr();
     if (v.Type->T == TT::Void) Error(vt, "a procedure has no value");
     if (!pl.Steps.empty()) {
-        // The boxes the value was read through would make the write copy what it changes.
-        for (size_t i = 0; i < F->InUse[static_cast<int>(TKind::Box)]; ++i) {
+        // The boxes the value was read through would make the write copy what it changes. Only
+        // this statement's: those before it belong to the statements around it (a for-in loop's
+        // collection).
+        for (size_t i = start.InUse[static_cast<int>(TKind::Box)]; i < F->InUse[static_cast<int>(TKind::Box)]; ++i) {
             const int32_t r = F->Pool[static_cast<int>(TKind::Box)][i];
             if (r != v.Reg) Emit(TOp::LDNIL, r);
         }

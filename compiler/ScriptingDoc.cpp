@@ -74,7 +74,9 @@ a setup is built only from a script without errors.
 The script language is the Pascal of Delphi, for the parts an installer needs:
 
 - Types: `Integer` (`Longint`), `Cardinal`, `Int64`, `Byte`, `Word`, `Char`, `Boolean`, `String`
-  (byte strings in the setup's code page), `Extended` and `Double`, `Currency` (see below),
+  (byte strings in the setup's code page), `Double` and `Extended` (which is a `Double` here:
+  64 bits, about 16 significant digits, not the 80 bits of 32-bit Delphi, so `1 + 1e-17 = 1`
+  holds), `Single`, `Currency` (see below),
   `Variant` (`VarType`, `Null`, `Unassigned`, `VarToStr`; a Variant is read as a number, a
   `Boolean`, a `String`, a `Char` when its text is one character, or a `Currency`; see below for
   Variant arrays), the exception classes (`var E: Exception`, see below); enumerations,
@@ -95,7 +97,9 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
 - Expressions: the Delphi operators and precedence (`and`, `or` and `not` are Boolean or bitwise
   by their operands, evaluated short-circuit for Booleans), `in` for sets, string concatenation
   with `+`, string indexing `S[1]`, `#13#10` character codes. `Integer` and `Int64` arithmetic
-  wraps around on overflow as Delphi's does without overflow checks; constant expressions are
+  wraps around on overflow as Delphi's does without overflow checks, and a `Cardinal`, `Byte` or
+  `Word` wraps within its range whatever stores into it (`Inc`, `Dec`, `Pred` and `Succ` too);
+  `Boolean(I)` of a wider ordinal is its low byte, as in Delphi; constant expressions are
   computed in 64 bits, and one that does not fit is a compile error.
 - `Currency` is Delphi's: a 64-bit integer of ten-thousandths, so four decimal places are exact
   (`0.1` ten times is exactly `1`). A `Currency` takes integers and floating values (rounded to

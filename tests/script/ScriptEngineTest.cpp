@@ -664,3 +664,32 @@ TEST(ScriptProjectCode, TheCodeSectionCompilesAndReportsErrorsOnTheProjectsLines
 }
 
 } // namespace
+
+// A Cardinal or Int64 index is checked whole: one beyond 32 bits is out of range, not the index
+// its low 32 bits would name.
+TEST_F(TScriptFixture, WideIndexesOutsideThirtyTwoBitsAreRangeErrors)
+{
+    struct TCase {
+        const char* Code;
+        const char* Seen;
+    };
+    const TCase cases[] = {
+        {"i := a[c];", "ERangeError"},
+        {"i := a[l];", "ERangeError"},
+        {"a[c] := 1;", "ERangeError"},
+        {"l := -$100000000 - 5; i := a[l];", "ERangeError"},
+        {"i := d[l];", "ERangeError"},
+        {"i := Ord(s[c]);", "ERangeError"},
+        {"c := 6; i := a[c];", "7"},
+        {"l := -5; a[l] := 9; i := a[-5];", "9"},
+        {"i := a[$FFFFFFFF];", "ERangeError"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string(
+                                    "var a: array[-5..6] of Byte; d: array of Integer; s: String; i: Integer;\n"
+                                    "  c: Cardinal = $FFFFFFFF; l: Int64 = $FFFFFFFF;\n"
+                                    "begin\n  a[6] := 7; SetLength(d, 2); s := 'abc';\n  try\n    ") +
+                                c.Code + "\n    WriteLn(IntToStr(i));\n  except\n    on E: Exception do WriteLn(E.ClassName);\n  end;\nend.\n";
+        EXPECT_EQ(Run(src), std::string(c.Seen) + "|") << c.Code;
+    }
+}
