@@ -84,6 +84,7 @@ struct TSym {
     TConst C;
     int32_t Reg = -1;   // Local: register; Global: index
     bool ByRef = false; // a var/out parameter: the register holds a reference
+    bool ReadOnly = false; // a const parameter
     TProcInfo* Proc = nullptr;
     std::string Name;
     // A captured variable of an enclosing routine: where it lives (Reg is the hidden parameter).
@@ -109,6 +110,8 @@ struct TPlace {
     int32_t A = -1;
     TType* RootType = nullptr;
     std::vector<TStep> Steps;
+    bool ReadOnly = false; // a const parameter or a part of one
+    std::string Name;      // the variable's name, for messages
     TType* TypeAt(size_t n) const { return n == 0 ? RootType : Steps[n - 1].Result; }
     TType* Type() const { return TypeAt(Steps.size()); }
 };
@@ -354,6 +357,10 @@ private:
     void StorePlace(const TPlace& p, size_t steps, TItem value, const TToken& at);
     int32_t RefOf(const TPlace& p, size_t steps, const TToken& at, int32_t into);
     TPlace PlaceOf(const TToken& at);
+    // A place about to be written (assigned, passed as a var parameter, changed by Inc): not a
+    // const parameter, nor the variable of a for loop being compiled.
+    void CheckWritable(const TPlace& p, const TToken& at);
+    std::vector<std::pair<TPlace::TRoot, int32_t>> ForVars;
     int32_t ElemIndex(TType* arr, const TToken& at);
     int32_t WideIndex(TItem ix, int64_t lo, const TToken& at);
 

@@ -21,6 +21,7 @@ TFunc* TCompiler::BeginFunc(TProcInfo* p)
             s.Type = prm.Type;
             s.Reg = r;
             s.ByRef = prm.ByRef();
+            s.ReadOnly = prm.Mode == TParam::Const;
             s.Name = prm.Name;
             if (f->Locals.count(UpperOf(prm.Name))) Error("duplicate identifier \"" + prm.Name + "\"");
             f->Locals[UpperOf(prm.Name)] = s;

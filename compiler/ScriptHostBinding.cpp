@@ -275,6 +275,7 @@ std::vector<TItem> TCompiler::ArgList(TTok close, const TProcInfo* callee)
             if (callee && i < callee->Sig.Params.size() && callee->Sig.Params[i].ByRef()) {
                 const TToken pt = Tok();
                 const TPlace pl = PlaceOf(pt);
+                CheckWritable(pl, pt);
                 const TParam& prm = callee->Sig.Params[i];
                 if (!SameType(pl.Type(), prm.Type))
                     Error(pt, "call by var for arg no. " + std::to_string(i + 1) + " has to match exactly: got \"" + TypeName(pl.Type()) +

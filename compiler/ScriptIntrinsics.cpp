@@ -87,6 +87,7 @@ TItem TCompiler::IntrinsicSetLength(const std::string&, const TToken&)
     Expect(TTok::LParen);
     const TToken pt = Tok();
     const TPlace pl = PlaceOf(pt);
+    CheckWritable(pl, pt);
     Expect(TTok::Comma);
     const TToken nt = Tok();
     TItem n = Convert(Expr(), TInteger, nt);
@@ -172,6 +173,7 @@ TItem TCompiler::IntrinsicIncDec(const std::string& upper, const TToken&)
     Expect(TTok::LParen);
     const TToken pt = Tok();
     const TPlace pl = PlaceOf(pt);
+    CheckWritable(pl, pt);
     TType* t = pl.Type();
     TItem by = ConstItem(TInteger, 1);
     const bool set = upper == "INCLUDE" || upper == "EXCLUDE";

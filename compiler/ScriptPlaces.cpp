@@ -25,6 +25,8 @@ TPlace TCompiler::PlaceFrom(const TToken& at, TSym* s)
         p.A = s->Reg;
     } else Error(at, "variable identifier expected");
     p.RootType = s->Type;
+    p.ReadOnly = s->ReadOnly;
+    p.Name = s->Name;
     ParseSelectors(p);
     return p;
 }
@@ -237,6 +239,14 @@ void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
     if (intoValue) Emit(TOp::LDNIL, r);
 }
 
+void TCompiler::CheckWritable(const TPlace& p, const TToken& at)
+{
+    if (p.ReadOnly) Error(at, "Can't assign values to const variable");
+    if (!p.Steps.empty() || p.Root == TPlace::Ref) return;
+    for (const auto& [root, a] : ForVars)
+        if (root == p.Root && a == p.A) Error(at, "Illegal assignment to for-loop variable \"" + p.Name + "\"");
+}
+
 TPlace TCompiler::PlaceOf(const TToken& at)
 {
     if (!Is(TTok::Ident)) Error(at, "variable identifier expected");
@@ -375,6 +385,7 @@ TItem TCompiler::CallProcVar(const TItem& fn, const TToken&)
         const TToken pt = Tok();
         if (sig.Params[i].ByRef()) {
             const TPlace pl = PlaceOf(pt);
+            CheckWritable(pl, pt);
             if (!SameType(pl.Type(), sig.Params[i].Type)) Error(pt, "call by var for arg no. " + std::to_string(i + 1) + " has to match exactly");
             RefOf(pl, pl.Steps.size(), pt, base + static_cast<int32_t>(i));
         } else LoadInto(Convert(Expr(), sig.Params[i].Type, pt), base + static_cast<int32_t>(i));
@@ -470,6 +481,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
                 const int32_t reg = base + static_cast<int32_t>(given);
                 if (prm.ByRef()) {
                     const TPlace pl = PlaceOf(pt);
+                    CheckWritable(pl, pt);
                     const TType* have = pl.Type();
                     if (!SameType(have, prm.Type) && !(prm.Type->T == TT::Open && Assignable(have, prm.Type, nullptr)))
                         Error(pt, "call by var for arg no. " + std::to_string(given + 1) + " has to match exactly: got \"" + TypeName(have) +

@@ -369,6 +369,7 @@ void TCompiler::AssignOrCall()
         if (Is(TTok::LBrack)) Error(Tok(), "only an item of a Variant array itself can be assigned to");
         const TToken as = Tok();
         if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
+        CheckWritable(pl, at);
         const TToken vt = Tok();
         TItem v = Convert(Expr(), TVariant, vt);
         Emit(TOp::VSTX, ref, index, Load(v));
@@ -385,6 +386,7 @@ void TCompiler::AssignOrCall()
     }
     const TToken as = Tok();
     if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
+    CheckWritable(pl, at);
     const TToken vt = Tok();
     if (AppendInPlace(pl, at)) return;
     TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type())
@@ -585,6 +587,15 @@ void TCompiler::ForStatement()
     pl.Root = s->K == TSym::SLocal ? TPlace::Local : TPlace::Global;
     pl.A = s->Reg;
     pl.RootType = t;
+    pl.ReadOnly = s->ReadOnly;
+    pl.Name = s->Name;
+    CheckWritable(pl, vt);
+    // The variable cannot be assigned in the loop's statement.
+    ForVars.push_back({pl.Root, pl.A});
+    struct TForVar {
+        std::vector<std::pair<TPlace::TRoot, int32_t>>& Vars;
+        ~TForVar() { Vars.pop_back(); }
+    } forVar{ForVars};
     if (Accept(TTok::In)) {
         ForInLoop(pl, vt);
         return;
@@ -616,7 +627,8 @@ void TCompiler::ForStatement()
     const int32_t cont = Here();
     TItem cur = LoadPlace(pl, 0);
     const int32_t curReg = cur.Reg;
-    const int32_t done = Emit(wide ? TOp::JEQL : TOp::JEQI, curReg, limit, 0);
+    // At the limit, or past it (the counter changed through a var parameter): the loop ends.
+    const int32_t done = Emit(wide ? (down ? TOp::JLEL : TOp::JGEL) : (down ? TOp::JLEI : TOp::JGEI), curReg, limit, 0);
     if (wide) {
         TItem one = ConstItem(TInt64, down ? -1 : 1);
         const int32_t o = Load(one);

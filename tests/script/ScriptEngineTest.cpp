@@ -693,3 +693,19 @@ TEST_F(TScriptFixture, WideIndexesOutsideThirtyTwoBitsAreRangeErrors)
         EXPECT_EQ(Run(src), std::string(c.Seen) + "|") << c.Code;
     }
 }
+
+// A for loop whose counter a called routine moves past the limit ends there, as Delphi's does,
+// instead of counting on until the Integer wraps round.
+TEST_F(TScriptFixture, AForLoopEndsWhenItsCounterHasPassedTheLimit)
+{
+    const std::string src = "var I, N: Integer; C: Cardinal;\n"
+                            "procedure Jump; begin I := I + 10; end;\n"
+                            "procedure JumpDown; begin I := I - 10; end;\n"
+                            "procedure JumpC; begin C := C + 10; end;\n"
+                            "begin\n"
+                            "  N := 0; for I := 1 to 3 do begin N := N + 1; Jump; end; WriteLn(IntToStr(N));\n"
+                            "  N := 0; for I := 3 downto 1 do begin N := N + 1; JumpDown; end; WriteLn(IntToStr(N));\n"
+                            "  N := 0; for C := 1 to 3 do begin N := N + 1; JumpC; end; WriteLn(IntToStr(N));\n"
+                            "end.\n";
+    EXPECT_EQ(Run(src, 100000), "1|1|1|");
+}
