@@ -228,6 +228,7 @@ private:
     void InitTypes();
     TType* ParseType();
     TType* ParseTypeName();
+    TType* ResultType();
     std::string TypeName(const TType* t) const;
     bool SameType(const TType* a, const TType* b) const;
     int32_t DescOf(TType* t);
@@ -314,6 +315,7 @@ private:
     TItem IntrinsicNullValue(const std::string& upper, const TToken& at);
     TItem IntrinsicVarQuery(const std::string& upper, const TToken& at);
     TItem IntrinsicExceptionMessage(const std::string& upper, const TToken& at);
+    TItem IntrinsicSizeOf(const std::string& upper, const TToken& at);
     TItem IntrinsicOrd(const std::string& upper, const TToken& at);
     TItem IntrinsicChr(const std::string& upper, const TToken& at);
     TItem IntrinsicSuccPred(const std::string& upper, const TToken& at);
@@ -327,6 +329,10 @@ private:
     bool IsProcName();
     void ForInLoop(const TPlace& var, const TToken& vt);
     TItem SetConstructor(TType* want);
+    TItem ArrayConstructor(TType* want);
+    // The type the value being compiled is assigned to: a [...] that begins it is built as one
+    // (a set of its element type, a dynamic array).
+    TType* WantType = nullptr;
     TItem Binary(TTok op, TItem l, TItem r, const TToken& at);
     TItem Compare(TTok op, TItem l, TItem r, const TToken& at);
     int32_t Load(TItem& it);              // the item in a register
@@ -357,6 +363,9 @@ private:
     void StorePlace(const TPlace& p, size_t steps, TItem value, const TToken& at);
     int32_t RefOf(const TPlace& p, size_t steps, const TToken& at, int32_t into);
     TPlace PlaceOf(const TToken& at);
+    static std::string ResultAlias(const std::string& upper) { return upper + " RESULT"; }
+    // The result of the function named upper when the routine being compiled is nested in it.
+    TSym* EnclosingResult(const std::string& upper);
     // A place about to be written (assigned, passed as a var parameter, changed by Inc): not a
     // const parameter, nor the variable of a for loop being compiled.
     void CheckWritable(const TPlace& p, const TToken& at);

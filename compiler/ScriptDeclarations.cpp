@@ -301,7 +301,7 @@ void TCompiler::ProcDecl(bool isFunction)
     if (Is(TTok::LParen)) ParamList(sig);
     if (isFunction) {
         Expect(TTok::Colon);
-        sig.Result = ParseTypeName();
+        sig.Result = ResultType();
     }
     Expect(TTok::Semi);
     const std::string upper = UpperOf(name);
@@ -329,9 +329,12 @@ void TCompiler::ProcDecl(bool isFunction)
             // Nested: every variable of the enclosing routines declared so far is reachable.
             p->Nested = true;
             for (const auto& [u, v] : F->Locals) {
-                if (v.K != TSym::SLocal || u == "RESULT") continue;
-                if (v.Origin && v.Origin != F) p->Captures.push_back({v.Origin, v.OriginReg, true, v.Type, v.Name});
-                else p->Captures.push_back({F, v.Reg, v.ByRef, v.Type, v.Name});
+                if (v.K != TSym::SLocal) continue;
+                // The enclosing function's result, which the nested routine assigns by the
+                // function's name: under a name no identifier has.
+                const std::string name = u == "RESULT" ? ResultAlias(F->Info->Upper) : v.Name;
+                if (v.Origin && v.Origin != F) p->Captures.push_back({v.Origin, v.OriginReg, true, v.Type, name});
+                else p->Captures.push_back({F, v.Reg, v.ByRef, v.Type, name});
             }
             // Captures hidden in F by its own names still pass through it.
             for (const TFunc::TCaptured& h : F->Captured) {

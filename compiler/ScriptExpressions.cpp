@@ -23,10 +23,13 @@ TItem TCompiler::ConstExpr()
 }
 
 // A bound of a subrange: a constant, where 'a' is a Char.
+// A subrange's bound: a simple expression, so that the "=" of a typed constant
+// (const A: 1..4 = 2) ends it.
 TItem TCompiler::BoundExpr()
 {
     const TToken at = Tok();
-    TItem it = ConstExpr();
+    TItem it = SimpleExpr();
+    if (!it.IsConst) Error(at, "constant expression expected");
     if (it.Type->T == TT::Str && it.C.S.size() == 1) it = Convert(it, TChar, at);
     return it;
 }
@@ -432,6 +435,26 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
     return res;
 }
 
+// [A, B, C] where a dynamic array is wanted: a new array of those elements.
+TItem TCompiler::ArrayConstructor(TType* want)
+{
+    Expect(TTok::LBrack);
+    TItem r;
+    r.Type = want;
+    r.Reg = Temp(want);
+    r.Writer = Emit(TOp::LDNIL, r.Reg);
+    if (!Is(TTok::RBrack)) {
+        do {
+            const TToken et = Tok();
+            TItem e = Convert(Expr(), want->Elem, et);
+            Emit(TOp::PUSHB, r.Reg, Load(e));
+        } while (Accept(TTok::Comma));
+    }
+    Expect(TTok::RBrack);
+    r.Writer = -1;
+    return r;
+}
+
 TItem TCompiler::SetConstructor(TType* want)
 {
     const TToken at = Tok();
@@ -486,6 +509,8 @@ TItem TCompiler::Factor()
 {
     TDepth guard(*this);
     const TToken at = Tok();
+    TType* const want = WantType; // for this factor only, not the ones after or inside it
+    WantType = nullptr;
     switch (at.Kind) {
     case TTok::Int: {
         Next();
@@ -524,7 +549,7 @@ TItem TCompiler::Factor()
         while (r.Type->T == TT::Class && Is(TTok::Dot)) r = Member(r, at);
         return r;
     }
-    case TTok::LBrack: return SetConstructor(nullptr);
+    case TTok::LBrack: return want && want->T == TT::Dyn ? ArrayConstructor(want) : SetConstructor(want);
     case TTok::Not: {
         Next();
         TItem v = Factor();

@@ -26,6 +26,7 @@ TItem TCompiler::CallIntrinsic(const std::string& upper, const TToken& at, bool)
         {"VARTOSTR", &TCompiler::IntrinsicVarQuery},
         {"GETEXCEPTIONMESSAGE", &TCompiler::IntrinsicExceptionMessage},
         {"ORD", &TCompiler::IntrinsicOrd},
+        {"SIZEOF", &TCompiler::IntrinsicSizeOf},
         {"CHR", &TCompiler::IntrinsicChr},
         {"SUCC", &TCompiler::IntrinsicSuccPred},
         {"PRED", &TCompiler::IntrinsicSuccPred},
@@ -273,6 +274,17 @@ TItem TCompiler::IntrinsicExceptionMessage(const std::string&, const TToken&)
     r.Reg = Temp(TKind::Str);
     r.Writer = Emit(TOp::EXMSG, r.Reg);
     return r;
+}
+
+TItem TCompiler::IntrinsicSizeOf(const std::string&, const TToken&)
+{
+    Expect(TTok::LParen);
+    const TMark m = Mark();
+    TItem v;
+    TType* t = TypeOrValue(v);
+    Release(m);
+    Expect(TTok::RParen);
+    return ConstItem(TInteger, SizeOfType(t ? t : v.Type));
 }
 
 TItem TCompiler::IntrinsicOrd(const std::string&, const TToken&)

@@ -239,6 +239,13 @@ void TCompiler::StorePlace(const TPlace& p, size_t n, TItem v, const TToken& at)
     if (intoValue) Emit(TOp::LDNIL, r);
 }
 
+TSym* TCompiler::EnclosingResult(const std::string& upper)
+{
+    if (!F || !F->Info || !F->Info->Nested) return nullptr;
+    const auto it = F->Locals.find(ResultAlias(upper));
+    return it == F->Locals.end() ? nullptr : &it->second;
+}
+
 void TCompiler::CheckWritable(const TPlace& p, const TToken& at)
 {
     if (p.ReadOnly) Error(at, "Can't assign values to const variable");
@@ -263,6 +270,8 @@ TPlace TCompiler::PlaceOf(const TToken& at)
         ParseSelectors(p);
         return p;
     }
+    if (s->K == TSym::SProc)
+        if (TSym* r = EnclosingResult(nt.Upper)) return PlaceFrom(nt, r);
     if (s->K != TSym::SLocal && s->K != TSym::SGlobal) Error(nt, "variable identifier expected");
     return PlaceFrom(nt, s);
 }
@@ -280,6 +289,7 @@ TItem TCompiler::Designator(bool)
         r.Type = s->Type;
         r.IsConst = true;
         r.C = s->C;
+        if (r.Type->T == TT::Str && Is(TTok::LBrack)) return Selected(r); // a character of a string constant
         return r;
     }
     case TSym::SType: {

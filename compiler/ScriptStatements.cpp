@@ -345,7 +345,8 @@ void TCompiler::AssignOrCall()
         else if (Is(TTok::Assign)) Error(Tok(), "a method's result cannot be assigned to");
         return;
     }
-    const bool toResult = s->K == TSym::SProc && F->Info && F->Info->Upper == at.Upper && Peek().Kind == TTok::Assign;
+    const bool toResult = s->K == TSym::SProc && Peek().Kind == TTok::Assign &&
+                          ((F->Info && F->Info->Upper == at.Upper) || EnclosingResult(at.Upper));
     if (s->K == TSym::SProc && !toResult) {
         Next();
         CallProc(s->Proc, at, false);
@@ -389,8 +390,10 @@ void TCompiler::AssignOrCall()
     CheckWritable(pl, at);
     const TToken vt = Tok();
     if (AppendInPlace(pl, at)) return;
-    TItem v = pl.Type()->T == TT::Set && Is(TTok::LBrack) ? SetConstructor(pl.Type())
-              : pl.Type()->T == TT::Proc && IsProcName() ? ProcAddress() : Expr();
+    const bool procValue = pl.Type()->T == TT::Proc && IsProcName();
+    WantType = pl.Type();
+    TItem v = procValue ? ProcAddress() : Expr();
+    WantType = nullptr;
     if (v.Type->T == TT::Void) Error(vt, "a procedure has no value");
     if (!pl.Steps.empty()) {
         // The boxes the value was read through would make the write copy what it changes. Only

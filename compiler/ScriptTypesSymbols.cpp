@@ -304,6 +304,16 @@ TType* TCompiler::ParseTypeName()
     return s->Type;
 }
 
+// A function's result type: a type's name, or "array of T".
+TType* TCompiler::ResultType()
+{
+    if (!Accept(TTok::Array)) return ParseTypeName();
+    Expect(TTok::Of);
+    TType* t = NewType(TT::Dyn);
+    t->Elem = ParseTypeName();
+    return t;
+}
+
 TType* TCompiler::ParseType()
 {
     TDepth guard(*this);
@@ -311,20 +321,31 @@ TType* TCompiler::ParseType()
     if (Is(TTok::LParen)) {
         Next();
         TType* t = NewType(TT::Enum);
-        int64_t n = 0;
+        // Values count on from the one before; a name may be given its own ("eC = 10").
+        int64_t n = 0, lo = INT64_MAX, hi = INT64_MIN;
         do {
             const TToken nt = Tok();
             const std::string name = ExpectIdent();
+            if (Accept(TTok::Eq)) {
+                const TToken vt = Tok();
+                const TItem v = ConstExpr();
+                if (!IsInteger(v.Type)) Error(vt, "ordinal expression expected");
+                if (v.C.I < INT32_MIN || v.C.I > INT32_MAX) Error(vt, "range check error while evaluating constants");
+                n = v.C.I;
+            }
             t->EnumNames.push_back(name);
             TSym s;
             s.K = TSym::SConst;
             s.Type = t;
-            s.C.I = n++;
+            s.C.I = n;
+            lo = std::min(lo, n);
+            hi = std::max(hi, n);
+            ++n;
             Declare(nt, name, s);
         } while (Accept(TTok::Comma));
         Expect(TTok::RParen);
-        t->Lo = 0;
-        t->Hi = n - 1;
+        t->Lo = lo;
+        t->Hi = hi;
         return t;
     }
     if (Accept(TTok::Array)) {

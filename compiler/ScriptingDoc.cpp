@@ -79,19 +79,21 @@ The script language is the Pascal of Delphi, for the parts an installer needs:
   holds), `Single`, `Currency` (see below),
   `Variant` (`VarType`, `Null`, `Unassigned`, `VarToStr`; a Variant is read as a number, a
   `Boolean`, a `String`, a `Char` when its text is one character, or a `Currency`; see below for
-  Variant arrays), the exception classes (`var E: Exception`, see below); enumerations,
-  subranges,
+  Variant arrays), the exception classes (`var E: Exception`, see below); enumerations
+  (with values of their own too: `(eA = 1, eB, eC = 10)`), subranges,
   sets, records, static arrays (`array[1..3] of Integer`, more dimensions too) and dynamic ones
   (`array of String`, sized with `SetArrayLength`), procedural types (`procedure of object` is
   not needed: event properties take a script procedure), and the classes setup
   offers. Variables start at zero (empty strings, nil, False).
 - Declarations: `const` (typed constants too, arrays and records of constants), `type`, `var`
   (global and local, a global with its initial value), `procedure` and `function` with value,
-  `const`, `var` and `out` parameters, nested routines, `forward` declarations; `external`
+  `const`, `var` and `out` parameters (a `const` parameter cannot be assigned), a function's
+  result assigned by its name (from a nested routine too) or to `Result`, `array of T` as a
+  result type, nested routines, `forward` declarations; `external`
   functions of a DLL
   (`function MessageBeep(uType: Cardinal): Boolean; external 'MessageBeep@user32.dll stdcall';`,
   or `'Name@files:mylib.dll cdecl'` for a DLL the setup carries, which setup extracts for it).
-- Statements: assignment, `if`, `case` (with ranges), `for ... to/downto`, `for ... in` (arrays,
+- Statements: assignment, `if`, `case` (with ranges), `for ... to/downto` (its variable cannot be assigned in the loop), `for ... in` (arrays,
   strings, sets), `while`, `repeat`, `with`, `break`, `continue`, `exit`, `try ... except ... end`
   (with `on E: EClass do` handlers) and `try ... finally ... end`, `raise` (see below).
 - Expressions: the Delphi operators and precedence (`and`, `or` and `not` are Boolean or bitwise

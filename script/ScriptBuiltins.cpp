@@ -295,6 +295,7 @@ const std::vector<TBuiltin>& Builtins()
         {"procedure Inc(var X: Ordinal; N: Integer);", true, {}},
         {"procedure Dec(var X: Ordinal; N: Integer);", true, {}},
         {"function Ord(X: Ordinal): Integer;", true, {}},
+        {"function SizeOf(X: TypeOrVariable): Integer;", true, {}},
         {"function Chr(B: Byte): Char;", true, {}},
         {"function Succ(X: Ordinal): Ordinal;", true, {}},
         {"function Pred(X: Ordinal): Ordinal;", true, {}},

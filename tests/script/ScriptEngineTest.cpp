@@ -709,3 +709,20 @@ TEST_F(TScriptFixture, AForLoopEndsWhenItsCounterHasPassedTheLimit)
                             "end.\n";
     EXPECT_EQ(Run(src, 100000), "1|1|1|");
 }
+
+// What the installer dialect allows beyond Delphi: "array of T" as a function's result; SizeOf of
+// strings, dynamic arrays and objects is a 32-bit pointer's.
+TEST_F(TScriptFixture, FunctionsReturnDynamicArraysAndPointersAreFourBytes)
+{
+    const std::string src = "function Make(N: Integer): array of Integer;\n"
+                            "var J: Integer;\n"
+                            "begin SetLength(Result, N); for J := 0 to N - 1 do Result[J] := J * J; end;\n"
+                            "function Names: array of String; begin Result := ['one', 'two']; end;\n"
+                            "var A: array of Integer; W: array of String; S: String;\n"
+                            "begin\n"
+                            "  A := Make(4); WriteLn(IntToStr(Length(A)) + ' ' + IntToStr(A[3]));\n"
+                            "  W := Names; WriteLn(W[0] + W[1]);\n"
+                            "  WriteLn(IntToStr(SizeOf(String)) + ' ' + IntToStr(SizeOf(A)) + ' ' + IntToStr(SizeOf(S)));\n"
+                            "end.\n";
+    EXPECT_EQ(Run(src), "4 9|onetwo|4 4 4|");
+}
