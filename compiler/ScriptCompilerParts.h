@@ -177,6 +177,9 @@ private:
     // ---- errors
     [[noreturn]] void Error(const TToken& t, const std::string& msg) { throw TCompileError{t.Line, t.Col, msg}; }
     [[noreturn]] void Error(const std::string& msg) { Error(Tok(), msg); }
+    [[noreturn]] void NoMember(const TToken& t, const TType* of, const std::string& name) {
+        Error(t, "\"" + TypeName(of) + "\" has no member \"" + name + "\"");
+    }
     void Report(const TCompileError& e) {
         if (Quiet) return;
         if (!Reported.insert({e.Line, e.Col}).second) return;
@@ -184,6 +187,9 @@ private:
         if (Diag.ErrorCount() >= MaxErrors) throw TooMany{};
     }
     struct TooMany {};
+    void Warning(const TToken& t, const std::string& msg) {
+        if (!Quiet && !InPrelude) Diag.Warning({File, t.Line, t.Col}, msg);
+    }
     // Keeps the parser's recursion (nested expressions, statements, types) within the stack.
     struct TDepth {
         TCompiler& C;
@@ -330,6 +336,7 @@ private:
     void ForInLoop(const TPlace& var, const TToken& vt);
     TItem SetConstructor(TType* want);
     TItem ArrayConstructor(TType* want);
+    TItem ValueFor(TType* want); // an expression whose value goes into a want
     // The type the value being compiled is assigned to: a [...] that begins it is built as one
     // (a set of its element type, a dynamic array).
     TType* WantType = nullptr;
@@ -376,6 +383,7 @@ private:
     // ---- statements
     void Statement();
     void StatementList(std::initializer_list<TTok> stops);
+    static bool StartsStatement(TTok k);
     void CompoundStatement();
     void IfStatement();
     void WhileStatement();
@@ -409,6 +417,10 @@ private:
     void TypeSection();
     void VarSection(bool global);
     void ProcDecl(bool isFunction);
+    bool InHeading = false; // a routine's heading is being read, from HeadingPos
+    size_t HeadingPos = 0;
+    void SkipRoutine();
+    void SkipBody();
     void ParamList(TSigInfo& sig);
     void Body(TProcInfo* p);
     TFunc* BeginFunc(TProcInfo* p);

@@ -67,8 +67,12 @@ bool TCompiler::Assignable(const TType* from, const TType* to, const TItem* it) 
 TItem TCompiler::Convert(TItem it, TType* to, const TToken& at, bool cast)
 {
     TType* from = it.Type;
-    if (!cast && !Assignable(from, to, &it))
-        Error(at, "incompatible types: got \"" + TypeName(from) + "\" expected \"" + TypeName(to) + "\"");
+    if (!cast && !Assignable(from, to, &it)) {
+        // [...] reads as a set unless an array is wanted where it stands.
+        const bool constructor = from->T == TT::Set && it.IsConst && (to->T == TT::Array || to->T == TT::Dyn || to->T == TT::Open);
+        Error(at, "incompatible types: got \"" + (constructor ? std::string("array constructor") : TypeName(from)) + "\" expected \"" + TypeName(to) +
+                      "\"");
+    }
     if (cast && !(IsOrdinal(from) && IsOrdinal(to)) && !Assignable(from, to, &it))
         Error(at, "illegal type conversion: \"" + TypeName(from) + "\" to \"" + TypeName(to) + "\"");
     if (to->T == TT::Variant && from->T != TT::Variant) return ToVariant(it, at);

@@ -122,7 +122,7 @@ TItem TCompiler::InitialValue(TType* t)
                 int32_t k = -1;
                 for (size_t i = 0; i < t->Fields.size(); ++i)
                     if (t->Fields[i].Upper == ft.Upper) k = static_cast<int32_t>(i);
-                if (k < 0) Error(ft, "identifier idents no member \"" + name + "\"");
+                if (k < 0) NoMember(ft, t, name);
                 if (!seen.insert(ft.Upper).second) Error(ft, "duplicate identifier \"" + name + "\"");
                 Expect(TTok::Colon);
                 TItem e = InitialValue(t->Fields[k].Type);
@@ -271,6 +271,49 @@ void TCompiler::VarSection(bool global)
     }
 }
 
+void TCompiler::SkipRoutine()
+{
+    Pos = HeadingPos;
+    Next();
+    // The heading: up to its ";" outside the parameter list, then its directives.
+    for (int paren = 0; !Is(TTok::Eof); Next()) {
+        if (Is(TTok::LParen)) ++paren;
+        else if (Is(TTok::RParen)) --paren;
+        else if (Is(TTok::Semi) && paren <= 0) break;
+    }
+    Accept(TTok::Semi);
+    bool body = true;
+    while (Is(TTok::Forward) || (Is(TTok::Ident) && (Tok().Upper == "EXTERNAL" || Tok().Upper == "STDCALL" || Tok().Upper == "CDECL" ||
+                                                    Tok().Upper == "REGISTER" || Tok().Upper == "OVERLOAD"))) {
+        if (Is(TTok::Forward) || Tok().Upper == "EXTERNAL") body = false;
+        SkipTo({TTok::Semi});
+        Accept(TTok::Semi);
+    }
+    if (body) SkipBody();
+}
+
+void TCompiler::SkipBody()
+{
+    if (!(Is(TTok::Var) || Is(TTok::Const) || Is(TTok::Type) || Is(TTok::Procedure) || Is(TTok::Function) || Is(TTok::Begin))) return;
+    // Its declarations and statements; each nested routine has a block of its own.
+    int blocks = 1;
+    while (blocks > 0 && !Is(TTok::Eof)) {
+        if (Is(TTok::Procedure) || Is(TTok::Function)) ++blocks;
+        if (!Is(TTok::Begin)) {
+            Next();
+            continue;
+        }
+        int depth = 0;
+        do {
+            if (Is(TTok::Begin) || Is(TTok::Try) || Is(TTok::Case) || Is(TTok::Record)) ++depth;
+            else if (Is(TTok::End)) --depth;
+            Next();
+        } while (depth > 0 && !Is(TTok::Eof));
+        Accept(TTok::Semi);
+        --blocks;
+    }
+}
+
 void TCompiler::Declarations(bool global)
 {
     for (;;) {
@@ -286,6 +329,13 @@ void TCompiler::Declarations(bool global)
             }
         } catch (const TCompileError& e) {
             Report(e);
+            if (InHeading) {
+                // A routine whose heading failed: its body is passed over, not taken for the
+                // next declarations or the main block.
+                InHeading = false;
+                SkipRoutine();
+                continue;
+            }
             SkipTo({TTok::Semi});
             Accept(TTok::Semi);
         }
@@ -294,6 +344,8 @@ void TCompiler::Declarations(bool global)
 
 void TCompiler::ProcDecl(bool isFunction)
 {
+    InHeading = true;
+    HeadingPos = Pos;
     Next();
     const TToken nt = Tok();
     const std::string name = ExpectIdent();
@@ -381,6 +433,7 @@ void TCompiler::ProcDecl(bool isFunction)
         return;
     }
     p->Defined = true;
+    InHeading = false;
     Body(p);
 }
 
@@ -393,7 +446,11 @@ void TCompiler::Body(TProcInfo* p)
         const TToken bt = Tok();
         Line(bt);
         CompoundStatement();
-        Expect(TTok::Semi);
+        if (Is(TTok::Dot) && Peek().Kind == TTok::Eof && !p->Nested && !Opt.AllowMain) {
+            // The last routine closed by "end." as a program would be: the published dialect allows it.
+            Warning(Tok(), "\"end.\" closes the last routine: write \"end;\"");
+            Next();
+        } else Expect(TTok::Semi);
     } catch (const TCompileError& e) {
         Report(e);
         SkipTo({TTok::Procedure, TTok::Function});
@@ -404,9 +461,12 @@ void TCompiler::Body(TProcInfo* p)
 
 void TCompiler::Program()
 {
-    if (Accept(TTok::Program)) {
+    if (Is(TTok::Program)) {
+        const TToken pt = Tok();
+        Next();
         ExpectIdent();
         Expect(TTok::Semi);
+        if (!Opt.AllowMain) Warning(pt, "a setup's script is not a program: \"program\" is ignored");
     }
     if (Accept(TTok::Uses)) {
         SkipTo({TTok::Semi});
@@ -416,7 +476,13 @@ void TCompiler::Program()
     // needs no particular order.
     F = nullptr;
     Declarations(true);
-    if (Is(TTok::Begin)) {
+    if (Is(TTok::Begin) && !Opt.AllowMain && Peek().Kind == TTok::End && Peek(2).Kind == TTok::Dot) {
+        // An empty main block after the routines, as the published dialect allows.
+        Warning(Tok(), "a setup's script has no main block: the empty \"begin end.\" is ignored");
+        Next();
+        Next();
+        Next();
+    } else if (Is(TTok::Begin)) {
         const TToken bt = Tok();
         if (!Opt.AllowMain) Report({bt.Line, bt.Col, "a script of a setup has no main block"});
         const int32_t index = static_cast<int32_t>(Funcs.size());

@@ -111,7 +111,7 @@ constexpr TDoc FunctionDocs[] = {
     {"ExpandConstantEx", "Expands constants, with one more constant of the script's own."},
     {"ExitSetupMsgBox", "Asks the user whether to exit setup, as the Cancel button does."},
     {"GetShellFolder", "A shell folder (desktop, Start menu, ...), the user's or the common one."},
-    {"InstallOnThisVersion", "Tests this Windows against a version range given as \"Windows,NT\" pairs such as \"4.1,5.0sp2\" (\"0,0\" as OnlyBelowVersion sets no upper limit): 0 install, 1 not on this platform (its version is 0), 2 the version is too low, 3 too high, 4 a version text it cannot read (also a minimum below Windows 4.0 or NT 3.51)."},
+    {"InstallOnThisVersion", "Tests this Windows against a version range given as \"Windows,NT\" pairs such as \"4.1,5.0sp2\" (\"0,0\" as OnlyBelowVersion sets no upper limit): 0 install (irInstall), 1 not on this platform, its version being 0 (irNotOnThisPlatform), 2 the version is too low (irVerTooLow), 3 too high (irVerTooHigh), 4 a version text it cannot read (also a minimum below Windows 4.0 or NT 3.51)."},
     // Messages, numbers
     {"SetupMessage", "The unformatted text of a message of the active language, by its ID (msgButtonNext, ...); an ID outside the table raises an error."},
     {"Random", "A random number from 0 to Range - 1."},

@@ -435,6 +435,14 @@ TItem TCompiler::Compare(TTok op, TItem l, TItem r, const TToken& at)
     return res;
 }
 
+TItem TCompiler::ValueFor(TType* want)
+{
+    WantType = want;
+    TItem v = Expr();
+    WantType = nullptr;
+    return v;
+}
+
 // [A, B, C] where a dynamic array is wanted: a new array of those elements.
 TItem TCompiler::ArrayConstructor(TType* want)
 {
@@ -532,6 +540,12 @@ TItem TCompiler::Factor()
         r.Type = TString;
         r.IsConst = true;
         r.C.S = at.Text;
+        while (!Opt.AllowMain && Is(TTok::Str)) {
+            // 'a' #13#10 'b': a setup script's dialect joins parts with blanks between them.
+            Warning(Tok(), "string parts separated by blanks are joined: write them without blanks between");
+            r.C.S += Tok().Text;
+            Next();
+        }
         if (Is(TTok::LBrack)) return Selected(r);
         return r;
     }

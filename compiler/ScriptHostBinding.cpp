@@ -1,5 +1,6 @@
 // The host's declarations, classes, properties and events bound into the compiler's symbols.
 #include "compiler/ScriptCompilerParts.h"
+#include "compiler/ProjectKeys.h"
 
 namespace vs::pascal::detail {
 
@@ -285,7 +286,7 @@ std::vector<TItem> TCompiler::ArgList(TTok close, const TProcInfo* callee)
                 r.IsRef = true;
                 r.Reg = RefOf(pl, pl.Steps.size(), pt, Temp(TKind::Ref));
                 args.push_back(r);
-            } else args.push_back(Expr());
+            } else args.push_back(callee && i < callee->Sig.Params.size() ? ValueFor(callee->Sig.Params[i].Type) : Expr());
         } while (Accept(TTok::Comma));
     }
     Expect(close);
@@ -346,7 +347,7 @@ bool TCompiler::MemberNamed(TItem& obj, const TToken& mt, bool statement)
     const std::string& u = mt.Upper;
     if (TPropInfo* prop = FindProp(obj.Type, u)) return PropertyAccess(obj, prop, mt, statement);
     TProcInfo* m = FindMethod(obj.Type, u);
-    if (!m || m->Constructor) Error(mt, "identifier idents no member \"" + name + "\"");
+    if (!m || m->Constructor) NoMember(mt, obj.Type, name);
     std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen, m) : std::vector<TItem>{};
     obj = CallHost(m, &obj, std::move(args), mt);
     return DefaultIndexes(obj, statement);
@@ -400,9 +401,21 @@ void TCompiler::MemberStatement(TItem obj, const TToken&)
 void TCompiler::CheckEvent(TProcInfo* p, const TToken& at)
 {
     const auto it = EventDecls.find(p->Upper);
-    if (it == EventDecls.end()) return;
+    if (it == EventDecls.end()) {
+        // A name an event's but for a letter or two: most likely meant as the event, which
+        // would then never be called.
+        for (const auto& [upper, decl] : EventDecls) {
+            const size_t d = EditDistance(p->Upper, upper);
+            if (d >= 1 && d <= 2 && p->Upper.size() >= 6) {
+                Warning(at, "\"" + p->Name + "\" is not an event: did you mean \"" + script::ParseDecl(decl).Name + "\"?");
+                break;
+            }
+        }
+        return;
+    }
     // Compare through the engine's reading of both declarations: modes, types, result.
     const script::TDecl want = script::ParseDecl(it->second);
+    if (want.Name != p->Name) Warning(at, "\"" + p->Name + "\" is the event \"" + want.Name + "\" written in other case");
     bool ok = want.IsFunction == (p->Sig.Result != nullptr) && want.Params.size() == p->Sig.Params.size();
     for (size_t i = 0; ok && i < want.Params.size(); ++i) {
         const TParam& have = p->Sig.Params[i];

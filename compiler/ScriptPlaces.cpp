@@ -111,7 +111,7 @@ void TCompiler::ParseSelectors(TPlace& p)
             TStep st;
             for (size_t i = 0; i < t->Fields.size(); ++i)
                 if (t->Fields[i].Upper == u) { st.K = static_cast<int32_t>(i); st.Result = t->Fields[i].Type; }
-            if (!st.Result) Error(ft, "identifier idents no member \"" + name + "\"");
+            if (!st.Result) NoMember(ft, t, name);
             p.Steps.push_back(st);
             continue;
         }
@@ -304,7 +304,7 @@ TItem TCompiler::Designator(bool)
             const TToken mt = Tok();
             const std::string m = ExpectIdent();
             TProcInfo* ctor = FindMethod(s->Type, UpperOf(m));
-            if (!ctor || !ctor->Constructor) Error(mt, "identifier idents no member \"" + m + "\"");
+            if (!ctor || !ctor->Constructor) NoMember(mt, s->Type, m);
             std::vector<TItem> args = Accept(TTok::LParen) ? ArgList(TTok::RParen, ctor) : std::vector<TItem>{};
             TItem v = CallHost(ctor, nullptr, std::move(args), mt);
             v.Type = s->Type;
@@ -361,6 +361,7 @@ TItem TCompiler::Designator(bool)
     }
     case TSym::SProc: case TSym::SIntrinsic: {
         TItem v = s->K == TSym::SProc ? CallProc(s->Proc, at, true) : CallIntrinsic(s->Name, at, false);
+        if (v.Type->T == TT::Void) Error(at, "\"" + at.Text + "\" is a procedure: it returns nothing, so it has no value");
         while (v.Type->T == TT::Class && Is(TTok::Dot)) v = Member(v, at);
         while (v.Type->T == TT::Exc && Is(TTok::Dot)) v = ExceptionMember(v);
         if (v.Type->T == TT::Void || !(Is(TTok::LBrack) || (Is(TTok::Dot) && v.Type->T == TT::Record))) return v;
@@ -398,7 +399,7 @@ TItem TCompiler::CallProcVar(const TItem& fn, const TToken&)
             CheckWritable(pl, pt);
             if (!SameType(pl.Type(), sig.Params[i].Type)) Error(pt, "call by var for arg no. " + std::to_string(i + 1) + " has to match exactly");
             RefOf(pl, pl.Steps.size(), pt, base + static_cast<int32_t>(i));
-        } else LoadInto(Convert(Expr(), sig.Params[i].Type, pt), base + static_cast<int32_t>(i));
+        } else LoadInto(Convert(ValueFor(sig.Params[i].Type), sig.Params[i].Type, pt), base + static_cast<int32_t>(i));
     }
     Expect(TTok::RParen);
     Emit(TOp::CALLI, target, base, SigIndex(sig));
@@ -515,7 +516,7 @@ TItem TCompiler::CallProc(TProcInfo* p, const TToken& at, bool)
                     }
                     Expect(TTok::RBrack);
                 } else {
-                    TItem v = prm.Type->T == TT::Proc && IsProcName() ? ProcAddress() : Expr();
+                    TItem v = prm.Type->T == TT::Proc && IsProcName() ? ProcAddress() : ValueFor(prm.Type);
                     if (given == 0 && p->Host && p->Upper == "COPY" && v.Type->T == TT::Dyn) return CopyArray(v);
                     if (prm.Type->T == TT::Const) Error(pt, "an array of const needs [...]");
                     LoadInto(Convert(v, prm.Type, pt), reg);

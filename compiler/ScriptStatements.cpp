@@ -3,6 +3,16 @@
 
 namespace vs::pascal::detail {
 
+bool TCompiler::StartsStatement(TTok k)
+{
+    switch (k) {
+    case TTok::Ident: case TTok::Begin: case TTok::If: case TTok::While: case TTok::Repeat: case TTok::For: case TTok::Case:
+    case TTok::Try: case TTok::Raise: case TTok::With:
+        return true;
+    default: return false;
+    }
+}
+
 void TCompiler::StatementList(std::initializer_list<TTok> stops)
 {
     for (;;) {
@@ -23,6 +33,12 @@ void TCompiler::StatementList(std::initializer_list<TTok> stops)
         if (atStop || Is(TTok::Eof)) return;
         if (!Accept(TTok::Semi)) {
             const TToken at = Tok();
+            if (!Opt.AllowMain && Pos > 0 && at.Line > Toks[Pos - 1].Line && StartsStatement(at.Kind)) {
+                // A setup script's dialect lets a line break stand for the ";".
+                const TToken& prev = Toks[Pos - 1];
+                Warning(at, "\";\" missing after the statement ending on line " + std::to_string(prev.Line));
+                continue;
+            }
             Report({at.Line, at.Col, std::string("syntax error, \";\" expected but ") + TokenText(at) + " found"});
             // A token no statement begins with (else, until, except outside their places): past it.
             if (Pos == before || Is(TTok::Else)) Next();
@@ -249,7 +265,7 @@ TItem TCompiler::NewException(TType* cls)
         if (!fmt || fmt->K != TSym::SProc) Error(ct, "Format is not available here");
         text = CallProc(fmt->Proc, ct, true);
     } else {
-        if (ct.Upper != "CREATE") Error(ct, "identifier idents no member \"" + m + "\"");
+        if (ct.Upper != "CREATE") NoMember(ct, cls, m);
         Expect(TTok::LParen);
         const TToken mt = Tok();
         text = Convert(Expr(), TString, mt);
@@ -267,7 +283,7 @@ TItem TCompiler::ExceptionMember(TItem obj)
     Expect(TTok::Dot);
     const TToken mt = Tok();
     const std::string m = ExpectIdent();
-    if (mt.Upper != "MESSAGE" && mt.Upper != "CLASSNAME") Error(mt, "identifier idents no member \"" + m + "\"");
+    if (mt.Upper != "MESSAGE" && mt.Upper != "CLASSNAME") NoMember(mt, obj.Type, m);
     const int32_t o = Load(obj);
     TItem r;
     r.Type = TString;
@@ -287,7 +303,8 @@ void TCompiler::ExceptionStatement(TItem obj)
         Emit(TOp::EXFREE, o);
         return;
     }
-    if (mt.Upper != "MESSAGE") Error(mt, mt.Upper == "CLASSNAME" ? "a method's result cannot be assigned to" : "identifier idents no member \"" + m + "\"");
+    if (mt.Upper == "CLASSNAME") Error(mt, "a method's result cannot be assigned to");
+    if (mt.Upper != "MESSAGE") NoMember(mt, obj.Type, m);
     const TToken as = Tok();
     if (!Accept(TTok::Assign)) Error(as, "syntax error, \":=\" expected but " + TokenText(as) + " found");
     const TToken vt = Tok();
@@ -391,9 +408,7 @@ void TCompiler::AssignOrCall()
     const TToken vt = Tok();
     if (AppendInPlace(pl, at)) return;
     const bool procValue = pl.Type()->T == TT::Proc && IsProcName();
-    WantType = pl.Type();
-    TItem v = procValue ? ProcAddress() : Expr();
-    WantType = nullptr;
+    TItem v = procValue ? ProcAddress() : ValueFor(pl.Type());
     if (v.Type->T == TT::Void) Error(vt, "a procedure has no value");
     if (!pl.Steps.empty()) {
         // The boxes the value was read through would make the write copy what it changes. Only

@@ -136,6 +136,12 @@ What differs from Delphi:
 
 - There are no units: no `uses`, no `program` or `unit` header; the script is one list of
   declarations, and an installer's script has no main block (`begin ... end.`).
+- What scripts written for other installers of this dialect rely on is accepted in an
+  installer's script, each with a warning (`FILE:LINE:COL: warning: ...`) so that it can be
+  tidied: a missing `;` between two statements on separate lines, string parts separated by
+  blanks (`'a' #13#10 'b'`), an empty main block `begin end.` after the routines, a
+  `program Name;` before them, and `end.` closing the last routine. A routine named like an
+  event but for its case or a letter or two gets a warning naming the event.
 - `raise` takes an object of one of Delphi's exception classes below (scripts declare no
   exception classes of their own), or is `raise;` in a handler. A handler `on E: EClass do` takes
   the exceptions of that class and of its descendants, as in Delphi; a bare `except` reads

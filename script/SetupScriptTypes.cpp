@@ -45,6 +45,7 @@ const
   wpSelectComponents = 6; wpSelectProgramGroup = 7; wpSelectTasks = 8; wpReady = 9; wpPreparing = 10;
   wpInstalling = 11; wpInfoAfter = 12; wpFinished = 13;
   csStart = 0; csWizard = 1; csCopy = 2; csFinished = 3; csTerminate = 4;
+  irInstall = 0; irNotOnThisPlatform = 1; irVerTooLow = 2; irVerTooHigh = 3;
 )";
 
 } // namespace

@@ -380,9 +380,14 @@ TEST_F(TScriptFixture, EventFunctionsMustMatchTheirDeclaration)
         Compile(src, diag, events, false);
         EXPECT_NE(diag.Text().find("must be declared as"), std::string::npos) << src << diag.Text();
     }
+    // A main block with statements is an error; an empty one only a warning.
     TDiagnostics main;
-    Compile("begin\nend.\n", main, events, false);
-    EXPECT_TRUE(main.HasErrors());
+    Compile("var I: Integer;\nbegin\n  I := 1;\nend.\n", main, events, false);
+    EXPECT_NE(main.Text().find("error: a script of a setup has no main block"), std::string::npos) << main.Text();
+    TDiagnostics empty;
+    Compile("begin\nend.\n", empty, events, false);
+    EXPECT_FALSE(empty.HasErrors()) << empty.Text();
+    EXPECT_NE(empty.Text().find("warning:"), std::string::npos);
 }
 
 TEST_F(TScriptFixture, LocalsStartAtZeroWhateverTheCallBeforeLeft)
