@@ -166,6 +166,24 @@ struct TMark {
     size_t Windows;
 };
 
+// What binding the host leaves in the compiler, and the values a compilation changes in it
+// (engine indexes of types, classes and imports), restored for the next one.
+struct TBinding {
+    std::vector<std::unique_ptr<TType>> Types;
+    std::deque<TProcInfo> Procs;
+    std::map<std::string, TSym> Builtin;
+    std::map<std::string, std::map<std::string, TProcInfo*>> Methods;
+    std::map<std::string, std::map<std::string, TPropInfo>> Props;
+    std::map<std::string, std::string> DefaultProps, EventDecls;
+    script::TProgram Prog;
+    script::TDebugInfo Debug;
+    std::map<std::string, int32_t> StrConsts;
+    std::map<int64_t, int32_t> IntConsts;
+    std::vector<TType*> Named, ExceptionTypes; // TInteger.. in the order of TCompiler::NamedTypes
+    std::vector<std::pair<int32_t, int32_t>> TypeIndexes; // Desc and ClassIndex of each type
+    std::vector<int32_t> Imports;                        // of each procedure
+};
+
 class TCompiler {
 public:
     TCompiler(const std::string& src, const std::string& file, const TScriptCompileOptions& o, TDiagnostics& d)
@@ -174,6 +192,12 @@ public:
     TScriptCompiled Run();
 
 private:
+    // The host bound afresh, or taken from the options' binding; given back after the compilation.
+    void Bind();
+    void KeepBinding(size_t types, size_t procs);
+    void AdoptBinding(TBinding& b);
+    void ReturnBinding(TBinding& b);
+    std::vector<TType**> NamedTypes();
     // ---- errors
     [[noreturn]] void Error(const TToken& t, const std::string& msg) { throw TCompileError{t.Line, t.Col, msg}; }
     [[noreturn]] void Error(const std::string& msg) { Error(Tok(), msg); }
@@ -464,6 +488,7 @@ private:
     void BindClasses();
     void Prelude();
     std::map<std::string, std::string> EventDecls;
+    std::unique_ptr<TBinding> Binding; // kept for the options' binding at the end
     script::TProgram Prog;
     script::TDebugInfo Debug;
     std::vector<std::unique_ptr<TFunc>> Funcs; // by engine procedure index

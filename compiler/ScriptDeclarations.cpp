@@ -508,15 +508,92 @@ void TCompiler::Program()
         if (!p.Defined && !p.Host) Report({p.Line, p.Col, "forward declaration not solved \"" + p.Name + "\""});
 }
 
+std::vector<TType**> TCompiler::NamedTypes()
+{
+    return {&TInteger, &TByte, &TWord, &TShortInt, &TSmallInt, &TInt64, &TCardinal, &TBoolean, &TChar, &TString,
+            &TDouble, &TSingle, &TCurrency, &TNil, &TVoid, &TConstArr, &TCharSet, &TExceptionObj, &TVariant};
+}
+
+void TCompiler::Bind()
+{
+    if (Opt.Binding && Opt.Binding->State) {
+        Binding = std::move(Opt.Binding->State);
+        AdoptBinding(*Binding);
+        return;
+    }
+    const size_t reported = Diag.Items().size();
+    InitTypes();
+    BindHost();
+    // A binding that reported anything, or left code to run at load, is not kept.
+    if (Opt.Binding && Diag.Items().size() == reported && !InitFunc && Funcs.empty()) KeepBinding(Types.size(), Procs.size());
+}
+
+void TCompiler::KeepBinding(size_t types, size_t procs)
+{
+    auto b = std::make_unique<TBinding>();
+    b->Prog = Prog;
+    b->Debug = Debug;
+    b->StrConsts = StrConsts;
+    b->IntConsts = IntConsts;
+    for (TType** t : NamedTypes()) b->Named.push_back(*t);
+    b->ExceptionTypes = ExceptionTypes;
+    for (size_t i = 0; i < types; ++i) b->TypeIndexes.push_back({Types[i]->Desc, Types[i]->ClassIndex});
+    for (size_t i = 0; i < procs; ++i) b->Imports.push_back(Procs[i].Import);
+    Binding = std::move(b);
+}
+
+void TCompiler::AdoptBinding(TBinding& b)
+{
+    // Moved, not copied: the symbols point at the types and procedures, which stay where they are.
+    Types = std::move(b.Types);
+    Procs = std::move(b.Procs);
+    Builtin = std::move(b.Builtin);
+    Methods = std::move(b.Methods);
+    Props = std::move(b.Props);
+    DefaultProps = std::move(b.DefaultProps);
+    EventDecls = std::move(b.EventDecls);
+    Prog = b.Prog;
+    Debug = b.Debug;
+    StrConsts = b.StrConsts;
+    IntConsts = b.IntConsts;
+    const std::vector<TType**> named = NamedTypes();
+    for (size_t i = 0; i < named.size(); ++i) *named[i] = b.Named[i];
+    ExceptionTypes = b.ExceptionTypes;
+}
+
+void TCompiler::ReturnBinding(TBinding& b)
+{
+    // What the script added goes; what it changed in the host's part is as binding left it.
+    Types.resize(b.TypeIndexes.size());
+    for (size_t i = 0; i < Types.size(); ++i) std::tie(Types[i]->Desc, Types[i]->ClassIndex) = b.TypeIndexes[i];
+    Procs.resize(b.Imports.size());
+    for (size_t i = 0; i < Procs.size(); ++i) Procs[i].Import = b.Imports[i];
+    b.Types = std::move(Types);
+    b.Procs = std::move(Procs);
+    b.Builtin = std::move(Builtin);
+    b.Methods = std::move(Methods);
+    b.Props = std::move(Props);
+    b.DefaultProps = std::move(DefaultProps);
+    b.EventDecls = std::move(EventDecls);
+}
+
 TScriptCompiled TCompiler::Run()
 {
+    // The binding goes back to the options whichever way the compilation ends.
+    struct TGiveBack {
+        TCompiler& C;
+        ~TGiveBack() {
+            if (!C.Binding || !C.Opt.Binding) return;
+            C.ReturnBinding(*C.Binding);
+            C.Opt.Binding->State = std::move(C.Binding);
+        }
+    } giveBack{*this};
     std::vector<TLexError> lex;
     Toks = Tokenize(Source, lex);
     TScriptCompiled out;
     try {
         for (const TLexError& e : lex) Report({e.Line, e.Col, e.Message});
-        InitTypes();
-        BindHost();
+        Bind();
         Program();
     } catch (const TooMany&) {
         return out;
@@ -544,6 +621,9 @@ TScriptCompiled TCompiler::Run()
 } // namespace vs::pascal::detail
 
 namespace vs::pascal {
+
+TScriptBinding::TScriptBinding() = default;
+TScriptBinding::~TScriptBinding() = default;
 
 TScriptCompiled CompileScript(const std::string& source, const std::string& fileName, const TScriptCompileOptions& options,
                               TDiagnostics& diag)
