@@ -174,7 +174,8 @@ struct TBinding {
     std::map<std::string, TSym> Builtin;
     std::map<std::string, std::map<std::string, TProcInfo*>> Methods;
     std::map<std::string, std::map<std::string, TPropInfo>> Props;
-    std::map<std::string, std::string> DefaultProps, EventDecls;
+    std::map<std::string, std::string> DefaultProps;
+    std::map<std::string, std::vector<std::string>> EventDecls;
     script::TProgram Prog;
     script::TDebugInfo Debug;
     std::map<std::string, int32_t> StrConsts;
@@ -487,7 +488,9 @@ private:
     void MemberStatement(TItem obj, const TToken& at);
     void BindClasses();
     void Prelude();
-    std::map<std::string, std::string> EventDecls;
+    std::map<std::string, std::vector<std::string>> EventDecls; // an event may have several forms
+    bool MatchesEvent(const TProcInfo* p, const std::string& decl);
+    void MarkEventForm(const std::string& upper, size_t form);
     std::unique_ptr<TBinding> Binding; // kept for the options' binding at the end
     script::TProgram Prog;
     script::TDebugInfo Debug;

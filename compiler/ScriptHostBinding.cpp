@@ -178,7 +178,7 @@ void TCompiler::BindHost()
         }
     for (const std::string& e : Opt.Events) {
         const script::TDecl d = script::ParseDecl(e);
-        EventDecls[UpperOf(d.Name)] = e;
+        EventDecls[UpperOf(d.Name)].push_back(e);
     }
 }
 
@@ -404,18 +404,44 @@ void TCompiler::CheckEvent(TProcInfo* p, const TToken& at)
     if (it == EventDecls.end()) {
         // A name an event's but for a letter or two: most likely meant as the event, which
         // would then never be called.
-        for (const auto& [upper, decl] : EventDecls) {
+        for (const auto& [upper, decls] : EventDecls) {
             const size_t d = EditDistance(p->Upper, upper);
             if (d >= 1 && d <= 2 && p->Upper.size() >= 6) {
-                Warning(at, "\"" + p->Name + "\" is not an event: did you mean \"" + script::ParseDecl(decl).Name + "\"?");
+                Warning(at, "\"" + p->Name + "\" is not an event: did you mean \"" + script::ParseDecl(decls.front()).Name + "\"?");
                 break;
             }
         }
         return;
     }
-    // Compare through the engine's reading of both declarations: modes, types, result.
-    const script::TDecl want = script::ParseDecl(it->second);
-    if (want.Name != p->Name) Warning(at, "\"" + p->Name + "\" is the event \"" + want.Name + "\" written in other case");
+    const std::string& name = script::ParseDecl(it->second.front()).Name;
+    if (name != p->Name) Warning(at, "\"" + p->Name + "\" is the event \"" + name + "\" written in other case");
+    std::string forms;
+    for (size_t form = 0; form < it->second.size(); ++form) {
+        if (MatchesEvent(p, it->second[form])) {
+            if (form > 0) MarkEventForm(p->Upper, form);
+            return;
+        }
+        forms += (forms.empty() ? "" : " or ") + it->second[form];
+    }
+    Error(at, "the event function \"" + p->Name + "\" must be declared as: " + forms);
+}
+
+// An event declared in another form than its first: an empty procedure "NAME#FORM" tells the
+// host, which calls the event accordingly (no script routine can have that name).
+void TCompiler::MarkEventForm(const std::string& upper, size_t form)
+{
+    TFunc* outer = F;
+    BeginFunc(nullptr);
+    F->P.Name = upper + "#" + std::to_string(form);
+    F->Debug.Name = F->P.Name;
+    Emit(TOp::RET);
+    F = outer;
+}
+
+// Compared through the engine's reading of both declarations: modes, types, result.
+bool TCompiler::MatchesEvent(const TProcInfo* p, const std::string& decl)
+{
+    const script::TDecl want = script::ParseDecl(decl);
     bool ok = want.IsFunction == (p->Sig.Result != nullptr) && want.Params.size() == p->Sig.Params.size();
     for (size_t i = 0; ok && i < want.Params.size(); ++i) {
         const TParam& have = p->Sig.Params[i];
@@ -427,7 +453,7 @@ void TCompiler::CheckEvent(TProcInfo* p, const TToken& at)
         TSym* ts = Find(UpperOf(want.Result));
         ok = ts && ts->K == TSym::SType && SameType(ts->Type, p->Sig.Result);
     }
-    if (!ok) Error(at, "the event function \"" + p->Name + "\" must be declared as: " + it->second);
+    return ok;
 }
 
 } // namespace vs::pascal::detail

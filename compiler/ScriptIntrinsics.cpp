@@ -279,10 +279,12 @@ TItem TCompiler::IntrinsicExceptionMessage(const std::string&, const TToken&)
 TItem TCompiler::IntrinsicSizeOf(const std::string&, const TToken&)
 {
     Expect(TTok::LParen);
-    const TMark m = Mark();
+    // A variable's code (in a routine) is not needed: only its type is.
+    std::optional<TMark> m;
+    if (F) m = Mark();
     TItem v;
     TType* t = TypeOrValue(v);
-    Release(m);
+    if (m) Release(*m);
     Expect(TTok::RParen);
     return ConstItem(TInteger, SizeOfType(t ? t : v.Type));
 }

@@ -43,7 +43,7 @@ int RunSetup() {
         com.emplace();
         InitializeSetup();
         mainForm = std::make_unique<TMainForm>();
-        if (TCodeRunner* script = Run().CodeRunner) script->CallProcedure("CurStepChanged", {{"CurStep", 0}}, false);
+        CallCurStepChanged(0);
         mainForm->AdvanceStep();
     } catch (const EAbort&) {
         mainForm.reset();

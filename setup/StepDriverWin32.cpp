@@ -18,12 +18,19 @@ using wizard::TWizardForm;
 
 TSetupInstallMode Mode() { return Run().Data.Header.InstallMode; }
 
-void CallCurStepChanged(int step) {
-    if (TCodeRunner* script = Run().CodeRunner)
-        script->CallProcedure("CurStepChanged", {{"CurStep", static_cast<int32_t>(step)}}, false);
-}
-
 } // namespace
+
+void CallCurStepChanged(int step, bool afterError) {
+    TCodeRunner* script = Run().CodeRunner;
+    if (!script) return;
+    if (script->EventForm("CurStepChanged") == 1) { // CurStep: TSetupStep
+        // ssInstall (1), ssPostInstall (2), ssDone (3); ssPreInstall (0) is reserved.
+        const int setupStep = step == 2 ? 1 : step == 3 ? 2 : step == 4 && !afterError ? 3 : -1;
+        if (setupStep < 0) return;
+        step = setupStep;
+    }
+    script->CallProcedure("CurStepChanged", {{"CurStep", static_cast<int32_t>(step)}}, false);
+}
 
 void SaveInf(const std::string& fileName) {
     // A relative name means the current directory; the INI functions would use the Windows one.
@@ -46,7 +53,7 @@ void TMainForm::ContinueSteps() {
         ui::TApplication::Instance().ShowException(e);
         if (Run().CodeRunner) {
             try {
-                CallCurStepChanged(4);
+                CallCurStepChanged(4, true);
             } catch (const std::exception& inner) {
                 ui::TApplication::Instance().ShowException(inner);
             }

@@ -26,6 +26,14 @@ type
   TShouldProcessEntryResult = (srNo, srYes, srUnknown);
   TShellFolderID = (sfDesktop, sfStartMenu, sfPrograms, sfStartup, sfSendTo, sfFonts, sfAppData, sfDocs,
     sfTemplates, sfFavorites, sfLocalAppData);
+  TExecWait = (ewNoWait, ewWaitUntilTerminated, ewWaitUntilIdle);
+  TSetupStep = (ssPreInstall, ssInstall, ssPostInstall, ssDone);
+  TWindowsVersion = record
+    Major, Minor, Build, ServicePackMajor, ServicePackMinor: Cardinal;
+    NTPlatform: Boolean;
+    ProductType: Byte;
+    SuiteMask: Word;
+  end;
 )";
 
 // Registry roots are the predefined key handles, which an Integer holds as negative numbers.
@@ -57,7 +65,8 @@ void AddSetupTypes(THost& host)
     host.AddPrelude(kConstants);
     host.AddType("TArrayOfString", TKind::Box);
     host.AddType("TArrayOfChar", TKind::Box);
-    for (const char* ordinal : {"TMsgBoxType", "TShouldProcessEntryResult", "TShellFolderID", "TSetupMessageID"})
+    host.AddType("TWindowsVersion", TKind::Box);
+    for (const char* ordinal : {"TMsgBoxType", "TShouldProcessEntryResult", "TShellFolderID", "TSetupMessageID", "TExecWait", "TSetupStep"})
         host.AddType(ordinal, TKind::I32);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "script/SetupScriptCompile.h"
-#include "script/SetupScriptLibrary.h"
+#include "setupscript/SetupScriptLibrary.h"
 
 namespace vs {
 namespace {
