@@ -20,12 +20,6 @@ namespace vs::setup {
 inline constexpr UINT WM_CONTINUE_STEPS = WM_USER + 3900;
 inline constexpr UINT kAboutCommand = 9999;
 
-// Calls the script's CurStepChanged for the step (csStart .. csTerminate) the run enters, or,
-// when the script declares it with a TSetupStep, only at the steps of a successful installation:
-// ssInstall as the copy step begins, ssPostInstall as the finished step begins, ssDone at the
-// terminate step (afterError: the run is ending on an error).
-void CallCurStepChanged(int step, bool afterError = false);
-
 class TMainForm : public ui::TUIStateForm,
                   public wizard::TWizardHost,
                   public install::TInstallHost,
