@@ -5,7 +5,7 @@
 // These throw LibraryError instead: a std::exception with the same text, kept in the object.
 // Nothing here catches the library's types by name; handlers of std::exception see the same.
 #include <cstdarg>
-#include <cstdio>
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <typeinfo>
@@ -14,12 +14,43 @@ namespace {
 
 class LibraryError : public std::exception {
 public:
-    explicit LibraryError(const char* text) { std::snprintf(Text, sizeof Text, "%s", text); }
-    LibraryError(const char* format, va_list args) { std::vsnprintf(Text, sizeof Text, format, args); }
+    explicit LibraryError(const char* text) { Append(text); }
+    // The library's formats hold %zu, %s and %% only (its own formatter knows no more). No
+    // printf: it would bring the C library's formatter into programs that have no other use for it.
+    LibraryError(const char* format, va_list args) {
+        for (const char* p = format; *p; ++p) {
+            if (p[0] == '%' && p[1] == 'z' && p[2] == 'u') {
+                AppendNumber(va_arg(args, size_t));
+                p += 2;
+            } else if (p[0] == '%' && p[1] == 's') {
+                Append(va_arg(args, const char*));
+                ++p;
+            } else {
+                if (p[0] == '%' && p[1] == '%') ++p;
+                AppendChar(*p);
+            }
+        }
+    }
     const char* what() const noexcept override { return Text; }
 
 private:
-    char Text[256];
+    void AppendChar(char c) {
+        if (Length + 1 < sizeof Text) Text[Length++] = c;
+        Text[Length] = 0;
+    }
+    void Append(const char* text) {
+        while (*text) AppendChar(*text++);
+    }
+    void AppendNumber(size_t n) {
+        char digits[24];
+        char* p = digits + sizeof digits;
+        *--p = 0;
+        do *--p = static_cast<char>('0' + n % 10); while (n /= 10);
+        Append(p);
+    }
+
+    char Text[256] = {};
+    size_t Length = 0;
 };
 
 } // namespace
