@@ -1,7 +1,7 @@
-#include "setupdata/Msgs.h"
 #include "system/Exceptions.h"
 #include "system/HexText.h"
 #include "system/InstFunc.h"
+#include "system/MessageTable.h"
 
 namespace vs {
 
