@@ -19,8 +19,8 @@ TEST(LibraryThrows, ContainersThrowTheLibrarysTextWithItsNumbers) {
          "vector::_M_range_check: __n (which is 12345) >= this->size() (which is 2)"},
         {[](const std::vector<int>&, const std::string& s) { (void)s.substr(7); },
          "basic_string::substr: __pos (which is 7) > this->size() (which is 3)"},
-        {[](const std::vector<int>&, const std::string& s) { (void)std::string(s).append(s.max_size(), 'x'); },
-         "basic_string::_M_replace_aux"},
+        {[](const std::vector<int>& v, const std::string&) { std::vector<int>(v).reserve(v.max_size() + 1); },
+         "vector::reserve"},
     };
     for (const auto& c : cases) {
         try {
