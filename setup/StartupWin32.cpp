@@ -26,6 +26,7 @@
 #include "system/File.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
+#include "system/PrivateDirectory.h"
 #include "system/RegKeyWin32.h"
 #include "system/RestartReplace.h"
 #include "ui/Application.h"
@@ -189,7 +190,7 @@ void FindSystemDirectories(TRunState& r) {
 
 void CreateTempDir(TRunState& r) {
     std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
-    if (!CreateDirectoryA(dir.c_str(), nullptr)) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
+    if (!CreatePrivateDirectory(dir.c_str())) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
     r.SetupTempDir = dir;
 }
 
