@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <exception>
+#include <optional>
 
 #include "extract/FileExtractor.h"
 #include "script/win32/DebugClientWin32.h"
@@ -31,6 +32,7 @@
 #include "system/RestartReplace.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
+#include "wizard/FolderValueCheck.h"
 #include "wizard/NewDiskForm.h"
 #include "wizard/SelLangForm.h"
 
@@ -293,6 +295,23 @@ void PrepareFileExtractor(const TRunState& r) {
     };
 }
 
+// /DIR= and /GROUP= get the checks of the pages they fill in. A wizard shows the value on its page,
+// which refuses Next; a silent run has no page: a refused value ends it here, before the
+// installation changes anything, with the page's message.
+void CheckCommandLineFolders(TRunState& r) {
+    const auto& h = r.Data.Header;
+    if (h.InstallMode == TSetupInstallMode::Normal) return;
+    auto& c = r.CommandLine;
+    std::optional<std::string> refused;
+    if (!c.InitDir.empty() && h.Options.Contains(hoCreateAppDir) && !h.Options.Contains(hoDisableDirPage))
+        refused = wizard::CheckDirValue(c.InitDir, h);
+    if (!refused && !c.InitGroup.empty() && !h.Options.Contains(hoDisableProgramGroupPage))
+        refused = wizard::CheckGroupValue(c.InitGroup);
+    if (!refused) return;
+    ui::MsgBox(*refused, "", mbError, MB_OK); // the page's box, word for word
+    throw EAbort();
+}
+
 // The language dialog, unless the setup or the command line decided; Cancel ends the run.
 void AskForLanguageIfNeeded(const TRunState& r) {
     if (r.ShowLanguageDialog && r.Data.Entries.Languages.size() > 1 && !r.CommandLine.InitSilent &&
@@ -322,6 +341,7 @@ void InitializeSetup() {
     // The script: loaded, asked whether it checks passwords, then InitializeSetup (False ends
     // start-up silently); the run mode is settled in between.
     if (!StartScript(r, SettleRunMode)) throw EAbort();
+    CheckCommandLineFolders(r);
     if (r.Data.Header.InstallMode == TSetupInstallMode::VerySilent)
         SetWindowPos(GetActiveWindow(), nullptr, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
