@@ -145,7 +145,7 @@ bool WildcardMatches(const std::filesystem::path& pattern, bool recurse)
     const std::string mask = PathToUtf8(pattern.filename());
     const auto match = [&](const std::string& name) { return MatchesWildcard(mask, name); };
     std::error_code ec;
-    const fs::path dir = pattern.parent_path();
+    const fs::path dir = WildcardFolder(pattern);
     if (!fs::is_directory(dir, ec))
         return false;
     const auto test = [&](const fs::directory_entry& e) {
