@@ -16,6 +16,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
+#include "system/RunLog.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 
@@ -155,6 +156,7 @@ void DeleteIfSet(const std::string& Filename, bool Condition = true) {
 }
 
 void Rollback(TInstallContext& C) {
+    Log("Rolling back the changes of the installation.");
     try {
         SetStatusText(C, SetupMessage(msgStatusRollback));
         C.Host.ShowRollbackState();
@@ -197,8 +199,10 @@ void RunInstallation(TInstallHost& Host) {
         Host.InstallationEnded();
         return;
     } catch (const ECancelled&) {
+        Log("Installation cancelled.");
         R.SetupExitCode = 5;
     } catch (const std::exception& E) {
+        Log(std::string("Installation failed: ") + E.what());
         R.SetupExitCode = 4;
         ui::TApplication::Instance().ShowException(E);
         ui::MsgBox(SetupMessage(msgSetupAborted), "", mbCriticalError, MB_OK);

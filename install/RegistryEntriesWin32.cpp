@@ -8,6 +8,7 @@
 #include "install/InstallServices.h"
 #include "install/RegError.h"
 #include "install/RegistryValue.h"
+#include "system/RunLog.h"
 #include "setup/ConstExpansion.h"
 #include "setup/EntrySelection.h"
 #include "setup/RunState.h"
@@ -125,6 +126,8 @@ void ProcessRegistryEntries(TInstallContext& C) {
         NotifyEntry(seRegistry, R.Data.Entries.Registry, E);
         const std::string Subkey = setup::ExpandConstant(E.Subkey);
         const std::string ValueName = setup::ExpandConstant(E.ValueName);
+        Log("Registry: " + RegRootKeyName(E.RootKey) + "\\" + Subkey +
+            (E.Typ == TRegistryValueType::None ? std::string() : ", value \"" + ValueName + "\""));
         for (;;) {
             try {
                 ApplyRegistryEntry(E, Subkey, ValueName);

@@ -8,6 +8,7 @@
 #include "script/CodeRunner.h"
 #include "setup/MainForm.h"
 #include "setup/RunState.h"
+#include "setup/SetupLog.h"
 #include "setup/Startup.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
@@ -32,6 +33,11 @@ void TearDownQuietly() {
     }
 }
 
+int Finished(int exitCode) {
+    LogExitCode(exitCode);
+    return exitCode;
+}
+
 } // namespace
 
 int RunSetup() {
@@ -45,15 +51,17 @@ int RunSetup() {
         mainForm = std::make_unique<TMainForm>();
         if (TCodeRunner* script = Run().CodeRunner) script->CallProcedure("CurStepChanged", {{"CurStep", 0}}, false);
         mainForm->AdvanceStep();
+    } catch (const EHelpShown&) {
+        return ecSuccess;
     } catch (const EAbort&) {
         mainForm.reset();
         TearDownQuietly();
-        return ecStartupFailed;
+        return Finished(ecStartupFailed);
     } catch (const std::exception& e) {
         ShowStartupError(e);
         mainForm.reset();
         TearDownQuietly();
-        return ecStartupFailed;
+        return Finished(ecStartupFailed);
     }
     try {
         app.Run();
@@ -66,7 +74,7 @@ int RunSetup() {
     } catch (const std::exception& e) {
         app.ShowException(e);
     }
-    return Run().SetupExitCode;
+    return Finished(Run().SetupExitCode);
 }
 
 } // namespace vs::setup

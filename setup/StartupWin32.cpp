@@ -15,6 +15,7 @@
 #include "setup/MainForm.h"
 #include "setup/RunState.h"
 #include "setup/ScriptStartup.h"
+#include "setup/SetupLog.h"
 #include "setup/StartupLogic.h"
 #include "setup/SupportLibraries.h"
 #include "setupdata/Msgs.h"
@@ -221,6 +222,8 @@ void SettleRunMode(TRunState& r) {
         else if (r.CommandLine.InitVerySilent) h.InstallMode = TSetupInstallMode::VerySilent;
     }
     if (h.InstallMode != TSetupInstallMode::Normal) h.Options.Exclude(hoWindowVisible);
+    ui::TApplication::Instance().SuppressMessageBoxes =
+        r.CommandLine.InitSuppressMsgBoxes && h.InstallMode != TSetupInstallMode::Normal;
 }
 
 template <class List> void FilterByCheck(List& list) {
@@ -306,8 +309,11 @@ void InitializeSetup() {
     ReadPlatform(r);
     ui::TApplication::Instance().Title = "Setup";
     ReadCommandLine(r);
+    ShowHelpIfAsked(r.CommandLine);
+    StartSetupLog(r);
     PresetMessages();
     ReadSetupDataFile(r);
+    LogSetupData(r);
     AskForLanguageIfNeeded(r);
     WaitForApplicationToClose(r);
     FindSystemDirectories(r);

@@ -12,6 +12,7 @@
 #include "setup/MainForm.h"
 #include "setupdata/Msgs.h"
 #include "system/Exceptions.h"
+#include "system/RunLog.h"
 
 namespace vs::setup {
 
@@ -47,6 +48,7 @@ script::TLibraryTable SetupState()
              SetText(r, ExpandConstantEx(ArgText(a[0]), {{ArgText(a[1]), ArgText(a[2])}}));
          }},
         {"EXITSETUPMSGBOX", [](TExec&, TValue*, TValue* r) { SetBoolean(r, ExitSetupMsgBox()); }},
+        {"LOG", [](TExec&, TValue* a, TValue*) { vs::Log(ArgText(a[0])); }},
         {"GETSHELLFOLDER",
          [](TExec&, TValue* a, TValue* r) {
              const int32_t id = a[1].I;
