@@ -146,6 +146,14 @@ options = ["confirm-overwrite", "ignore-version"]
 source = "readonly.txt"
 dest_dir = "{app}"
 options = ["ignore-version"]
+[code]
+source = '''
+function InitializeSetup: Boolean;
+begin
+  Log('The script asked and got ' + IntToStr(SuppressibleMsgBox('Go on?', mbConfirmation, MB_YESNO, IDNO)));
+  Result := True;
+end;
+'''
 )";
     auto Setup = BuildSetup(Work, Project, "vs-suppress.exe", {{"confirmed.txt", "new"}, {"readonly.txt", "new"}});
     ASSERT_TRUE(Setup);
@@ -157,7 +165,10 @@ options = ["ignore-version"]
     ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
     EXPECT_TRUE(R.Run.Boxes.empty()) << R.BoxTexts();
     EXPECT_EQ(ReadWholeFile(App + "\\confirmed.txt"), "new");
-    EXPECT_NE(ReadWholeFile(LogFile).find("Message box suppressed; answer: Yes"), std::string::npos);
+    const std::string Log = ReadWholeFile(LogFile);
+    EXPECT_NE(Log.find("Message box suppressed; answer: Yes"), std::string::npos) << Log;
+    // The script's own box takes the default answer it named.
+    EXPECT_NE(Log.find("The script asked and got " + std::to_string(IDNO)), std::string::npos) << Log;
 
     // An error takes Abort: the installation is rolled back and ends as cancelled.
     WriteWholeFile(App + "\\confirmed.txt", "old");
