@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "compiler/NameRefs.h"
+#include "compiler/ProjectConstants.h"
 #include "compiler/ProjectKeys.h"
 #include "compiler/SectionReaders.h"
 #include "compiler/TableReader.h"
@@ -85,6 +86,7 @@ void ReadAll(TReadContext& ctx, const toml::table& root, TProject& p)
     ForEachTable(ctx, root, "uninstall-run", [&](const toml::table& t) { ReadRun(sc, t, p.UninstallRun, true); });
     FinishHierarchy(p);
     refs.Resolve(p, ctx.Diag);
+    CheckProjectConstants(ctx, root);
 }
 
 } // namespace
@@ -94,7 +96,7 @@ TProject ReadProjectText(std::string_view text, const std::filesystem::path& bas
 {
     TProject p;
     p.BaseDir = baseDir;
-    TReadContext ctx{diag, displayName, baseDir};
+    TReadContext ctx{diag, displayName, baseDir, text};
     toml::table root;
     if (!CheckTomlCharacters(text, displayName, diag))
         return p;

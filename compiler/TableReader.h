@@ -22,6 +22,7 @@ struct TReadContext {
     TDiagnostics& Diag;
     std::string FileName;            // as shown in diagnostics
     std::filesystem::path BaseDir;   // relative source paths resolve against it
+    std::string_view Text = {};      // the project's text, for places inside a string
 };
 
 TSourcePos PosOf(const TReadContext& ctx, const toml::source_region& r);
