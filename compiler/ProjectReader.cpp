@@ -103,7 +103,11 @@ TProject ReadProjectText(std::string_view text, const std::filesystem::path& bas
     try {
         root = toml::parse(text, displayName);
     } catch (const toml::parse_error& e) {
-        diag.Error(PosOf(ctx, e.source()), std::string(e.description()));
+        std::string message(e.description());
+        // Windows paths meet TOML's escapes first.
+        if (message.find("escape sequence") != std::string::npos)
+            message += " (write \\\\ for a backslash, or use a '...' literal string)";
+        diag.Error(PosOf(ctx, e.source()), message);
         return p;
     }
     ReadAll(ctx, root, p);

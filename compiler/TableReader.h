@@ -36,6 +36,8 @@ public:
     TSourcePos Pos() const { return vs::PosOf(Ctx, Table.source()); }
     TSourcePos PosOf(std::string_view key) const;
     bool Has(std::string_view key) const { return Table.contains(key); }
+    // Counts the key as read without reading it: an earlier error made its value moot.
+    void Skip(std::string_view key) { Used.emplace(key); }
     TReadContext& Context() const { return Ctx; }
 
     // Every accessor reads a key of its kind; whether a key is required, and the names an enumeration,
