@@ -9,12 +9,13 @@
 #include "extract/FileExtractor.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
+#include "install/InstallUser.h"
 #include "install/ReplaceRules.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/InternalError.h"
-#include "setup/RunState.h"
-#include "setupdata/CRC32.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/InternalError.h"
+#include "run/RunState.h"
+#include "system/CRC32.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -25,7 +26,6 @@
 #include "system/SharedCount.h"
 #include "system/RunLog.h"
 #include "system/VersionInfo.h"
-#include "ui/MsgBox.h"
 #include "uninstlog/UninstallMessagesBlock.h"
 
 namespace vs::install {
@@ -298,9 +298,8 @@ bool TFilePhase::ShouldReplace(TFileJob& J, const TFileFacts& Source) {
     switch (Verdict.Decision) {
     case TReplaceDecision::Skip: return false;
     case TReplaceDecision::AskKeepNewer:
-        // Suppressed, the existing file is kept.
-        if (ui::MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgExistingFileNewer), "", mbError, MB_YESNO, IDYES) ==
-            IDYES)
+        // Suppressed, the box's default: the existing file is kept.
+        if (InstallUser().MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgExistingFileNewer), mbError, MB_YESNO) == IDYES)
             return false;
         J.Why += ", the user chose to replace it";
         break;
@@ -308,7 +307,7 @@ bool TFilePhase::ShouldReplace(TFileJob& J, const TFileFacts& Source) {
     }
     // Suppressed, the existing file is overwritten.
     if (J.Entry.Options.Contains(foConfirmOverwrite) &&
-        ui::MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgFileExists), "", mbConfirmation, MB_YESNO, IDYES) != IDYES) {
+        InstallUser().MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgFileExists), mbConfirmation, MB_YESNO) != IDYES) {
         J.Why = "the user chose to keep the existing file";
         return false;
     }

@@ -7,11 +7,12 @@
 #include "install/InstallDriver.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
+#include "install/InstallUser.h"
 #include "install/SavedUninstallKeysWin32.h"
-#include "script/CodeRunner.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/CodeRunner.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -183,7 +184,7 @@ void Rollback(TInstallContext& C) {
 }
 
 void ShowError(const std::string& Text) {
-    ui::TApplication::Instance().ShowException(Exception(Text));
+    InstallUser().ShowException(Exception(Text));
 }
 
 } // namespace
@@ -204,14 +205,14 @@ void RunInstallation(TInstallHost& Host) {
     } catch (const std::exception& E) {
         Log(std::string("Installation failed: ") + E.what());
         R.SetupExitCode = 4;
-        ui::TApplication::Instance().ShowException(E);
-        ui::MsgBox(SetupMessage(msgSetupAborted), "", mbCriticalError, MB_OK);
+        InstallUser().ShowException(E);
+        InstallUser().MsgBox(SetupMessage(msgSetupAborted), mbCriticalError, MB_OK);
     }
     if (!C.Finished) {
         try {
             Rollback(C);
         } catch (const std::exception& E) {
-            ui::TApplication::Instance().ShowException(E);
+            InstallUser().ShowException(E);
         }
     }
     Host.Terminate();

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "setup/CommandLine.h"
+#include "run/CommandLine.h"
 #include "system/Exceptions.h"
 
 namespace vs::setup {

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "setup/CommandLine.h"
+#include "run/CommandLine.h"
 #include "setup/MainForm.h"
-#include "setup/RunState.h"
-#include "setup/StartupLogic.h"
+#include "run/RunState.h"
+#include "run/StartupLogic.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"

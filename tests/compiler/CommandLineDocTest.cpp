@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/CommandLine.h"
+#include "run/CommandLine.h"
 #include "setup/Main.h"
 #include "uninstaller/UninstallSwitches.h"
 #include "uninstaller/UninstallerWin32.h"
