@@ -188,6 +188,15 @@ std::vector<TSectionDoc> BuildSections()
                       R"("5.0 sp2")"},
                  },
                  false});
+    s.push_back({"defines", "[defines]", "[defines]",
+                 "Names for texts used in several places: {#Name} stands for the text in every string of the "
+                 "project and in the script's source. vsc -D Name=Text on the command line wins over the table; "
+                 "a name that is not defined is an error.",
+                 {
+                     {"AppVersion", K::String, Opt, "",
+                      "Any name you choose (letters, digits, underscores), with the text it stands for.",
+                      R"("2.5.0")"},
+                 }});
     s.push_back({"code", "[code]", "[code]",
                  "The setup's Pascal script (see scripting.md): from a file beside the project or written here. One "
                  "of the two keys is required.",

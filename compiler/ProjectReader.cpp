@@ -6,6 +6,7 @@
 
 #include "compiler/NameRefs.h"
 #include "compiler/ProjectConstants.h"
+#include "compiler/ProjectDefines.h"
 #include "compiler/ProjectKeys.h"
 #include "compiler/SectionReaders.h"
 #include "compiler/TableReader.h"
@@ -92,7 +93,7 @@ void ReadAll(TReadContext& ctx, const toml::table& root, TProject& p)
 } // namespace
 
 TProject ReadProjectText(std::string_view text, const std::filesystem::path& baseDir, const std::string& displayName,
-                         TDiagnostics& diag)
+                         TDiagnostics& diag, const TDefines& defines)
 {
     TProject p;
     p.BaseDir = baseDir;
@@ -110,11 +111,15 @@ TProject ReadProjectText(std::string_view text, const std::filesystem::path& bas
         diag.Error(PosOf(ctx, e.source()), message);
         return p;
     }
+    const TDefines all = ReadDefines(ctx, root, defines);
+    SubstituteProjectDefines(ctx, root, all);
+    ctx.Defines = &all;
     ReadAll(ctx, root, p);
     return p;
 }
 
-TProject ReadProject(const std::filesystem::path& file, TDiagnostics& diag, std::string displayName)
+TProject ReadProject(const std::filesystem::path& file, TDiagnostics& diag, std::string displayName,
+                     const TDefines& defines)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
@@ -127,7 +132,7 @@ TProject ReadProject(const std::filesystem::path& file, TDiagnostics& diag, std:
     std::filesystem::path base = file.parent_path();
     if (base.empty())
         base = ".";
-    TProject p = ReadProjectText(text.str(), base, displayName, diag);
+    TProject p = ReadProjectText(text.str(), base, displayName, diag, defines);
     p.ProjectFile = file;
     return p;
 }

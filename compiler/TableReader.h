@@ -3,6 +3,7 @@
 // errors. Finish() reports the keys that no one asked for.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -23,6 +24,7 @@ struct TReadContext {
     std::string FileName;            // as shown in diagnostics
     std::filesystem::path BaseDir;   // relative source paths resolve against it
     std::string_view Text = {};      // the project's text, for places inside a string
+    const std::map<std::string, std::string, std::less<>>* Defines = nullptr; // for the script's source
 };
 
 TSourcePos PosOf(const TReadContext& ctx, const toml::source_region& r);

@@ -18,8 +18,6 @@
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
 #include "system/RunLog.h"
-#include "ui/Application.h"
-#include "ui/MsgBox.h"
 
 namespace vs::install {
 namespace {
