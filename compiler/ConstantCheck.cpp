@@ -14,8 +14,9 @@ const TLeadBytes kNoLeadBytes{}; // project texts are UTF-8: a "{" is never part
 
 class TChecker {
 public:
-    TChecker(std::string_view origin, const std::vector<std::string_view>& custom, std::vector<TConstantMistake>& out)
-        : Origin(origin), Custom(custom), Out(out) {}
+    TChecker(std::string_view origin, const std::vector<std::string_view>& custom, std::vector<TConstantMistake>& out,
+             std::vector<TCodeConstant>* code)
+        : Origin(origin), Custom(custom), Out(out), Code(code) {}
 
     // S is a part of the origin text: mistakes are placed by their offset in the origin.
     void Text(std::string_view s) {
@@ -135,6 +136,7 @@ private:
             rest.remove_prefix(5);
             SplitAt(rest, '|', def);
             if (rest.empty() || !Parts({rest, def})) Malformed(c, at, "{code:FunctionName|Parameter}");
+            else if (Code) Code->push_back({at, std::string(rest)});
         } else if (c.starts_with("drive:")) {
             rest.remove_prefix(6);
             if (!Parts({rest})) Malformed(c, at, "{drive:Path}");
@@ -149,13 +151,15 @@ private:
     std::string_view Origin;
     const std::vector<std::string_view>& Custom;
     std::vector<TConstantMistake>& Out;
+    std::vector<TCodeConstant>* Code;
 };
 
 } // namespace
 
-std::vector<TConstantMistake> CheckConstants(std::string_view text, const std::vector<std::string_view>& custom) {
+std::vector<TConstantMistake> CheckConstants(std::string_view text, const std::vector<std::string_view>& custom,
+                                             std::vector<TCodeConstant>* code) {
     std::vector<TConstantMistake> out;
-    TChecker(text, custom, out).Text(text);
+    TChecker(text, custom, out, code).Text(text);
     return out;
 }
 

@@ -13,7 +13,15 @@ struct TConstantMistake {
     std::string Message;
 };
 
-// Custom names the field offers besides the shared ones (a registry value's "olddata").
-std::vector<TConstantMistake> CheckConstants(std::string_view text, const std::vector<std::string_view>& custom = {});
+// A "{code:Name}" of the text: the offset of its "{" and the function's name.
+struct TCodeConstant {
+    size_t Offset;
+    std::string Function;
+};
+
+// Custom names the field offers besides the shared ones (a registry value's "olddata"). The
+// script functions that "{code:...}" constants call go to Code when given.
+std::vector<TConstantMistake> CheckConstants(std::string_view text, const std::vector<std::string_view>& custom = {},
+                                             std::vector<TCodeConstant>* code = nullptr);
 
 } // namespace vs

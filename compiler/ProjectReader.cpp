@@ -87,7 +87,7 @@ void ReadAll(TReadContext& ctx, const toml::table& root, TProject& p)
     ForEachTable(ctx, root, "uninstall-run", [&](const toml::table& t) { ReadRun(sc, t, p.UninstallRun, true); });
     FinishHierarchy(p);
     refs.Resolve(p, ctx.Diag);
-    CheckProjectConstants(ctx, root);
+    CheckProjectConstants(ctx, root, p.Header.CompiledCode);
 }
 
 } // namespace

@@ -81,3 +81,51 @@ filename = "{app}\\a.exe"
 
 } // namespace
 } // namespace vs
+
+namespace vs {
+namespace {
+
+// "{code:Name}" and check = "Name" call script functions: they must exist with the signature setup
+// calls them with.
+TEST_F(ConstantCheck, ScriptFunctionsNamedByCodeConstantsAndChecks) {
+    const std::string script = R"(
+[code]
+source = '''
+function GetDir(Param: String): String; begin Result := Param; end;
+function Wanted: Boolean; begin Result := True; end;
+function WantedFor(Param: String): Boolean; begin Result := Param <> ''; end;
+function NotAString(Param: String): Integer; begin Result := 1; end;
+'''
+)";
+    struct Case {
+        const char* Entry;
+        const char* Error; // empty: none
+    };
+    const Case cases[] = {
+        {"dest_dir = \"{code:GetDir|{app}}\"\ncheck = \"Wanted\"", ""},
+        {"dest_dir = \"{app}\"\ncheck = \"WantedFor(x)\"", ""},
+        {"dest_dir = \"{code:GetDri}\"", "project.toml:6:13: error: {code:GetDri} calls \"GetDri\", which the script does not declare; did you mean \"GETDIR\"?"},
+        {"dest_dir = \"{code:NotAString}\"", "error: {code:NotAString} calls \"NotAString\", which must be declared \"function NotAString(Param: String): String;\""},
+        {"dest_dir = \"{app}\"\ncheck = \"Wanted(x)\"", "error: check calls \"Wanted\", which must be declared \"function Wanted(Param: String): Boolean;\""},
+        {"dest_dir = \"{app}\"\ncheck = \"GetDir\"", "error: check calls \"GetDir\", which must be declared \"function GetDir: Boolean;\""},
+        {"dest_dir = \"{app}\"\ncheck = \"Missing\"", "error: check calls \"Missing\", which the script does not declare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        Read("[setup]\napp_name = \"A\"\ndefault_dir_name = \"{pf}\\\\A\"\n[[files]]\nsource = \"a.txt\"\n" +
+             std::string(c.Entry) + "\n" + script);
+        // The file's keys come first: dest_dir on line 6 (the script's lines follow later).
+        const std::string errors = Diag.Text();
+        if (*c.Error)
+            EXPECT_NE(errors.find(c.Error), std::string::npos) << errors;
+        else
+            EXPECT_EQ(errors, "");
+    }
+    Read("[setup]\napp_name = \"A\"\ndefault_dir_name = \"{code:GetDir}\"\n");
+    EXPECT_NE(Diag.Text().find("project.toml:3:21: error: {code:GetDir} calls a script function, but the setup has no script"),
+              std::string::npos)
+        << Diag.Text();
+}
+
+} // namespace
+} // namespace vs
