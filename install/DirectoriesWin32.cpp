@@ -52,7 +52,7 @@ bool CreateDirLogged(TInstallContext& C, const std::string& DirName, uint32_t Fl
         return false;
     }
     if (Flags & kRemoveAfterInstall)
-        setup::Run().DirsToRemoveAfterInstall.push_back(Dir);
+        C.Run.DirsToRemoveAfterInstall.push_back(Dir);
     else if (!(Flags & kNeverRecord))
         C.Log.Append(utRemoveDirOrFiles, {Dir}, (Flags & kNotifyShell) ? utRemove_CreatedDirNotify : utRemove_CreatedDir);
     return Created;
@@ -66,7 +66,7 @@ void ApplyEntryAttributes(const std::string& Filename, int32_t Attribs) {
 }
 
 void ProcessDirectoryEntries(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     CreateDirLogged(C, R.WizardDirValue, 0);
     for (const TDirEntry& E : R.Data.Entries.Dirs) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,

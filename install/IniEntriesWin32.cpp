@@ -35,7 +35,7 @@ void AppendIniRecords(TInstallContext& C, const TIniEntry& E, const TExpandedIni
 } // namespace
 
 void ProcessIniEntries(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     for (const TIniEntry& E : R.Data.Entries.Ini) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))

@@ -13,6 +13,7 @@
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -37,16 +38,15 @@ uint8_t LogFlags(const setup::TRunState& R) {
     return Flags;
 }
 
-bool Selected(const std::string& Components, const std::string& Tasks, const std::string& Languages,
-              const std::string& Check) {
-    auto& R = setup::Run();
+bool Selected(const setup::TRunState& R, const std::string& Components, const std::string& Tasks,
+              const std::string& Languages, const std::string& Check) {
     return setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, Components, Tasks, Languages, Check);
 }
 
 // Components and tasks that ask for a restart when chosen, and the script's own answer.
 void DetermineRestartNeed(TInstallContext& C) {
-    auto& R = setup::Run();
-    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = R.CodeRunner->CallBooleanFunction("NeedRestart", {}, false, false);
+    auto& R = C.Run;
+    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = setup::TScriptEventCalls(R.CodeRunner).NeedRestart();
     HandlePendingEvents(C);
     for (const auto& Comp : R.Data.Entries.Components)
         if (Comp.Options.Contains(coRestart) &&
@@ -61,9 +61,9 @@ void DetermineRestartNeed(TInstallContext& C) {
 }
 
 void ProcessInstallDeleteEntries(TInstallContext& C) {
-    const auto& List = setup::Run().Data.Entries.InstallDelete;
+    const auto& List = C.Run.Data.Entries.InstallDelete;
     for (const TDeleteEntry& E : List) {
-        if (!Selected(E.Components, E.Tasks, E.Languages, E.Check)) continue;
+        if (!Selected(C.Run, E.Components, E.Tasks, E.Languages, E.Check)) continue;
         NotifyEntry(seInstallDelete, List, E);
         const std::string Path = setup::ExpandConstant(E.Name);
         switch (E.DeleteType) {
@@ -76,9 +76,9 @@ void ProcessInstallDeleteEntries(TInstallContext& C) {
 }
 
 void RecordUninstallDeleteEntries(TInstallContext& C) {
-    const auto& List = setup::Run().Data.Entries.UninstallDelete;
+    const auto& List = C.Run.Data.Entries.UninstallDelete;
     for (auto It = List.rbegin(); It != List.rend(); ++It) {
-        if (!Selected(It->Components, It->Tasks, It->Languages, It->Check)) continue;
+        if (!Selected(C.Run, It->Components, It->Tasks, It->Languages, It->Check)) continue;
         NotifyEntry(seUninstallDelete, List, *It);
         uint32_t Bits = utRemove_UninstallDeleteFiles;
         if (It->DeleteType == TDeleteType::FilesAndSubdirs) Bits = utRemove_UninstallDeleteFilesAndDirs;
@@ -91,7 +91,7 @@ void RecordUninstallDeleteEntries(TInstallContext& C) {
 void Status(TInstallContext& C, TSetupMessageID Id) { SetStatusText(C, SetupMessage(Id)); }
 
 void RunPhases(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const auto& H = R.Data.Header;
     const auto& E = R.Data.Entries;
     C.Log.AppName = H.AppName;
@@ -163,7 +163,7 @@ void Rollback(TInstallContext& C) {
         // Only the display of the rollback failed; the rollback itself goes on.
     }
     DeleteIfSet(C.UninstallTempExeFilename);
-    DeleteIfSet(setup::Run().UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
+    DeleteIfSet(C.Run.UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
     DeleteIfSet(C.UninstallDataFilename, C.DataFileCreated);
     DeleteIfSet(C.UninstallMsgFilename, C.MsgFileCreated);
     // The earlier installations' uninstall keys come back where the reverse order of the changes
@@ -187,10 +187,9 @@ void ShowError(const std::string& Text) {
 
 } // namespace
 
-void RunInstallation(TInstallHost& Host) {
-    auto& R = setup::Run();
+void RunInstallation(TInstallHost& Host, setup::TRunState& R) {
     SetCurrentDirectoryA(R.WinSystemDir.c_str());
-    TInstallContext C(Host, [](const std::string& Text) { ShowError(Text); });
+    TInstallContext C(Host, R, [](const std::string& Text) { ShowError(Text); });
     try {
         InitProgress(C);
         C.RegSvrExeFilename.clear();

@@ -118,7 +118,7 @@ void AppendRegistryRecords(TInstallContext& C, const TRegistryEntry& E, const st
 } // namespace
 
 void ProcessRegistryEntries(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     for (const TRegistryEntry& E : R.Data.Entries.Registry) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))

@@ -16,10 +16,12 @@
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/File.h"
+#include "system/FindHandleWin32.h"
 #include "system/FunctionFailedError.h"
 #include "system/InstFunc.h"
 #include "system/RegKeySnapshotWin32.h"
@@ -35,7 +37,7 @@ uint32_t RootValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast<ui
 
 void FormNames(TInstallContext& C, const std::string& Dir, int Number) {
     const std::string Base = AddBackslash(Dir) + UninstallFileBase(Number);
-    setup::Run().UninstallExeFilename = Base + ".exe";
+    C.Run.UninstallExeFilename = Base + ".exe";
     C.UninstallDataFilename = Base + ".dat";
     C.UninstallMsgFilename = Base + ".msg";
 }
@@ -43,13 +45,12 @@ void FormNames(TInstallContext& C, const std::string& Dir, int Number) {
 std::array<bool, 1000> UsedNumbers(const std::string& Dir) {
     std::array<bool, 1000> Used{};
     WIN32_FIND_DATAA FD;
-    HANDLE H = FindFirstFileA((AddBackslash(Dir) + "unins???.*").c_str(), &FD);
-    if (H == INVALID_HANDLE_VALUE) return Used;
+    TFindHandle H(FindFirstFileA((AddBackslash(Dir) + "unins???.*").c_str(), &FD));
+    if (!H.Valid()) return Used;
     do {
         const int N = UninstallFileNumber(FD.cFileName);
         if (N >= 0) Used[N] = true;
-    } while (FindNextFileA(H, &FD));
-    FindClose(H);
+    } while (FindNextFileA(H.Get(), &FD));
     return Used;
 }
 
@@ -67,7 +68,7 @@ void RetryUntilDone(const std::string& Filename, TSetupMessageID Failure, const 
 
 void PlaceNewUninstaller(TInstallContext& C) {
     if (C.UninstallTempExeFilename.empty()) return;
-    const std::string& Exe = setup::Run().UninstallExeFilename;
+    const std::string& Exe = C.Run.UninstallExeFilename;
     RetryUntilDone(Exe, msgErrorReplacingExistingFile, [&] { return DeleteFileA(Exe.c_str()) != 0; });
     RetryUntilDone(Exe, msgErrorRenamingTemp,
                    [&] { return MoveFileA(C.UninstallTempExeFilename.c_str(), Exe.c_str()) != 0; });
@@ -75,7 +76,7 @@ void PlaceNewUninstaller(TInstallContext& C) {
 }
 
 void WriteMessagesFile(TInstallContext& C) {
-    if (C.UninstallerState == TUninstallerState::NotInstalled || !setup::Run().CommandLine.DetachedMessages) return;
+    if (C.UninstallerState == TUninstallerState::NotInstalled || !C.Run.CommandLine.DetachedMessages) return;
     auto F = OpenFile(C.UninstallMsgFilename, TFileMode::CreateAlways);
     C.MsgFileCreated = true;
     const TSetupLanguageEntry& L = ActiveLanguageEntry();
@@ -94,8 +95,7 @@ bool Contains(const std::vector<std::string>& List, const std::string& Name) {
     return false;
 }
 
-TChoiceLists Deselected() {
-    auto& R = setup::Run();
+TChoiceLists Deselected(const setup::TRunState& R) {
     TChoiceLists L;
     for (const auto& Comp : R.Data.Entries.Components)
         if (!Contains(R.SelectedComponents, Comp.Name)) L.DeselectedComponents.push_back(Comp.Name);
@@ -136,8 +136,7 @@ private:
 
 // What the installation takes on disk, in KB: the selected files and the extra space the setup
 // and its selected components ask for (without the answers of Check functions).
-uint32_t EstimatedSizeKB() {
-    const auto& R = setup::Run();
+uint32_t EstimatedSizeKB(const setup::TRunState& R) {
     uint64_t Bytes = R.Data.Header.ExtraDiskSpaceRequired;
     for (const TFileEntry& F : R.Data.Entries.Files) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, F.Components, F.Tasks, F.Languages, ""))
@@ -158,24 +157,22 @@ std::string TodayYYYYMMDD() {
 }
 
 // The values Programs and Features shows beyond name and version; they go with the key.
-void WriteSoftwareListValues(TUninstallKeyWriter& W) {
-    auto& R = setup::Run();
+void WriteSoftwareListValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
     if (R.Data.Header.Options.Contains(hoCreateAppDir)) W.Set("InstallLocation", AddBackslash(R.WizardDirValue));
     W.Set("QuietUninstallString", AddQuotes(R.UninstallExeFilename) + " /SILENT");
-    W.SetDWord("EstimatedSize", EstimatedSizeKB());
+    W.SetDWord("EstimatedSize", EstimatedSizeKB(R));
     W.Set("InstallDate", TodayYYYYMMDD());
     W.SetDWord("NoModify", 1);
     W.SetDWord("NoRepair", 1);
 }
 
-void WriteUninstallValues(TUninstallKeyWriter& W) {
-    auto& R = setup::Run();
+void WriteUninstallValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
     const auto& H = R.Data.Header;
     W.Set("Vell Setup: Setup Version", "4.0.11");
     W.Set("Vell Setup: App Path", H.Options.Contains(hoCreateAppDir) ? R.WizardDirValue : "");
     W.Set("Vell Setup: Icon Group", R.WizardGroupValue);
     W.Set("Vell Setup: User", GetUserNameString());
-    const TChoiceLists L = Deselected();
+    const TChoiceLists L = Deselected(R);
     if (R.WizardSetupType >= 0 && static_cast<size_t>(R.WizardSetupType) < R.Data.Entries.Types.size()) {
         W.Set("Vell Setup: Setup Type", R.Data.Entries.Types[R.WizardSetupType].Name);
         W.Set("Vell Setup: Selected Components", CommaText(R.SelectedComponents));
@@ -200,7 +197,7 @@ void WriteUninstallValues(TUninstallKeyWriter& W) {
     W.SetIfNotEmpty("URLInfoAbout", H.AppPublisherURL);
     W.SetIfNotEmpty("HelpLink", H.AppSupportURL);
     W.SetIfNotEmpty("URLUpdateInfo", H.AppUpdatesURL);
-    WriteSoftwareListValues(W);
+    WriteSoftwareListValues(W, R);
 }
 
 // Where DeleteStaleUninstallKeys keeps the keys it deletes under Root's uninstall list.
@@ -211,7 +208,7 @@ TStaleKeySaver SavedKeysOf(TInstallContext& C, HKEY Root) {
 }
 
 void CreateUninstallKey(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const HKEY Root = R.IsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
     TRegKey List;
     if (LONG Status = List.Create(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS))
@@ -220,9 +217,9 @@ void CreateUninstallKey(TInstallContext& C) {
         TRegKey UserList;
         if (UserList.Open(HKEY_CURRENT_USER, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS) ==
             ERROR_SUCCESS)
-            DeleteStaleUninstallKeys(UserList.Get(), SavedKeysOf(C, HKEY_CURRENT_USER));
+            DeleteStaleUninstallKeys(UserList.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, HKEY_CURRENT_USER));
     }
-    DeleteStaleUninstallKeys(List.Get(), SavedKeysOf(C, Root));
+    DeleteStaleUninstallKeys(List.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, Root));
     const std::string Name = R.UninstallKeyBaseName + "_vs1";
     const std::string FullName = std::string(kUninstallListKey) + "\\" + Name;
     TUninstallKeyWriter W(Root, FullName);
@@ -235,11 +232,9 @@ void CreateUninstallKey(TInstallContext& C) {
     C.Log.Append(utRegRemoveKeyTree, {FullName}, RootValue(Root));
     C.SavedUninstallKeys.ReplacementRoot = RootValue(Root);
     C.SavedUninstallKeys.ReplacementKey = FullName;
-    WriteUninstallValues(W);
-    if (R.CodeRunner)
-        R.CodeRunner->CallProcedure(
-            "RegisterPreviousData",
-            {{"PreviousDataKey", static_cast<int32_t>(reinterpret_cast<uintptr_t>(W.Key.Get()))}}, false);
+    WriteUninstallValues(W, C.Run);
+    setup::TScriptEventCalls(R.CodeRunner)
+        .RegisterPreviousData(static_cast<int32_t>(reinterpret_cast<uintptr_t>(W.Key.Get())));
     W.Key.Close();
     List.Close();
 }
@@ -260,7 +255,7 @@ uint32_t UninstallRunBits(const TRunEntry& E) {
 }
 
 void AppendUninstallRunRecords(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const auto& List = R.Data.Entries.UninstallRun;
     for (auto It = List.rbegin(); It != List.rend(); ++It) {
         const TRunEntry& E = *It;
@@ -278,7 +273,7 @@ void AppendUninstallRunRecords(TInstallContext& C) {
 } // namespace
 
 void ChooseUninstallFileNames(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const std::string Dir = setup::ExpandConstant(R.Data.Header.UninstallFilesDir);
     CreateDirLogged(C, Dir, 0);
     const auto Used = UsedNumbers(Dir);
@@ -310,9 +305,8 @@ void ChooseUninstallFileNames(TInstallContext& C) {
     throw Exception(FmtSetupMessage1(msgErrorTooManyFilesInDir, Dir));
 }
 
-void DeleteStaleUninstallKeys(void* ListKey, const TStaleKeySaver& Save) {
+void DeleteStaleUninstallKeys(void* ListKey, const std::string& Base, const TStaleKeySaver& Save) {
     const HKEY List = static_cast<HKEY>(ListKey);
-    const std::string& Base = setup::Run().UninstallKeyBaseName;
     DWORD Index = 0;
     for (;;) {
         char Buffer[4096];
@@ -341,7 +335,7 @@ void DeleteStaleUninstallKeys(void* ListKey, const TStaleKeySaver& Save) {
 void FinishUninstallRegistration(TInstallContext& C) {
     PlaceNewUninstaller(C);
     WriteMessagesFile(C);
-    if (setup::Run().Data.Header.Options.Contains(hoCreateUninstallRegKey)) CreateUninstallKey(C);
+    if (C.Run.Data.Header.Options.Contains(hoCreateUninstallRegKey)) CreateUninstallKey(C);
     AppendUninstallRunRecords(C);
 }
 
