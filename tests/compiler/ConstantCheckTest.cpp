@@ -50,10 +50,11 @@ TEST_F(ConstantCheck, EachMistakeIsAnErrorAtItsPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.DestDir);
         const std::string errors = ErrorsOf(c.DestDir);
-        if (*c.Error)
+        if (*c.Error) {
             EXPECT_NE(errors.find(c.Error), std::string::npos) << errors;
-        else
+        } else {
             EXPECT_EQ(errors, "");
+        }
     }
 }
 
@@ -116,10 +117,11 @@ function NotAString(Param: String): Integer; begin Result := 1; end;
              std::string(c.Entry) + "\n" + script);
         // The file's keys come first: dest_dir on line 6 (the script's lines follow later).
         const std::string errors = Diag.Text();
-        if (*c.Error)
+        if (*c.Error) {
             EXPECT_NE(errors.find(c.Error), std::string::npos) << errors;
-        else
+        } else {
             EXPECT_EQ(errors, "");
+        }
     }
     Read("[setup]\napp_name = \"A\"\ndefault_dir_name = \"{code:GetDir}\"\n");
     EXPECT_NE(Diag.Text().find("project.toml:3:21: error: {code:GetDir} calls a script function, but the setup has no script"),

@@ -122,7 +122,9 @@ TEST(CommandLineChoices, SilentRunsInstallWhatTheSwitchesChoose) {
         ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
         EXPECT_EQ(TextFilesIn(App), c.Installed);
         const std::string Log = ReadWholeFile(LogFile);
-        if (*c.Logged) EXPECT_NE(Log.find(c.Logged), std::string::npos) << Log;
+        if (*c.Logged) {
+            EXPECT_NE(Log.find(c.Logged), std::string::npos) << Log;
+        }
     }
 }
 
