@@ -71,6 +71,26 @@ void StringChange(std::string& S, const std::string& FromStr, const std::string&
         S.replace(pos, FromStr.size(), ToStr);
 }
 
+int StringChangeEx(std::string& S, const std::string& FromStr, const std::string& ToStr, const TLeadBytes* LeadBytes) {
+    if (FromStr.empty()) return 0;
+    std::string out;
+    int count = 0;
+    for (size_t i = 0; i < S.size();) {
+        if (S.compare(i, FromStr.size(), FromStr) == 0) {
+            out += ToStr;
+            i += FromStr.size();
+            ++count;
+            continue;
+        }
+        // A double-byte character is passed whole: its trail byte never starts a match.
+        const size_t step = LeadBytes && LeadBytes->Contains(static_cast<unsigned char>(S[i])) && i + 1 < S.size() ? 2 : 1;
+        out.append(S, i, step);
+        i += step;
+    }
+    S = std::move(out);
+    return count;
+}
+
 std::string AddPeriod(const std::string& S) {
     if (!S.empty() && static_cast<unsigned char>(S.back()) > '.') return S + '.';
     return S;
@@ -215,6 +235,18 @@ bool TryStrToInt(std::string_view S, int32_t& Value) {
     if (negative) bits = 0u - bits;
     Value = static_cast<int32_t>(bits);
     return true;
+}
+
+bool IniTextHasEntries(const std::string& Text) {
+    size_t Start = 0;
+    while (Start < Text.size()) {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string::npos) End = Text.size();
+        const size_t First = Text.find_first_not_of(" \t\r", Start);
+        if (First < End && Text[First] != '[' && Text[First] != ';') return true;
+        Start = End + 1;
+    }
+    return false;
 }
 
 int32_t IniStrToInt(const std::string& S, int32_t Default, int32_t Min, int32_t Max) {

@@ -32,6 +32,9 @@ std::string TrimCtl(const std::string& S);
 
 // Replaces every FromStr in S, left to right, without rescanning inserted text.
 void StringChange(std::string& S, const std::string& FromStr, const std::string& ToStr);
+// StringChange that counts the replacements; with LeadBytes, a double-byte character's trail
+// byte is never the start of a match.
+int StringChangeEx(std::string& S, const std::string& FromStr, const std::string& ToStr, const TLeadBytes* LeadBytes);
 // Appends "." unless S is empty or ends in a character whose code is "." or below (".", "!",
 // ",", space and the like).
 std::string AddPeriod(const std::string& S);
@@ -67,6 +70,9 @@ bool TryStrToInt(std::string_view S, int32_t& Value);
 // The conversion GetIniInt applies to the value it read: Default when the text is empty or does
 // not convert, or when Min <> Max and the value lies outside Min..Max.
 int32_t IniStrToInt(const std::string& S, int32_t Default, int32_t Min, int32_t Max);
+// Whether an INI file's text holds an entry: a line other than a blank one, a section header or a
+// comment.
+bool IniTextHasEntries(const std::string& Text);
 
 #ifdef _WIN32
 // The same, over the system's lead-byte set.

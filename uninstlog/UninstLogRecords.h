@@ -59,6 +59,9 @@ inline constexpr uint32_t utFile_ClearReadOnly = 0x100;
 
 // Extra of utIniRemoveSection.
 inline constexpr uint32_t utIni_OnlyIfEmpty = 1;
+// Extra bit of utIniRemoveEntry: the installation created the INI file, which goes once no entry
+// is left in it. Uninstallers before it ignore the bit and leave the file.
+inline constexpr uint32_t utIni_DeleteFileIfEmpty = 2;
 
 // Bits of the log file's LogFlags.
 inline constexpr uint8_t lfAdminInstalled = 0x01;
