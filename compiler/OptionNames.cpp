@@ -67,6 +67,9 @@ constexpr TNamedValue DirOptionList[] = {
     {"never-uninstall", 0, "The uninstaller leaves the folder."},
     {"delete-after-install", 1, "The folder is removed at the end of the installation (if empty)."},
     {"always-uninstall", 2, "The uninstaller removes the folder even if it existed before (when empty)."},
+    {"32bit", 3, "On 64-bit Windows the folder is made on the 32-bit side, also in 64-bit mode."},
+    {"64bit", 4, "On 64-bit Windows the folder is made on the 64-bit side (file system redirection off), also "
+                 "outside 64-bit mode."},
 };
 constexpr TNamedValue FileOptionList[] = {
     {"confirm-overwrite", 0, "Asks before replacing an existing file."},
@@ -88,6 +91,9 @@ constexpr TNamedValue FileOptionList[] = {
     {"prompt-if-older", 18, "Asks before replacing a newer file with an older one."},
     {"dont-copy", 19, "Not installed by the installation; the script can extract it."},
     {"unins-remove-read-only", 20, "The uninstaller clears the read-only attribute before deleting."},
+    {"32bit", 21, "On 64-bit Windows the file goes to the 32-bit side ({sys} is SysWOW64), also in 64-bit mode."},
+    {"64bit", 22, "On 64-bit Windows the file goes to the 64-bit side (file system redirection off, {sys} is "
+                  "System32; its shared count in the 64-bit registry), also outside 64-bit mode."},
 };
 constexpr TNamedValue IconOptionList[] = {
     {"never-uninstall", 0, "The uninstaller leaves the shortcut."},
@@ -99,6 +105,8 @@ constexpr TNamedValue IniOptionList[] = {
     {"unins-delete-entry", 1, "The uninstaller deletes the key."},
     {"unins-delete-section", 2, "The uninstaller deletes the whole section."},
     {"unins-delete-section-if-empty", 3, "The uninstaller deletes the section when nothing is left in it."},
+    {"32bit", 5, "On 64-bit Windows the INI file is reached on the 32-bit side, also in 64-bit mode."},
+    {"64bit", 6, "On 64-bit Windows the INI file is reached on the 64-bit side (file system redirection off)."},
 };
 constexpr TNamedValue RegistryOptionList[] = {
     {"create-value-if-doesnt-exist", 0, "Writes the value only when it does not exist yet."},
@@ -111,6 +119,8 @@ constexpr TNamedValue RegistryOptionList[] = {
     {"delete-value", 7, "Deletes the value before writing."},
     {"no-error", 8, "Failures are not reported."},
     {"dont-create-key", 9, "Writes nothing when the key does not exist."},
+    {"32bit", 10, "On 64-bit Windows the 32-bit view of the registry, also in 64-bit mode (as root HKLM32 does)."},
+    {"64bit", 11, "On 64-bit Windows the 64-bit view of the registry, also outside 64-bit mode (as HKLM64 does)."},
 };
 constexpr TNamedValue RunOptionList[] = {
     {"shell-exec", 0, "Opens the file through the shell (a document, not only a program)."},
@@ -120,6 +130,8 @@ constexpr TNamedValue RunOptionList[] = {
     {"skip-if-silent", 4, "Not run in a silent installation."},
     {"skip-if-not-silent", 5, "Run only in a silent installation."},
     {"hide-wizard", 6, "The wizard is hidden while the program runs."},
+    {"64bit", 7, "On 64-bit Windows the program is found with file system redirection off (a 64-bit program in "
+                 "{sys}), also outside 64-bit mode; in 64-bit mode that is the default."},
 };
 
 constexpr TNamedValue InstallModeList[] = {

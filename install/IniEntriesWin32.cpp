@@ -1,5 +1,6 @@
 // The INI phase: each selected INI entry's value, an Abort/Retry/Ignore box when it cannot be
 // written, and the records that let the uninstaller remove the entry or its section.
+#include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "setup/ConstExpansion.h"
@@ -24,11 +25,12 @@ void WriteIniValue(const TIniEntry& E, const TExpandedIniEntry& X) {
 }
 
 void AppendIniRecords(TInstallContext& C, const TIniEntry& E, const TExpandedIniEntry& X) {
-    if (E.Options.Contains(inoUninsDeleteSection)) C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, 0);
+    const uint32_t Side = C.On64BitSide ? ut_64BitSide : 0;
+    if (E.Options.Contains(inoUninsDeleteSection)) C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, Side);
     if (E.Options.Contains(inoUninsDeleteSectionIfEmpty))
-        C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, utIni_OnlyIfEmpty);
+        C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, utIni_OnlyIfEmpty | Side);
     if (E.Options.Contains(inoUninsDeleteEntry) && !X.Key.empty())
-        C.Log.Append(utIniRemoveEntry, {X.Filename, X.Section, X.Key}, 0);
+        C.Log.Append(utIniRemoveEntry, {X.Filename, X.Section, X.Key}, Side);
 }
 
 } // namespace
@@ -45,6 +47,7 @@ void ProcessIniEntries(TInstallContext& C) {
         X.Section = setup::ExpandConstant(E.Section);
         X.Key = setup::ExpandConstant(E.Entry);
         X.Value = setup::ExpandConstant(E.Value);
+        const TEntrySide Side(C, EntryOn64BitSide(E.Options.Contains(ino32Bit), E.Options.Contains(ino64Bit)));
         WriteIniValue(E, X);
         AppendIniRecords(C, E, X);
         HandlePendingEvents(C);

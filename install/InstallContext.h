@@ -43,6 +43,8 @@ struct TInstallContext {
     bool Finished = false;
     // Folders this run created (full names in lower case): nothing of anyone else's was in them.
     std::unordered_set<std::string> DirsCreated;
+    // The entry being installed is on the 64-bit side of 64-bit Windows (install/EntrySide.h).
+    bool On64BitSide = false;
 
     // Progress: a 64-bit position; the bar gets it shifted right by ProgressShift.
     uint64_t ProgressMax = 0, ProgressPosition = 0;

@@ -16,14 +16,10 @@
 #include "system/Exceptions.h"
 #include "system/PermissionsWin32.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryRootWin32.h"
 
 namespace vs::install {
 namespace {
-
-HKEY RootHandle(uint32_t RootKey) {
-    // The predefined handle values are sign-extended, as the system's own definitions are.
-    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(RootKey)));
-}
 
 // An empty subkey, or one of backslashes only, addresses the root itself, which is never deleted.
 bool IsValidSubkey(const std::string& Subkey) { return Subkey.find_first_not_of('\\') != std::string::npos; }
@@ -31,7 +27,7 @@ bool IsValidSubkey(const std::string& Subkey) { return Subkey.find_first_not_of(
 void GrantPermissions(const TRegistryEntry& E, const std::string& Subkey) {
     if (E.Permissions.empty()) return;
     if (const auto Grants = DecodeGrantPermissions(E.Permissions))
-        GrantPermissionOnKey(RootHandle(E.RootKey), Subkey, *Grants);
+        GrantPermissionOnKey(RegRootHandle(E.RootKey), Subkey, *Grants);
 }
 
 std::optional<uint32_t> ExistingValueType(HKEY Key, const std::string& ValueName) {
@@ -53,14 +49,15 @@ std::string OldDataOf(const TRegistryEntry& E, HKEY Key, const std::string& Valu
 // Opens (or creates) the entry's key for reading and writing values; an empty key when the
 // attempt ends here without an error.
 TRegKey OpenEntryKey(const TRegistryEntry& E, const std::string& Subkey) {
-    const HKEY Root = RootHandle(E.RootKey);
+    const HKEY Root = RegRootHandle(E.RootKey);
     const bool NoError = E.Options.Contains(roNoError);
     TRegKey Key;
     if (!E.Options.Contains(roDontCreateKey)) {
         HKEY H = nullptr;
         DWORD Disposition = 0;
         const LONG Status = RegCreateKeyExA(Root, Subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &H, &Disposition);
+                                            KEY_QUERY_VALUE | KEY_SET_VALUE | RegRootView(E.RootKey), nullptr, &H,
+                                            &Disposition);
         if (Status != ERROR_SUCCESS) {
             if (!NoError) RegError(TRegErrorFunc::CreateKey, E.RootKey, Subkey, static_cast<uint32_t>(Status));
             return Key;
@@ -71,7 +68,7 @@ TRegKey OpenEntryKey(const TRegistryEntry& E, const std::string& Subkey) {
         return Key;
     }
     if (E.Typ == TRegistryValueType::None) return Key;
-    const LONG Status = Key.Open(Root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE);
+    const LONG Status = Key.Open(Root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE | RegRootView(E.RootKey));
     if (Status != ERROR_SUCCESS && Status != ERROR_FILE_NOT_FOUND && !NoError)
         RegError(TRegErrorFunc::OpenKey, E.RootKey, Subkey, static_cast<uint32_t>(Status));
     return Key;
@@ -89,14 +86,16 @@ void WriteEntryValue(const TRegistryEntry& E, HKEY Key, const std::string& Subke
 }
 
 void ApplyRegistryEntry(const TRegistryEntry& E, const std::string& Subkey, const std::string& ValueName) {
-    const HKEY Root = RootHandle(E.RootKey);
+    if (regview::Is64(E.RootKey) && !setup::Run().IsWin64)
+        throw Exception("The 64-bit registry exists only on 64-bit Windows");
+    const HKEY Root = RegRootHandle(E.RootKey);
     if (E.Options.Contains(roDeleteKey)) {
-        if (IsValidSubkey(Subkey)) RegDeleteKeyIncludingSubkeys(Root, Subkey);
+        if (IsValidSubkey(Subkey)) RegDeleteKeyIncludingSubkeys(Root, Subkey, RegRootView(E.RootKey));
         if (E.Typ == TRegistryValueType::None) return;
     }
     if (E.Options.Contains(roDeleteValue) && E.Typ == TRegistryValueType::None) {
         TRegKey Key;
-        if (Key.Open(Root, Subkey, KEY_SET_VALUE) == ERROR_SUCCESS) RegDeleteValueA(Key.Get(), ValueName.c_str());
+        if (Key.Open(Root, Subkey, KEY_SET_VALUE | RegRootView(E.RootKey)) == ERROR_SUCCESS) RegDeleteValueA(Key.Get(), ValueName.c_str());
         return;
     }
     GrantPermissions(E, Subkey);
@@ -118,11 +117,14 @@ void AppendRegistryRecords(TInstallContext& C, const TRegistryEntry& E, const st
 
 void ProcessRegistryEntries(TInstallContext& C) {
     auto& R = setup::Run();
-    for (const TRegistryEntry& E : R.Data.Entries.Registry) {
+    for (size_t Index = 0; Index < R.Data.Entries.Registry.size(); ++Index) {
+        // From here on the root says its view, in the records too.
+        TRegistryEntry E = R.Data.Entries.Registry[Index];
+        E.RootKey = regview::Effective(E.RootKey, R.Is64BitMode);
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
             continue;
-        NotifyEntry(seRegistry, R.Data.Entries.Registry, E);
+        NotifyEntry(seRegistry, Index);
         const std::string Subkey = setup::ExpandConstant(E.Subkey);
         const std::string ValueName = setup::ExpandConstant(E.ValueName);
         for (;;) {

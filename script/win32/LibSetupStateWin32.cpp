@@ -10,6 +10,7 @@
 #include "setup/ConstExpansion.h"
 #include "setup/EntrySelection.h"
 #include "setup/MainForm.h"
+#include "setup/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/Exceptions.h"
 
@@ -54,6 +55,11 @@ script::TLibraryTable SetupState()
                             ? std::string()
                             : GetShellFolder(ArgBool(a[0]), static_cast<TShellFolderID>(id), true));
          }},
+        {"ISWIN64", [](TExec&, TValue*, TValue* r) { SetBoolean(r, Run().IsWin64); }},
+        {"IS64BITINSTALLMODE", [](TExec&, TValue*, TValue* r) { SetBoolean(r, Run().Is64BitMode); }},
+        // TSetupProcessorArchitecture has the order of TArchitecture.
+        {"PROCESSORARCHITECTURE",
+         [](TExec&, TValue*, TValue* r) { SetInteger(r, static_cast<int32_t>(Run().ProcessorArchitecture)); }},
         {"INSTALLONTHISVERSION",
          [](TExec&, TValue* a, TValue* r) {
              SetInteger(r, script::ScriptInstallOnThisVersion(ArgText(a[0]), ArgText(a[1])));

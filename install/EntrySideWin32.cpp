@@ -1,0 +1,12 @@
+#include "install/EntrySide.h"
+
+#include "setup/RunState.h"
+
+namespace vs::install {
+
+bool EntryOn64BitSide(bool Option32Bit, bool Option64Bit) {
+    const auto& R = setup::Run();
+    return R.IsWin64 && (Option64Bit || (R.Is64BitMode && !Option32Bit));
+}
+
+} // namespace vs::install
