@@ -10,8 +10,8 @@
 
 #include <zlib.h>
 
-#include "setupdata/CRC32.h"
-#include "setupdata/CRC32Kernels.h"
+#include "system/CRC32.h"
+#include "system/CRC32Kernels.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "compiler/ScriptCompiler.h"
 #include "compiler/SectionReaders.h"
-#include "script/SetupScriptLibrary.h"
-#include "script/ScriptEvents.h"
+#include "setupscript/SetupScriptLibrary.h"
+#include "setupscript/ScriptEvents.h"
 
 namespace vs {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "setupdata/MsgIDs.h"
+#include "system/MsgIDs.h"
 #include "setupdata/Struct.h"
 
 namespace vs {

@@ -8,7 +8,7 @@
 #include "compiler/TableReader.h"
 #include "compiler/ThreadPool.h"
 #include "extract/SliceNames.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs {
 

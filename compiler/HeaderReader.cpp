@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "compiler/Version.h"
-#include "setupdata/Architectures.h"
+#include "system/Architectures.h"
 
 namespace vs {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "compiler/TableReader.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "setupdata/EnglishMessages.h"
 
 namespace vs {

@@ -7,7 +7,7 @@
 
 #include "compiler/Diagnostics.h"
 #include "compiler/ScriptCompiler.h"
-#include "script/SetupScriptLibrary.h"
+#include "setupscript/SetupScriptLibrary.h"
 #include "script/ScriptEngine.h"
 
 namespace vs {

@@ -8,8 +8,8 @@
 #include "compiler/SectionReaders.h"
 #include "debugger/DebuggerCommands.h"
 #include "script/ScriptBuiltins.h"
-#include "script/ScriptEvents.h"
-#include "script/SetupScriptLibrary.h"
+#include "setupscript/ScriptEvents.h"
+#include "setupscript/SetupScriptLibrary.h"
 
 namespace vs {
 

@@ -6,7 +6,7 @@
 
 #include "compiler/Diagnostics.h"
 #include "compiler/TableReader.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs {
 

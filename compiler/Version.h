@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup/StartupLogic.h"
+#include "setupdata/WindowsVersion.h"
 
 namespace vs {
 
@@ -22,9 +22,8 @@ struct TParsedVersion {
 // (NT only). Raises EConvertError with a readable reason on bad text.
 TParsedVersion ParseWindowsVersion(std::string_view text, TVersionPlatform platform);
 
-// Printing is the runtime's own VersionToStr: "4.0", "4.1" (minor 10), "5.01",
-// "5.0.2195 Service Pack 2.1".
-using setup::VersionToStr;
+// Printing is the runtime's own VersionToStr (setupdata/WindowsVersion.h): "4.0", "4.1" (minor
+// 10), "5.01", "5.0.2195 Service Pack 2.1".
 
 constexpr uint32_t PackVersion(uint32_t major, uint32_t minor, uint32_t build = 0)
 {

@@ -7,7 +7,7 @@
 
 #include "extract/BZDecompressor.h"
 #include "extract/SliceNames.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/ZDecompressor.h"
 #include "setupdata/ZlibErrors.h"

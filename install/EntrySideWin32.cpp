@@ -1,6 +1,6 @@
 #include "install/EntrySide.h"
 
-#include "setup/RunState.h"
+#include "run/RunState.h"
 
 namespace vs::install {
 

@@ -10,12 +10,13 @@
 #include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
+#include "install/InstallUser.h"
 #include "install/ReplaceRules.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/InternalError.h"
-#include "setup/RunState.h"
-#include "setupdata/CRC32.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/InternalError.h"
+#include "run/RunState.h"
+#include "system/CRC32.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -25,7 +26,6 @@
 #include "system/RestartReplace.h"
 #include "system/SharedCount.h"
 #include "system/VersionInfo.h"
-#include "ui/MsgBox.h"
 #include "uninstlog/UninstallMessagesBlock.h"
 
 namespace vs::install {
@@ -296,13 +296,13 @@ bool TFilePhase::ShouldReplace(TFileJob& J, const TFileFacts& Source) {
     switch (DecideReplace(J.Entry.Options, Source, Existing)) {
     case TReplaceDecision::Skip: return false;
     case TReplaceDecision::AskKeepNewer:
-        if (ui::MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgExistingFileNewer), "", mbError, MB_YESNO) == IDYES)
+        if (InstallUser().MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgExistingFileNewer), mbError, MB_YESNO) == IDYES)
             return false;
         break;
     case TReplaceDecision::Replace: break;
     }
     if (J.Entry.Options.Contains(foConfirmOverwrite) &&
-        ui::MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgFileExists), "", mbConfirmation, MB_YESNO) != IDYES)
+        InstallUser().MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgFileExists), mbConfirmation, MB_YESNO) != IDYES)
         return false;
     for (;;) {
         DWORD Attr = GetFileAttributesA(J.DestFile.c_str());

@@ -4,7 +4,7 @@
 
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/RegKeyWin32.h"

@@ -3,9 +3,9 @@
 #include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 

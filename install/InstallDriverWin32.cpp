@@ -7,17 +7,16 @@
 #include "install/InstallDriver.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
+#include "install/InstallUser.h"
 #include "install/SavedUninstallKeysWin32.h"
-#include "script/CodeRunner.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/CodeRunner.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
-#include "ui/Application.h"
-#include "ui/MsgBox.h"
 
 namespace vs::install {
 namespace {
@@ -181,7 +180,7 @@ void Rollback(TInstallContext& C) {
 }
 
 void ShowError(const std::string& Text) {
-    ui::TApplication::Instance().ShowException(Exception(Text));
+    InstallUser().ShowException(Exception(Text));
 }
 
 } // namespace
@@ -200,14 +199,14 @@ void RunInstallation(TInstallHost& Host) {
         R.SetupExitCode = 5;
     } catch (const std::exception& E) {
         R.SetupExitCode = 4;
-        ui::TApplication::Instance().ShowException(E);
-        ui::MsgBox(SetupMessage(msgSetupAborted), "", mbCriticalError, MB_OK);
+        InstallUser().ShowException(E);
+        InstallUser().MsgBox(SetupMessage(msgSetupAborted), mbCriticalError, MB_OK);
     }
     if (!C.Finished) {
         try {
             Rollback(C);
         } catch (const std::exception& E) {
-            ui::TApplication::Instance().ShowException(E);
+            InstallUser().ShowException(E);
         }
     }
     Host.Terminate();

@@ -1,7 +1,7 @@
 #include "install/InstallServices.h"
 
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 
 namespace vs::install {
 namespace {

@@ -1,14 +1,12 @@
 #include <windows.h>
 
 #include "install/InstallServices.h"
-#include "script/win32/DebugClientWin32.h"
+#include "install/InstallUser.h"
 #include "system/Exceptions.h"
-#include "ui/Application.h"
-#include "ui/MsgBox.h"
 
 namespace vs::install {
 
-void NotifyEntry(TSetupEntryKind Kind, size_t Index) { setup::DebugNotifyEntry(Kind, Index); }
+void NotifyEntry(TSetupEntryKind Kind, size_t Index) { InstallUser().NotifyEntry(Kind, Index); }
 
 void HandlePendingEvents(TInstallContext& C) {
     if (C.Host.CancelRequested()) throw ECancelled();
@@ -19,12 +17,12 @@ void HandlePendingEvents(TInstallContext& C) {
     const DWORD Now = GetTickCount();
     if (Now - LastLook < 8) return;
     LastLook = Now;
-    ui::TApplication::Instance().ProcessMessages();
+    InstallUser().ProcessMessages();
     if (C.Host.CancelRequested()) throw ECancelled();
 }
 
 bool AbortRetryIgnoreBox(const std::string& Text1, const std::string& Text2) {
-    switch (ui::MsgBox(Text1 + "\r\n\r\n" + Text2, "", mbError, MB_ABORTRETRYIGNORE)) {
+    switch (InstallUser().MsgBox(Text1 + "\r\n\r\n" + Text2, mbError, MB_ABORTRETRYIGNORE)) {
     case IDRETRY:
         return false;
     case IDIGNORE:

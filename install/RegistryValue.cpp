@@ -1,6 +1,6 @@
 #include "install/RegistryValue.h"
 
-#include "setup/ConstExpansion.h"
+#include "run/ConstExpansion.h"
 
 namespace vs::install {
 

@@ -8,14 +8,14 @@
 
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "install/InstallUser.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
 #include "system/RegKeyWin32.h"
-#include "ui/Application.h"
 
 namespace vs::install {
 namespace {
@@ -95,7 +95,7 @@ void ProcessIconEntries(TInstallContext& C) {
             throw;
         } catch (const std::exception& Error) {
             // A shortcut that cannot be made is reported and left out; the installation goes on.
-            ui::TApplication::Instance().ShowException(Error);
+            InstallUser().ShowException(Error);
         }
         HandlePendingEvents(C);
         SetFilenameText(C, "", false);

@@ -8,12 +8,13 @@
 
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
+#include "install/InstallUser.h"
 #include "install/RegError.h"
 #include "install/UninstallNames.h"
-#include "script/CodeRunner.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/CodeRunner.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -23,7 +24,6 @@
 #include "system/RegKeySnapshotWin32.h"
 #include "system/RegKeyWin32.h"
 #include "system/RegistryView.h"
-#include "ui/MsgBox.h"
 #include "uninstlog/UninstallMessagesBlock.h"
 
 namespace vs::install {
@@ -61,7 +61,7 @@ void RetryUntilDone(const std::string& Filename, TSetupMessageID Failure, const 
         std::snprintf(Number, sizeof Number, "%lu", static_cast<unsigned long>(Code));
         const std::string Text = Filename + "\r\n\r\n" + SetupMessage(Failure) + "\r\n\r\n" + Number + " - " +
                                  AddPeriod(SysErrorMessage(Code));
-        if (ui::MsgBox(Text, "", mbError, MB_RETRYCANCEL) != IDRETRY) throw ECancelled();
+        if (InstallUser().MsgBox(Text, mbError, MB_RETRYCANCEL) != IDRETRY) throw ECancelled();
     }
 }
 

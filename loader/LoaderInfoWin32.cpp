@@ -1,6 +1,6 @@
 #include "loader/LoaderWin32.h"
 
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs::loader {
 

@@ -2,7 +2,7 @@
 // library that start-up binds; the source function is asked at each lookup, so a library
 // bound later, or freed at tear-down, is seen at once.
 #pragma once
-#include "setup/ConstEnvironment.h"
+#include "run/ConstEnvironment.h"
 #include "setup/Startup.h"
 
 namespace vs::setup {

@@ -8,7 +8,9 @@
 
 #include "controls/UIStateForm.h"
 #include "install/InstallHost.h"
+#include "setupscript/SetupWindowsWin32.h"
 #include "setupdata/Struct.h"
+#include "wizard/ExitSetupMsgBox.h"
 #include "wizard/WizardForm.h"
 #include "wizard/WizardHost.h"
 
@@ -18,7 +20,10 @@ namespace vs::setup {
 inline constexpr UINT WM_CONTINUE_STEPS = WM_USER + 3900;
 inline constexpr UINT kAboutCommand = 9999;
 
-class TMainForm : public ui::TUIStateForm, public wizard::TWizardHost, public install::TInstallHost {
+class TMainForm : public ui::TUIStateForm,
+                  public wizard::TWizardHost,
+                  public install::TInstallHost,
+                  public TSetupWindows {
 public:
     // Creates the window as the header's options say; shown only with hoWindowVisible.
     TMainForm();
@@ -52,6 +57,10 @@ public:
     void InstallationEnded() override { PostContinue(); }
     void Terminate() override;
 
+    // The windows the script library reaches.
+    HWND MainWindowHandle() override { return Handle(); }
+    wizard::TWizardForm* WizardForm() override { return Wizard.get(); }
+
 protected:
     const char* FormClassName() const override { return "TMainForm"; }
     void CreateParams(ui::TCreateParams& p) override;
@@ -76,8 +85,7 @@ private:
 // The main window of the run, or nullptr.
 TMainForm* MainForm();
 
-// Message 67 in a confirmation box captioned message 68, Yes and No, No the default; True for Yes.
-bool ExitSetupMsgBox();
+using wizard::ExitSetupMsgBox;
 // Writes the "Setup" section of a settings file with the wizard's choices.
 void SaveInf(const std::string& fileName);
 // Runs one run entry, reporting a failure in a message box (the run goes on).

@@ -2,8 +2,8 @@
 // StepDriverWin32.cpp.
 #include "setup/MainForm.h"
 
-#include "script/CodeRunner.h"
-#include "setup/RunState.h"
+#include "run/CodeRunner.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "ui/Application.h"
@@ -54,11 +54,6 @@ void DrawShadowedText(HDC dc, const std::string& text, RECT r, UINT flags, int o
 
 TMainForm* MainForm() { return TheMainForm; }
 
-bool ExitSetupMsgBox() {
-    return ui::MsgBox(SetupMessage(msgExitSetupMessage), SetupMessage(msgExitSetupTitle), mbConfirmation,
-                      MB_YESNO | MB_DEFBUTTON2) == IDYES;
-}
-
 std::string AboutBoxText() {
     std::string text = "Vell Setup version 4.0.11\r\nA setup runtime for Windows applications, "
                        "built with zlib and libbzip2.";
@@ -68,6 +63,7 @@ std::string AboutBoxText() {
 
 TMainForm::TMainForm() {
     TheMainForm = this;
+    SetSetupWindows(this);
     const TSetupHeader& h = Run().Data.Header;
     Create(nullptr, {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, 0,
            FmtSetupMessage1(msgSetupWindowTitle, h.AppName));
@@ -88,6 +84,7 @@ TMainForm::~TMainForm() {
     app.MainForm = nullptr;
     app.MainWindow = nullptr;
     Run().MainWindowHandle = 0;
+    SetSetupWindows(nullptr);
     TheMainForm = nullptr;
 }
 

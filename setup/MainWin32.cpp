@@ -5,9 +5,9 @@
 #include <exception>
 #include <optional>
 
-#include "script/CodeRunner.h"
+#include "run/CodeRunner.h"
 #include "setup/MainForm.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setup/Startup.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"

@@ -1,10 +1,10 @@
 // The run entries: the programs run at the end of the installation, and those the user leaves
 // checked on the finished page.
-#include "script/win32/DebugClientWin32.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
+#include "setupscript/DebugClientWin32.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
 #include "setup/MainForm.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "setup/RunState.h"
+#include "run/RunState.h"
 
 namespace vs::setup {
 
@@ -14,9 +14,5 @@ namespace vs::setup {
 bool StartScript(TRunState& r, void (*settleRunMode)(TRunState&));
 // Calls DeInitializeSetup when the script was loaded and frees the runner (also on errors).
 void StopScript(TRunState& r);
-// Extracts the setup's file whose destination name is FileName into the temporary directory, with
-// its time stamp and attributes (the script library's ExtractTemporaryFile, script/win32). False
-// on any error, without a message.
-bool ExtractTemporaryFile(const std::string& FileName);
 
 } // namespace vs::setup

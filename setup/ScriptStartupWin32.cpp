@@ -4,10 +4,11 @@
 
 #include <memory>
 
-#include "script/ScriptRunner.h"
-#include "script/win32/DebugClientWin32.h"
-#include "script/win32/SetupLibraryWin32.h"
-#include "setup/ConstExpansion.h"
+#include "setupscript/ScriptRunner.h"
+#include "setupscript/DebugClientWin32.h"
+#include "setupscript/SetupLibraryWin32.h"
+#include "setupscript/TempFilesWin32.h"
+#include "run/ConstExpansion.h"
 #include "setupdata/Msgs.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"

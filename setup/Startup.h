@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "setupdata/MsgIDs.h"
+#include "system/MsgIDs.h"
 
 namespace vs::setup {
 

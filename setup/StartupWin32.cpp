@@ -7,15 +7,16 @@
 #include <exception>
 
 #include "extract/FileExtractor.h"
-#include "script/win32/DebugClientWin32.h"
+#include "setupscript/DebugClientWin32.h"
 #include "setup/ConstEnvironmentWin32.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/InternalError.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/InternalError.h"
 #include "setup/MainForm.h"
-#include "setup/RunState.h"
+#include "setup/ProgramInstallUserWin32.h"
+#include "run/RunState.h"
 #include "setup/ScriptStartup.h"
-#include "setup/StartupLogic.h"
+#include "run/StartupLogic.h"
 #include "setup/SupportLibraries.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
@@ -329,6 +330,7 @@ void InitializeSetup() {
     TRunState& r = Run();
     static TConstEnvironmentWin32 environment(&SHGetFolderPathFunc);
     r.ConstEnvironment = &environment;
+    install::SetInstallUser(&ProgramInstallUser());
     ReadPlatform(r);
     ui::TApplication::Instance().Title = "Setup";
     ReadCommandLine(r);

@@ -1,9 +1,9 @@
 // The step driver: each call of AdvanceStep leaves the current step and enters the next.
 #include "install/InstallDriver.h"
-#include "script/CodeRunner.h"
-#include "setup/CommandLine.h"
+#include "run/CodeRunner.h"
+#include "run/CommandLine.h"
 #include "setup/MainForm.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"

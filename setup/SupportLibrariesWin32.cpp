@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "extract/BZDecompressor.h"
-#include "setup/InternalError.h"
-#include "setup/RunState.h"
+#include "run/InternalError.h"
+#include "run/RunState.h"
 #include "setup/Startup.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "setupdata/ZlibErrors.h"
 #include "setupdata/ZlibMemory.h"
 

@@ -4,7 +4,7 @@
 #include <zlib.h>
 
 #include "setupdata/BlockReader.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "setupdata/ZlibErrors.h"
 
 namespace vs {

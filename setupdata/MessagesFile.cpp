@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "system/Exceptions.h"
 
 namespace vs {

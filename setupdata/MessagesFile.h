@@ -5,19 +5,16 @@
 // TotalSize, NotTotalSize (TotalSize inverted) and the CRC-32 of everything after the 80-byte
 // header, each 32 bits; then the texts in message order, each followed by a zero byte.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <string>
 
-#include "setupdata/MsgIDs.h"
+#include "system/MessageTable.h"
 
 namespace vs {
 
 inline constexpr char kMessagesFileID[] = "Vell Setup Messages (4.0.0a)";
 inline constexpr size_t kMessagesFileIDSize = 64;
 inline constexpr size_t kMessagesFileHeaderSize = 80;
-
-using TMessageTexts = std::array<std::string, kSetupMessageCount>;
 
 // The error of every damaged image; fixed English, as no language may be loaded yet.
 inline constexpr char kMessagesFileCorrupted[] =

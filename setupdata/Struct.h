@@ -155,7 +155,7 @@ struct TSetupHeader {
     std::string AppMutex;
     std::string DefaultUserInfoName;
     std::string DefaultUserInfoOrg;
-    std::string Architectures; // see setupdata/Architectures.h; empty: any, and never 64-bit mode
+    std::string Architectures; // see system/Architectures.h; empty: any, and never 64-bit mode
     std::string CompiledCodeText;
 
     TLeadBytes LeadBytes; // of the setup data's code page, stored as the set's 32 bytes

@@ -1,6 +1,6 @@
 #include "system/FunctionFailedError.h"
 
-#include "setupdata/Msgs.h"
+#include "system/MessageTable.h"
 #include "system/Exceptions.h"
 
 namespace vs {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "setupdata/Msgs.h"
+#include "system/MessageTable.h"
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
 #include "system/File.h"

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "setupdata/Msgs.h"
+#include "system/MessageTable.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
 

@@ -1,6 +1,6 @@
 // The machine's own processor architecture, as opposed to the one this 32-bit program runs as.
 #pragma once
-#include "setupdata/Architectures.h"
+#include "system/Architectures.h"
 
 namespace vs {
 

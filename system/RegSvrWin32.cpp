@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "setupdata/Msgs.h"
+#include "system/MessageTable.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"

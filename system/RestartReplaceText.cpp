@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "system/CmnFunc2.h"
 
 namespace vs {

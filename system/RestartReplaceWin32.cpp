@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "setupdata/Msgs.h"
+#include "system/MessageTable.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/File.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "setupdata/Msgs.h"
+#include "system/MessageTable.h"
 #include "system/Exceptions.h"
 #include "system/RegKeyWin32.h"
 #include "system/RegistryView.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "setupdata/MsgIDs.h"
+#include "system/MsgIDs.h"
 #include "ui/Control.h"
 
 namespace vs::ui {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "setupdata/MsgIDs.h"
+#include "system/MsgIDs.h"
 #include "system/Exceptions.h"
 #include "system/File.h"
 #include "uninstlog/UninstLog.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "uninstlog/UninstLog.h"
 #include "uninstlog/UninstLogError.h"
 #include "uninstlog/UninstLogFormat.h"

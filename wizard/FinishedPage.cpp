@@ -1,8 +1,8 @@
 // Page 13: the end of the run, with the restart question or the list of programs to start.
 #include "controls/NewCheckListBox.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/PathFunc.h"
 #include "ui/Application.h"

@@ -1,5 +1,5 @@
 // Page 3: the text shown before installing; no check.
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "wizard/InfoMemo.h"
 #include "wizard/WizardForm.h"

@@ -1,6 +1,6 @@
 // Page 1: the license text, accepted or refused. Refused is checked at the start; Next is enabled
 // only while accepted is checked.
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "ui/Buttons.h"
 #include "wizard/InfoMemo.h"

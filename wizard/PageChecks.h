@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setupdata/MsgIDs.h"
+#include "system/MsgIDs.h"
 
 namespace vs::wizard {
 

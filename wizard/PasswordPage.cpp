@@ -1,8 +1,8 @@
 // Page 2: the password. The header's hash decides, else the script's CheckPassword; a right
 // password clears NeedPassword, so the page is skipped from then on.
-#include "script/CodeRunner.h"
-#include "setup/RunState.h"
-#include "setupdata/CRC32.h"
+#include "run/CodeRunner.h"
+#include "run/RunState.h"
+#include "system/CRC32.h"
 #include "setupdata/Msgs.h"
 #include "ui/Edits.h"
 #include "wizard/PageChecks.h"

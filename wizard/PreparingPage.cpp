@@ -1,8 +1,8 @@
 // Page 10: shown only when a file this installation would write waits to be replaced at the next
 // restart; Next is disabled there and Cancel leaves without asking.
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/PathFunc.h"

@@ -1,6 +1,6 @@
 #include "wizard/PreviousInstall.h"
 
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/RegKeyWin32.h"
 #include "system/RegistryView.h"

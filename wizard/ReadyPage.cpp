@@ -1,7 +1,7 @@
 // Page 9: the summary of the user's choices before installing, which the script may rewrite.
-#include "script/CodeRunner.h"
-#include "setup/ConstExpansion.h"
-#include "setup/RunState.h"
+#include "run/CodeRunner.h"
+#include "run/ConstExpansion.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "wizard/WizardForm.h"
 

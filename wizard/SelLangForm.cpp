@@ -1,7 +1,7 @@
 #include "wizard/SelLangForm.h"
 
 #include "controls/NewStaticText.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "ui/Buttons.h"
 #include "ui/FormFont.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "controls/NewCheckListBox.h"
-#include "setup/CommandLine.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/CommandLine.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "ui/Lists.h"

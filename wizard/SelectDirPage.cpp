@@ -2,8 +2,8 @@
 // installation's directory, else the setup's default, else "/DIR=" of the command line), the
 // folder list and drive combo for choosing a place, the disk space needed, and the check of the
 // typed path on Next.
-#include "setup/ConstExpansion.h"
-#include "setup/RunState.h"
+#include "run/ConstExpansion.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"

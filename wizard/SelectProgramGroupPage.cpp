@@ -1,7 +1,7 @@
 // Page 7: the start menu group: the edit, the list of the groups that exist already (the common
 // ones first on Windows NT, then the user's), and the box for creating no group at all.
-#include "setup/ConstExpansion.h"
-#include "setup/RunState.h"
+#include "run/ConstExpansion.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "system/PathFunc.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "controls/NewCheckListBox.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "wizard/PageChecks.h"

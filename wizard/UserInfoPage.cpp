@@ -1,6 +1,6 @@
 // Page 4: user name and organisation, from the previous installation or the setup's defaults.
-#include "setup/ConstExpansion.h"
-#include "setup/RunState.h"
+#include "run/ConstExpansion.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "ui/Edits.h"

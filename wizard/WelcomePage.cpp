@@ -1,5 +1,5 @@
 // Page 0: the big picture and the two welcome texts.
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "wizard/WizardForm.h"
 

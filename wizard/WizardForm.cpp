@@ -1,7 +1,7 @@
 #include "wizard/WizardForm.h"
 
-#include "script/CodeRunner.h"
-#include "setup/RunState.h"
+#include "run/CodeRunner.h"
+#include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "ui/Application.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "extract/SliceNames.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs {
 

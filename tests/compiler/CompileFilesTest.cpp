@@ -16,7 +16,7 @@
 #include "compiler/FileList.h"
 #include "compiler/TableReader.h"
 #include "extract/SliceNames.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs {
 namespace {

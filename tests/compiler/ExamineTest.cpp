@@ -18,7 +18,7 @@
 #include "setupdata/MessagesFile.h"
 #include "setupdata/SetupDataWriter.h"
 #include "tests/compiler/ProjectFixture.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "uninstlog/UninstLogFormat.h"
 #include "uninstlog/UninstLogRecords.h"
 #include "uninstlog/UninstLogStrings.h"

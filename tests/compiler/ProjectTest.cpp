@@ -5,7 +5,7 @@
 #include "compiler/Compile.h"
 #include "compiler/RecordBuilder.h"
 #include "compiler/Version.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/SetupDataReader.h"
 #include "setupdata/SetupDataWriter.h"

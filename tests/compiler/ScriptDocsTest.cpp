@@ -12,8 +12,8 @@
 #include "compiler/ScriptCompiler.h"
 #include "compiler/ScriptDocs.h"
 #include "compiler/SectionReaders.h"
-#include "script/ScriptEvents.h"
-#include "script/SetupScriptLibrary.h"
+#include "setupscript/ScriptEvents.h"
+#include "setupscript/SetupScriptLibrary.h"
 
 namespace vs {
 namespace {

@@ -12,7 +12,7 @@
 #include "compiler/CompileCommandLine.h"
 #include "compiler/Examine.h"
 #include "compiler/SingleFile.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs {
 namespace {

@@ -1,7 +1,7 @@
 // The header's architecture text, and what it decides for a machine.
 #include <gtest/gtest.h>
 
-#include "setupdata/Architectures.h"
+#include "system/Architectures.h"
 
 namespace vs {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "setupdata/BlockReader.h"
 #include "setupdata/BlockWriter.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "setupdata/ZlibErrors.h"
 
 using namespace vs;

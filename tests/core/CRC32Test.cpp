@@ -6,8 +6,8 @@
 
 #include <zlib.h>
 
-#include "setupdata/CRC32.h"
-#include "setupdata/CRC32Kernels.h"
+#include "system/CRC32.h"
+#include "system/CRC32Kernels.h"
 
 using vs::CRC32Of;
 using vs::CRC32Update;

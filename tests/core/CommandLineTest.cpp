@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "setup/CommandLine.h"
+#include "run/CommandLine.h"
 #include "system/Exceptions.h"
 
 using namespace vs::setup;

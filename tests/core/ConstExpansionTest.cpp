@@ -4,9 +4,9 @@
 #include <set>
 
 #include "FakeCodeRunner.h"
-#include "setup/ConstEnvironment.h"
-#include "setup/ConstExpansion.h"
-#include "setup/RunState.h"
+#include "run/ConstEnvironment.h"
+#include "run/ConstExpansion.h"
+#include "run/RunState.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "system/Exceptions.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeCodeRunner.h"
-#include "setup/EntrySelection.h"
-#include "setup/RunState.h"
+#include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "system/Exceptions.h"

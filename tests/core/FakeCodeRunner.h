@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "script/CodeRunner.h"
+#include "run/CodeRunner.h"
 
 namespace vs::test {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "install/InstallServices.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 
 using namespace vs;
 using namespace vs::install;

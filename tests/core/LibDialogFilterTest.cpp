@@ -1,7 +1,7 @@
 // The open-file dialog's filter text: bars become nulls, double-byte characters stay whole.
 #include <gtest/gtest.h>
 
-#include "script/LibDialogFilter.h"
+#include "setupscript/LibDialogFilter.h"
 
 using namespace vs;
 using namespace vs::script;

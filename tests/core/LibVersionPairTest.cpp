@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "script/LibVersionPair.h"
-#include "setup/RunState.h"
+#include "setupscript/LibVersionPair.h"
+#include "run/RunState.h"
 
 using namespace vs;
 using namespace vs::script;

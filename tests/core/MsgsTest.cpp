@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
 #include "setupdata/Msgs.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "install/RegistryValue.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 
 using namespace vs;
 using namespace vs::install;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "setup/StartupLogic.h"
+#include "run/StartupLogic.h"
 
 using namespace vs;
 using namespace vs::setup;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 #include "uninstlog/UninstLog.h"
 #include "uninstlog/UninstLogError.h"
 #include "uninstlog/UninstLogFormat.h"

@@ -2,7 +2,7 @@
 // registration's, and the cut at the script's limit, which drops whole items only.
 #include <gtest/gtest.h>
 
-#include "script/WizardSelectionText.h"
+#include "setupscript/WizardSelectionText.h"
 
 using vs::script::SelectionCommaText;
 

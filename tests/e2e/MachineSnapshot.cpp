@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "SetupRunner.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs::test {
 namespace {

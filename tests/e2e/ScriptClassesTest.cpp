@@ -8,7 +8,7 @@
 #include "InstallTestSupport.h"
 #include "ScriptLogSupport.h"
 #include "WizardTestSupport.h"
-#include "script/SetupScriptLibrary.h"
+#include "setupscript/SetupScriptLibrary.h"
 #include "setupdata/EnglishMessages.h"
 
 using namespace vs;

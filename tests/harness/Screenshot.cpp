@@ -7,7 +7,7 @@
 #include <zlib.h>
 
 #include "Harness.h"
-#include "setupdata/CRC32.h"
+#include "system/CRC32.h"
 
 namespace vs::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "compiler/ScriptCompiler.h"
-#include "script/SetupLibraryPortable.h"
-#include "script/SetupScriptLibrary.h"
+#include "setupscript/SetupLibraryPortable.h"
+#include "setupscript/SetupScriptLibrary.h"
 #include "system/Exceptions.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptEngine.h"
 #include "script/SetupScriptCompile.h"
-#include "script/SetupScriptLibrary.h"
+#include "setupscript/SetupScriptLibrary.h"
 
 namespace {
 

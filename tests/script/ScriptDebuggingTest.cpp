@@ -9,8 +9,8 @@
 #include "compiler/ScriptCompiler.h"
 #include "debugger/DebuggerCommands.h"
 #include "script/DebugRequest.h"
-#include "script/ScriptEvents.h"
-#include "script/ScriptRunner.h"
+#include "setupscript/ScriptEvents.h"
+#include "setupscript/ScriptRunner.h"
 
 namespace {
 

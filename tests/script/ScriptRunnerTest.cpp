@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/SetupScriptCompile.h"
-#include "script/ScriptRunner.h"
+#include "setupscript/ScriptRunner.h"
 
 namespace {
 

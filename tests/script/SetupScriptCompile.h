@@ -4,7 +4,7 @@
 #include <string>
 
 #include "compiler/ScriptCompiler.h"
-#include "script/ScriptEvents.h"
+#include "setupscript/ScriptEvents.h"
 
 namespace vs::test {
 

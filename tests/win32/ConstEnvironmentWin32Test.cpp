@@ -8,8 +8,8 @@
 #include <string>
 
 #include "setup/ConstEnvironmentWin32.h"
-#include "setup/ConstExpansion.h"
-#include "setup/RunState.h"
+#include "run/ConstExpansion.h"
+#include "run/RunState.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/LibraryWin32.h"

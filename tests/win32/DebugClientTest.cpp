@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "script/DebugRequest.h"
-#include "script/win32/DebugClientWin32.h"
+#include "setupscript/DebugClientWin32.h"
 #include "setup/ConstEnvironmentWin32.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "ui/Application.h"
 
 using namespace vs;

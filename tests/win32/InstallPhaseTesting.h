@@ -17,7 +17,7 @@
 #include "harness/Harness.h"
 #include "install/InstallContext.h"
 #include "setup/ConstEnvironmentWin32.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"

@@ -12,9 +12,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "script/ScriptRunner.h"
-#include "script/SetupScriptLibrary.h"
-#include "script/win32/SetupLibraryWin32.h"
+#include "setupscript/ScriptRunner.h"
+#include "setupscript/SetupScriptLibrary.h"
+#include "setupscript/SetupLibraryWin32.h"
 #include "ui/Application.h"
 
 using namespace vs;

@@ -9,7 +9,7 @@
 #include "ShellLinkReading.h"
 #include "install/InstallPhases.h"
 #include "install/Shortcuts.h"
-#include "setup/ConstExpansion.h"
+#include "run/ConstExpansion.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
 #include "system/RegKeyWin32.h"

@@ -7,7 +7,7 @@
 #include "win32/BoxAnswerer.h"
 #include "setup/ConstEnvironmentWin32.h"
 #include "setup/MainForm.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "system/InstFunc.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"

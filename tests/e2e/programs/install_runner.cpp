@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "install/InstallDriver.h"
-#include "setup/ConstExpansion.h"
-#include "setup/EntrySelection.h"
+#include "run/ConstExpansion.h"
+#include "run/EntrySelection.h"
 #include "setup/Main.h"
-#include "setup/RunState.h"
+#include "run/RunState.h"
 #include "setup/Startup.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"

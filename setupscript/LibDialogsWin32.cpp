@@ -1,0 +1,73 @@
+// The script's message box and its folder and file dialogs: the application's box captioned with
+// the setup's title, the shell's folder browser and the system's open-file dialog, owned by the
+// wizard while it exists.
+#include <windows.h>
+
+#include <string>
+
+#include "setupscript/LibSystem.h"
+#include "setupscript/OpenFileDialogWin32.h"
+#include "setupscript/SetupWindowsWin32.h"
+#include "wizard/WizardForm.h"
+#include "setupdata/Msgs.h"
+#include "ui/Application.h"
+#include "ui/MsgBox.h"
+#include "wizard/BrowseFunc.h"
+
+namespace vs::setup {
+
+using namespace lib;
+
+namespace {
+
+HWND DialogOwner()
+{
+    if (wizard::TWizardForm* wizardForm = SetupWizard()) return wizardForm->Handle();
+    return ui::TApplication::Instance().MainWindow;
+}
+
+script::TLibraryTable MessageBoxes()
+{
+    return {
+        {"MSGBOX",
+         [](TExec&, TValue* a, TValue* r) {
+             // Only the button and default-button flags come from the script; the icon is the kind's.
+             const UINT buttons = static_cast<UINT>(a[2].I) & 0xFFFF;
+             // A kind outside the four gets no icon rather than another kind's.
+             const uint32_t kind = static_cast<uint32_t>(a[1].I);
+             const auto typ = static_cast<TMsgBoxType>(kind <= mbCriticalError ? kind : mbCriticalError + 1);
+             SetInteger(r, ui::MsgBox(ArgText(a[0]), SetupMessage(msgSetupAppTitle), typ, buttons));
+         }},
+    };
+}
+
+script::TLibraryTable Dialogs()
+{
+    return {
+        {"BROWSEFORFOLDER",
+         [](TExec&, TValue* a, TValue* r) {
+             std::string dir = ArgText(TExec::Deref(a[1]));
+             const bool chosen = wizard::BrowseForFolder(ArgText(a[0]), dir, DialogOwner());
+             if (chosen) TExec::Deref(a[1]) = TValue::String(dir);
+             SetBoolean(r, chosen);
+         }},
+        {"GETOPENFILENAME",
+         [](TExec&, TValue* a, TValue* r) {
+             std::string file = ArgText(TExec::Deref(a[1]));
+             const bool chosen =
+                 ShowOpenFileDialog(DialogOwner(), ArgText(a[0]), file, ArgText(a[2]), ArgText(a[3]), ArgText(a[4]));
+             if (chosen) TExec::Deref(a[1]) = TValue::String(file);
+             SetBoolean(r, chosen);
+         }},
+    };
+}
+
+} // namespace
+
+void AddDialogFunctions(script::TLibraryTable& t)
+{
+    t.merge(MessageBoxes());
+    t.merge(Dialogs());
+}
+
+} // namespace vs::setup
