@@ -120,7 +120,9 @@ void ProcessRegistryEntries(TInstallContext& C) {
     for (size_t Index = 0; Index < R.Data.Entries.Registry.size(); ++Index) {
         // From here on the root says its view, in the records too.
         TRegistryEntry E = R.Data.Entries.Registry[Index];
-        E.RootKey = regview::Effective(E.RootKey, R.Is64BitMode);
+        const uint32_t View = (E.Options.Contains(ro64Bit) ? regview::Bit64 : 0) |
+                              (E.Options.Contains(ro32Bit) ? regview::Bit32 : 0);
+        E.RootKey = regview::Effective(E.RootKey | View, R.Is64BitMode);
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
             continue;
