@@ -14,8 +14,7 @@ struct TFunctions {
     TRevert Revert = nullptr;
 };
 
-const TFunctions& Functions()
-{
+const TFunctions& Functions() {
     static const TFunctions f = [] {
         HMODULE kernel = GetModuleHandleA("kernel32.dll");
         TFunctions r{GetProcAs<TDisable>(kernel, "Wow64DisableWow64FsRedirection"),
@@ -28,25 +27,13 @@ const TFunctions& Functions()
 
 } // namespace
 
-TFsRedirectionOff::TFsRedirectionOff(bool off)
-{
+TFsRedirectionOff::TFsRedirectionOff(bool off) {
     // The redirection state belongs to the thread, and the revert must run on the same one.
     if (off && Functions().Disable) Turned = Functions().Disable(&OldValue) != FALSE;
 }
 
-TFsRedirectionOff::~TFsRedirectionOff()
-{
+TFsRedirectionOff::~TFsRedirectionOff() {
     if (Turned) Functions().Revert(OldValue);
-}
-
-bool CanTurnOffFsRedirection()
-{
-    if (!Functions().Disable) return false;
-    PVOID old = nullptr;
-    // A 32-bit program on 32-bit Windows gets ERROR_INVALID_FUNCTION here.
-    if (!Functions().Disable(&old)) return false;
-    Functions().Revert(old);
-    return true;
 }
 
 } // namespace vs

@@ -15,14 +15,9 @@ public:
     TFsRedirectionOff(const TFsRedirectionOff&) = delete;
     TFsRedirectionOff& operator=(const TFsRedirectionOff&) = delete;
 
-    bool Active() const { return Turned; }
-
 private:
     PVOID OldValue = nullptr;
     bool Turned = false;
 };
-
-// Whether Windows can turn the redirection off at all (64-bit Windows).
-bool CanTurnOffFsRedirection();
 
 } // namespace vs

@@ -12,8 +12,7 @@ namespace {
 constexpr WORD kArchitectureArm64 = 12;
 constexpr USHORT kMachineAmd64 = 0x8664, kMachineArm64 = 0xAA64, kMachineI386 = 0x014C;
 
-TArchitecture FromMachine(USHORT machine)
-{
+TArchitecture FromMachine(USHORT machine) {
     switch (machine) {
     case kMachineI386: return TArchitecture::X86;
     case kMachineAmd64: return TArchitecture::X64;
@@ -22,8 +21,7 @@ TArchitecture FromMachine(USHORT machine)
     }
 }
 
-TArchitecture FromProcessorArchitecture(WORD arch)
-{
+TArchitecture FromProcessorArchitecture(WORD arch) {
     switch (arch) {
     case PROCESSOR_ARCHITECTURE_INTEL: return TArchitecture::X86;
     case PROCESSOR_ARCHITECTURE_AMD64: return TArchitecture::X64;
@@ -32,8 +30,7 @@ TArchitecture FromProcessorArchitecture(WORD arch)
     }
 }
 
-TArchitecture Detect()
-{
+TArchitecture Detect() {
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     using TIsWow64Process2 = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
     if (auto isWow64Process2 = GetProcAs<TIsWow64Process2>(kernel, "IsWow64Process2")) {
@@ -52,8 +49,7 @@ TArchitecture Detect()
 
 } // namespace
 
-TArchitecture NativeProcessorArchitecture()
-{
+TArchitecture NativeProcessorArchitecture() {
     static const TArchitecture arch = Detect();
     return arch;
 }

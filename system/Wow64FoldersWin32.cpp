@@ -3,25 +3,24 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/LibraryWin32.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryView.h"
 
 namespace vs {
 
 namespace {
 
-std::string CurrentVersionString64(const char* valueName)
-{
+std::string CurrentVersionString64(const char* valueName) {
     TRegKey key;
     std::string result;
     if (key.Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion",
-                 KEY_QUERY_VALUE | kKeyWow64_64Key) == ERROR_SUCCESS)
+                 KEY_QUERY_VALUE | regview::Bit64) == ERROR_SUCCESS)
         RegQueryStringValue(key.Get(), valueName, result);
     return result;
 }
 
 } // namespace
 
-std::string GetSysWow64Dir()
-{
+std::string GetSysWow64Dir() {
     using TGetSystemWow64Directory = UINT(WINAPI*)(LPSTR, UINT);
     auto get = GetProcAs<TGetSystemWow64Directory>(GetModuleHandleA("kernel32.dll"), "GetSystemWow64DirectoryA");
     if (!get) return {};
@@ -31,7 +30,12 @@ std::string GetSysWow64Dir()
     return std::string(buf, n);
 }
 
-std::string GetProgramFiles64Path() { return GetSysWow64Dir().empty() ? std::string() : CurrentVersionString64("ProgramFilesDir"); }
-std::string GetCommonFiles64Path() { return GetSysWow64Dir().empty() ? std::string() : CurrentVersionString64("CommonFilesDir"); }
+// The 64-bit view exists only where SysWOW64 does; elsewhere the flag would read the one view there is.
+std::string GetProgramFiles64Path() {
+    return GetSysWow64Dir().empty() ? std::string() : CurrentVersionString64("ProgramFilesDir");
+}
+std::string GetCommonFiles64Path() {
+    return GetSysWow64Dir().empty() ? std::string() : CurrentVersionString64("CommonFilesDir");
+}
 
 } // namespace vs

@@ -18,6 +18,7 @@ constexpr const char* kAppKey = "Software\\Vell Win64 Test";
 constexpr const char* kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vell Win64 Test_vs1";
 constexpr const char* kSysFile = "vs-win64-test.txt";
+constexpr const char* kLaterFile = "vs-win64-later.txt"; // made after the installation, an uninstall-delete entry's
 
 bool RunningOnWin64() {
     BOOL wow64 = FALSE;
@@ -140,6 +141,10 @@ value_type = "string"
 value_data = "64"
 options = ["unins-delete-key"]
 
+[[uninstall-delete]]
+name = "{sys}\\vs-win64-later.txt"
+type = "files"
+
 [[run]]
 filename = "{app}\\bits64.exe"
 parameters = '")" + runReport + R"("'
@@ -152,8 +157,10 @@ void CleanMachine() {
         DeleteTree(view, kAppKey);
         DeleteTree(view, kUninstallKey);
     }
-    DeleteFileA(System64(kSysFile).c_str());
-    DeleteFileA(System32(kSysFile).c_str());
+    for (const char* file : {kSysFile, kLaterFile}) {
+        DeleteFileA(System64(file).c_str());
+        DeleteFileA(System32(file).c_str());
+    }
 }
 
 void ExpectNoResidue() {
@@ -161,8 +168,10 @@ void ExpectNoResidue() {
         EXPECT_FALSE(KeyExists(view, kAppKey)) << "view " << view;
         EXPECT_FALSE(KeyExists(view, kUninstallKey)) << "view " << view;
     }
-    EXPECT_FALSE(FileExistsA(System64(kSysFile)));
-    EXPECT_FALSE(FileExistsA(System32(kSysFile)));
+    for (const char* file : {kSysFile, kLaterFile}) {
+        EXPECT_FALSE(FileExistsA(System64(file))) << file;
+        EXPECT_FALSE(FileExistsA(System32(file))) << file;
+    }
     EXPECT_TRUE(WaitUntil([] { return !DirExistsA(kPf64) && !DirExistsA(kPf32); }))
         << ::testing::PrintToString(ListTree(kPf64)) << ::testing::PrintToString(ListTree(kPf32));
 }
@@ -215,6 +224,9 @@ TEST_P(Win64Side, InstallsOnItsSideAndUninstallsFromEach) {
     // The application is registered in the mode's view.
     EXPECT_TRUE(KeyExists(c.ModeView, kUninstallKey));
     EXPECT_FALSE(KeyExists(c.OtherView, kUninstallKey));
+
+    // What the application made in {sys} meanwhile goes with it, from the same side.
+    WriteWholeFile(c.Mode64 ? System64(kLaterFile) : System32(kLaterFile), "made later");
 
     const TUninstallRun r = RunUninstaller("\"" + c.AppDir + "\\unins000.exe\" /VERYSILENT", work / "temp");
     EXPECT_TRUE(r.Boxes.empty()) << r.Boxes.front().Text();
