@@ -141,6 +141,22 @@ value_type = "string"
 value_data = "64"
 options = ["unins-delete-key"]
 
+# What the script knows of the machine, written through the registry functions in the mode's
+# view and in the one HKLM32 names.
+[code]
+source = '''
+function InitializeSetup(): Boolean;
+var S: String;
+begin
+  if IsWin64 then S := 'win64' else S := 'win32';
+  if Is64BitInstallMode then S := S + ',64' else S := S + ',32';
+  if ProcessorArchitecture = paX64 then S := S + ',x64' else S := S + ',other';
+  RegWriteStringValue(HKLM, 'Software\Vell Win64 Test', 'Script', S);
+  RegWriteStringValue(HKLM32, 'Software\Vell Win64 Test', 'Script32', 'yes');
+  Result := True;
+end;
+'''
+
 [[uninstall-delete]]
 name = "{sys}\\vs-win64-later.txt"
 type = "files"
@@ -221,6 +237,12 @@ TEST_P(Win64Side, InstallsOnItsSideAndUninstallsFromEach) {
     EXPECT_EQ(ReadValue(c.OtherView, kAppKey, "ProgramFiles"), std::nullopt);
     EXPECT_EQ(ReadValue(KEY_WOW64_32KEY, kAppKey, "Side"), std::optional<std::string>("32"));
     EXPECT_EQ(ReadValue(KEY_WOW64_64KEY, kAppKey, "Side"), std::optional<std::string>("64"));
+    // The script's functions, and its registry functions in their views.
+    EXPECT_EQ(ReadValue(c.ModeView, kAppKey, "Script"),
+              std::optional<std::string>(c.Mode64 ? "win64,64,x64" : "win64,32,x64"));
+    EXPECT_EQ(ReadValue(c.OtherView, kAppKey, "Script"), std::nullopt);
+    EXPECT_EQ(ReadValue(KEY_WOW64_32KEY, kAppKey, "Script32"), std::optional<std::string>("yes"));
+    EXPECT_EQ(ReadValue(KEY_WOW64_64KEY, kAppKey, "Script32"), std::nullopt);
     // The application is registered in the mode's view.
     EXPECT_TRUE(KeyExists(c.ModeView, kUninstallKey));
     EXPECT_FALSE(KeyExists(c.OtherView, kUninstallKey));
