@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "system/AsciiText.h"
+
 namespace vs {
 
 namespace {
@@ -22,17 +24,6 @@ constexpr TNamedColour Names[] = {
 uint32_t RgbToColorref(uint32_t rgb)
 {
     return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool SameLower(std::string_view text, const char* name)

@@ -359,7 +359,7 @@ void ReadRegistry(TSectionContext& sc, const toml::table& t)
     e.Permissions = ReadPermissions(r, true);
     e.Options = static_cast<uint16_t>(r.Options("options"));
     // The root's view is stored as the entry's 32bit or 64bit option.
-    constexpr uint16_t bit32 = 1 << 10, bit64 = 1 << 11;
+    constexpr uint16_t bit32 = 1 << 10, bit64 = 1 << 11; // ro32Bit, ro64Bit
     if (view != 0)
         e.Options = static_cast<uint16_t>(e.Options | (view == 64 ? bit64 : bit32));
     if ((e.Options & bit32) && (e.Options & bit64))

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "system/AsciiText.h"
+
 namespace vs {
 
 namespace {
@@ -17,21 +19,6 @@ constexpr TRootName Roots[] = {
     {"HKLM", "HKEY_LOCAL_MACHINE", regroot::LocalMachine}, {"HKU", "HKEY_USERS", regroot::Users},
     {"HKCC", "HKEY_CURRENT_CONFIG", regroot::CurrentConfig},
 };
-
-bool SameText(std::string_view a, const char* b)
-{
-    const std::string_view bv(b);
-    if (a.size() != bv.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = bv[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 

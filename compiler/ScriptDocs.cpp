@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "system/AsciiText.h"
+
 namespace vs {
 
 namespace {
@@ -263,14 +265,6 @@ constexpr TDoc ClassDocs[] = {
     {"TNewDirectoryListBox", "A folder tree of a drive."},
     {"TNewDriveComboBox", "A drive list."},
 };
-
-std::string Upper(std::string_view s)
-{
-    std::string u(s);
-    for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 template <size_t N>
 std::string_view Lookup(const TDoc (&docs)[N], std::string_view name)

@@ -2,28 +2,12 @@
 
 #include <cctype>
 
+#include "system/AsciiText.h"
 #include "system/Exceptions.h"
 
 namespace vs {
 
 namespace {
-
-std::string Lower(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Reads a run of decimal digits; returns its length (0 when there is none).
 size_t ReadDigits(std::string_view s, size_t pos, uint32_t limit, uint32_t& value, const char* what)

@@ -48,11 +48,9 @@ public:
     void SetItemSubItem(int index, const std::string& text);
     uint8_t ItemKind(int index) { return InRange(index) ? Item(index).Kind : uint8_t{ikGroup}; }
 
-    bool Flat() const { return FlatOn; }
     void SetFlat(bool on);
     int Offset() const { return OffsetValue; }
     void SetOffset(int offset);
-    bool ShowLines() const { return ShowLinesOn; }
     void SetShowLines(bool on);
     // The sunken client edge (on by default); the tasks and run lists go without.
     void SetBorder(bool on);
@@ -61,7 +59,6 @@ public:
     std::function<void()> OnClickCheck;
 
     int CheckWidth() const { return CheckW; }
-    int CheckHeight() const { return CheckH; }
     // The item height of each row as the list box has it.
     int RowHeight(int index) const;
     // Measures every item again (after a change of font, width or MinItemHeight).

@@ -7,6 +7,7 @@
 #include "controls/NewFCtrlPaths.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
+#include "system/FindHandleWin32.h"
 #include "system/PathFunc.h"
 #include "ui/Lists.h"
 
@@ -43,14 +44,13 @@ std::string CurrentDirectory() {
 std::vector<std::string> ReadSubfolders(const std::string& parent) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileExA(AppendPathName(parent, "*.*").c_str(), FindExInfoStandard, &data,
-                                FindExSearchLimitToDirectories, nullptr, 0);
-    if (h == INVALID_HANDLE_VALUE) return names;
+    TFindHandle h(FindFirstFileExA(AppendPathName(parent, "*.*").c_str(), FindExInfoStandard, &data,
+                                   FindExSearchLimitToDirectories, nullptr, 0));
+    if (!h.Valid()) return names;
     do {
         const std::string name = data.cFileName;
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(h, &data));
-    FindClose(h);
+    } while (FindNextFileA(h.Get(), &data));
     return names;
 }
 

@@ -34,7 +34,6 @@ public:
     virtual void Change();
     // Receives the directory as its caption after every change; not owned.
     void SetDirLabel(TControl* label);
-    TControl* DirLabel() const { return DirLabelControl; }
     std::function<void()> OnChange;
 
     int Count() const;

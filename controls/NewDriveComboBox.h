@@ -28,7 +28,6 @@ public:
     void SetDrive(char letter);
     TNewDirectoryListBox* DirList() const { return DirListControl; }
     void SetDirList(TNewDirectoryListBox* list);
-    TNewTextCase TextCase() const { return TextCaseValue; }
     void SetTextCase(TNewTextCase c);
     virtual void FillList();
     std::function<void()> OnChange;

@@ -14,7 +14,6 @@ public:
     void SetAutoSize(bool on);
     bool WordWrap() const { return WordWrapOn; }
     void SetWordWrap(bool on);
-    bool ShowAccelChar() const { return ShowAccelCharOn; }
     void SetShowAccelChar(bool on);
     // Not owned; cleared when that control is destroyed first (its owner calls Forget).
     TControl* FocusControl = nullptr;

@@ -11,7 +11,6 @@ class TRichEditViewer : public TMemo {
 public:
     TRichEditViewer();
     ~TRichEditViewer() override;
-    bool UseRichEdit() const { return RichMode; }
     void SetUseRichEdit(bool on);
     // Loads S: as rich text in rich mode (plain text when it is not valid rich text), as it is
     // otherwise.

@@ -4,26 +4,12 @@
 #include <sstream>
 #include <vector>
 
+#include "system/AsciiText.h"
 #include "system/Exceptions.h"
 
 namespace vs::debugger {
 
 namespace {
-
-std::string Lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool SameText(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-std::string Trim(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 // A decimal number of at most 9 digits, or -1.
 int32_t Number(const std::string& s)
@@ -64,14 +50,14 @@ TCommand ParseBreak(const std::vector<std::string>& words)
 
 std::optional<TCommand> ParseCommand(const std::string& text)
 {
-    const std::string line = Trim(text);
+    const std::string line(Trim(text));
     if (line.empty() || line[0] == '#') return std::nullopt;
     std::vector<std::string> words;
     std::istringstream in(line);
     for (std::string w; in >> w;) words.push_back(w);
     const std::string verb = Lower(words[0]);
     // The argument as typed after the verb (eval keeps its blanks).
-    const std::string rest = Trim(line.substr(words[0].size()));
+    const std::string rest(Trim(line.substr(words[0].size())));
     TCommand c;
     const auto simple = [&](TCommand::TKind k) {
         if (words.size() != 1) throw Exception("\"" + words[0] + "\" takes no argument");

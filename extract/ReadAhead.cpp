@@ -27,7 +27,7 @@ TReadAhead::TReadAhead(TProduceProc produce, uint32_t blockSize, uint32_t blocks
 
 TReadAhead::~TReadAhead() {
     {
-        TWaitLockGuard guard(Lock);
+        std::lock_guard guard(Lock);
         Stopping = true;
         Active = false;
         Lock.WakeAll();
@@ -36,16 +36,16 @@ TReadAhead::~TReadAhead() {
 }
 
 void TReadAhead::Start() {
-    TWaitLockGuard guard(Lock);
+    std::lock_guard guard(Lock);
     Active = true;
     Lock.WakeAll();
 }
 
 void TReadAhead::Stop() {
-    TWaitLockGuard guard(Lock);
+    std::unique_lock held(Lock);
     Active = false;
     Lock.WakeAll();
-    while (Busy) Lock.Wait();
+    while (Busy) Lock.Wait(held);
     Head = Tail = Filled = TailRead = 0;
     for (TBlock& b : Blocks) b.Size = 0;
     Ended = false;
@@ -56,7 +56,7 @@ void TReadAhead::Stop() {
 }
 
 const uint8_t* TReadAhead::Front(uint32_t& count) {
-    Lock.Lock();
+    std::unique_lock held(Lock);
     for (;;) {
         // The tail block: whole (Filled > 0), or the one being filled, up to what is in it.
         const TBlock& b = Blocks[Tail];
@@ -67,40 +67,40 @@ const uint8_t* TReadAhead::Front(uint32_t& count) {
         if (TailRead < b.Size) {
             count = b.Size - TailRead;
             const uint8_t* start = b.Data.data() + TailRead;
-            Lock.Unlock();
+            held.unlock();
             return start;
         }
         if (Ended || !Active) { // stopped: nothing more comes (the caller reads beyond the stream)
             std::exception_ptr error = Error;
-            Lock.Unlock();
+            held.unlock();
             if (error) std::rethrow_exception(error);
             count = 0;
             return nullptr;
         }
         if (WorkState == TWork::Pending) {
             const std::function<void()>& work = *Work;
-            Lock.Unlock();
+            held.unlock();
             try {
                 work();
             } catch (...) {
-                Lock.Lock();
+                held.lock();
                 WorkState = TWork::Failed;
                 WorkError = std::current_exception();
                 Lock.WakeAll();
-                Lock.Unlock();
+                held.unlock();
                 throw;
             }
-            Lock.Lock();
+            held.lock();
             WorkState = TWork::Done;
             Lock.WakeAll();
             continue;
         }
-        Lock.Wait();
+        Lock.Wait(held);
     }
 }
 
 void TReadAhead::Pop(uint32_t count) {
-    TWaitLockGuard guard(Lock);
+    std::lock_guard guard(Lock);
     TailRead += count;
     if (Filled > 0 && TailRead == Blocks[Tail].Size) FreeTail();
 }
@@ -116,13 +116,13 @@ void TReadAhead::FreeTail() {
 void TReadAhead::OnReaderThread(const std::function<void()>& work, uint32_t producedSoFar) {
     TWork state;
     {
-        TWaitLockGuard guard(Lock);
+        std::unique_lock held(Lock);
         if (!Active) throw TAbandoned();
         Blocks[Head].Size = PieceStart + producedSoFar;
         Work = &work;
         WorkState = TWork::Pending;
         Lock.WakeAll();
-        while (WorkState == TWork::Pending && Active) Lock.Wait();
+        while (WorkState == TWork::Pending && Active) Lock.Wait(held);
         state = Active ? WorkState : TWork::Failed;
         Work = nullptr;
         if (state == TWork::Done) WorkState = TWork::None;
@@ -131,16 +131,16 @@ void TReadAhead::OnReaderThread(const std::function<void()>& work, uint32_t prod
 }
 
 void TReadAhead::Loop() {
-    Lock.Lock();
+    std::unique_lock held(Lock);
     for (;;) {
-        while (!Stopping && !(Active && !Ended && Filled < Blocks.size())) Lock.Wait();
+        while (!Stopping && !(Active && !Ended && Filled < Blocks.size())) Lock.Wait(held);
         if (Stopping) break;
         TBlock& block = Blocks[Head];
         const uint32_t at = block.Size;
         const uint32_t asked = std::min(kPiece, BlockSize - at);
         PieceStart = at;
         Busy = true;
-        Lock.Unlock();
+        held.unlock();
         uint32_t n = 0;
         std::exception_ptr error;
         bool abandoned = false;
@@ -151,7 +151,7 @@ void TReadAhead::Loop() {
         } catch (...) {
             error = std::current_exception();
         }
-        Lock.Lock();
+        held.lock();
         Busy = false;
         if (Active) {
             if (!abandoned && !error) block.Size = at + n;
@@ -170,7 +170,6 @@ void TReadAhead::Loop() {
         }
         Lock.WakeAll();
     }
-    Lock.Unlock();
 }
 
 } // namespace vs

@@ -53,7 +53,7 @@ bool CreateDirLogged(TInstallContext& C, const std::string& DirName, uint32_t Fl
         return false;
     }
     if (Flags & kRemoveAfterInstall)
-        setup::Run().DirsToRemoveAfterInstall.push_back(Dir);
+        C.Run.DirsToRemoveAfterInstall.push_back(Dir);
     else if (!(Flags & kNeverRecord))
         C.Log.Append(utRemoveDirOrFiles, {Dir},
                      ((Flags & kNotifyShell) ? utRemove_CreatedDirNotify : utRemove_CreatedDir) |
@@ -69,7 +69,7 @@ void ApplyEntryAttributes(const std::string& Filename, int32_t Attribs) {
 }
 
 void ProcessDirectoryEntries(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     CreateDirLogged(C, R.WizardDirValue, 0);
     for (const TDirEntry& E : R.Data.Entries.Dirs) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
@@ -77,7 +77,7 @@ void ProcessDirectoryEntries(TInstallContext& C) {
             continue;
         NotifyEntry(seDir, R.Data.Entries.Dirs, E);
         std::string Dir = RemoveBackslash(setup::ExpandConstant(E.DirName));
-        const TEntrySide Side(C, EntryOn64BitSide(E.Options.Contains(do32Bit), E.Options.Contains(do64Bit)));
+        const TEntrySide Side(C, EntryOn64BitSide(C, E.Options.Contains(do32Bit), E.Options.Contains(do64Bit)));
         CreateDirLogged(C, Dir, DirEntryFlags(E));
         ApplyEntryAttributes(Dir, E.Attribs);
         if (E.Permissions.size() >= GrantPermissionEntrySize)

@@ -8,7 +8,7 @@
 
 namespace vs::install {
 
-bool EntryOn64BitSide(bool Option32Bit, bool Option64Bit);
+bool EntryOn64BitSide(const TInstallContext& C, bool Option32Bit, bool Option64Bit);
 
 class TEntrySide {
 public:

@@ -21,6 +21,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/File.h"
+#include "system/FindHandleWin32.h"
 #include "system/FunctionFailedError.h"
 #include "system/InstFunc.h"
 #include "system/RestartReplace.h"
@@ -93,7 +94,7 @@ struct TFileJob {
 
 class TFilePhase {
 public:
-    explicit TFilePhase(TInstallContext& C) : C(C), R(setup::Run()) {
+    explicit TFilePhase(TInstallContext& C) : C(C), R(C.Run) {
         Locations.resize(R.Data.Entries.FileLocations.size());
     }
 
@@ -141,9 +142,7 @@ uint64_t LocationTimeUTC(const TFileLocationEntry& L) {
 bool GetFileDateTime(const std::string& Filename, uint64_t& Time) {
     Time = 0;
     WIN32_FIND_DATAA FD;
-    HANDLE H = FindFirstFileA(Filename.c_str(), &FD);
-    if (H == INVALID_HANDLE_VALUE) return false;
-    FindClose(H);
+    if (!FindEntry(Filename, FD)) return false;
     if (FD.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     Time = static_cast<uint64_t>(FD.ftLastWriteTime.dwHighDateTime) << 32 | FD.ftLastWriteTime.dwLowDateTime;
     return true;
@@ -163,7 +162,7 @@ void TFilePhase::Run() {
                                        E.Check))
             continue;
         NotifyEntry(seFile, R.Data.Entries.Files, E);
-        const TEntrySide Side(C, EntryOn64BitSide(E.Options.Contains(fo32Bit), E.Options.Contains(fo64Bit)));
+        const TEntrySide Side(C, EntryOn64BitSide(C, E.Options.Contains(fo32Bit), E.Options.Contains(fo64Bit)));
         if (E.LocationEntry >= 0)
             ProcessFileEntry(E, "", "", 0);
         else
@@ -176,14 +175,13 @@ void TFilePhase::ProcessExternalEntry(const TFileEntry& E) {
     for (;;) {
         bool Matched = false;
         WIN32_FIND_DATAA FD;
-        HANDLE H = FindFirstFileA(Pattern.c_str(), &FD);
-        if (H != INVALID_HANDLE_VALUE) {
+        TFindHandle H(FindFirstFileA(Pattern.c_str(), &FD));
+        if (H.Valid()) {
             // The matches are gathered first: installing one may add files to the same folder.
             std::vector<WIN32_FIND_DATAA> Matches;
             do
                 if (!(FD.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Matches.push_back(FD);
-            while (FindNextFileA(H, &FD));
-            FindClose(H);
+            while (FindNextFileA(H.Get(), &FD));
             for (const auto& M : Matches) {
                 Matched = true;
                 std::string Dest = setup::ExpandConstant(E.DestName);
@@ -428,7 +426,7 @@ void TFilePhase::Attempt(TFileJob& J) {
         if (Source.TimeKnown) SetFileTimes(*TempFile, Source.Time);
         // 12. Into place.
         if (!E.InstallFontName.empty()) {
-            FontFile = GetFontFileName(J.DestFile);
+            FontFile = GetFontFileName(J.DestFile, R.FontDir);
             if (J.ExistedBefore) RemoveFontResourceA(FontFile.c_str());
         }
         bool ReplacedAtRestart = false;
@@ -472,7 +470,7 @@ void TFilePhase::Attempt(TFileJob& J) {
             ApplyEntryAttributes(J.DestFile, E.Attribs);
         }
         if (!E.InstallFontName.empty()) {
-            InstallFont(FontFile, E.InstallFontName, !ReplacedAtRestart);
+            InstallFont(FontFile, E.InstallFontName, !ReplacedAtRestart, R.IsNT);
             J.Bits |= utFile_IsFont;
         }
         J.OperationText.clear();

@@ -12,8 +12,8 @@
 namespace vs::install {
 namespace {
 
-void RegisterFont(const std::string& FontFile, const std::string& FontName) {
-    if (setup::Run().IsNT) {
+void RegisterFont(const std::string& FontFile, const std::string& FontName, bool IsNT) {
+    if (IsNT) {
         // Windows NT maps the "Fonts" section of win.ini onto its registry.
         SetIniString("Fonts", FontName, FontFile, "");
         return;
@@ -27,14 +27,14 @@ void RegisterFont(const std::string& FontFile, const std::string& FontName) {
 
 } // namespace
 
-std::string GetFontFileName(const std::string& Filename) {
+std::string GetFontFileName(const std::string& Filename, const std::string& FontDir) {
     const std::string Full = ExpandFileName(Filename);
-    if (PathCompare(PathExtractPath(Full), AddBackslash(setup::Run().FontDir)) == 0) return PathExtractName(Full);
+    if (PathCompare(PathExtractPath(Full), AddBackslash(FontDir)) == 0) return PathExtractName(Full);
     return Full;
 }
 
-void InstallFont(const std::string& FontFile, const std::string& FontName, bool AddNow) {
-    RegisterFont(FontFile, FontName);
+void InstallFont(const std::string& FontFile, const std::string& FontName, bool AddNow, bool IsNT) {
+    RegisterFont(FontFile, FontName, IsNT);
     if (!AddNow) return;
     for (;;) {
         SetLastError(0);

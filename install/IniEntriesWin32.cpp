@@ -36,7 +36,7 @@ void AppendIniRecords(TInstallContext& C, const TIniEntry& E, const TExpandedIni
 } // namespace
 
 void ProcessIniEntries(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     for (const TIniEntry& E : R.Data.Entries.Ini) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
@@ -47,7 +47,7 @@ void ProcessIniEntries(TInstallContext& C) {
         X.Section = setup::ExpandConstant(E.Section);
         X.Key = setup::ExpandConstant(E.Entry);
         X.Value = setup::ExpandConstant(E.Value);
-        const TEntrySide Side(C, EntryOn64BitSide(E.Options.Contains(ino32Bit), E.Options.Contains(ino64Bit)));
+        const TEntrySide Side(C, EntryOn64BitSide(C, E.Options.Contains(ino32Bit), E.Options.Contains(ino64Bit)));
         WriteIniValue(E, X);
         AppendIniRecords(C, E, X);
         HandlePendingEvents(C);

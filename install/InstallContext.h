@@ -1,5 +1,6 @@
-// The state of one installation, shared by its phases: the uninstall log being gathered, the
-// registrations queued for after the file phase, the uninstaller's file names, the progress counter.
+// The state of one installation, shared by its phases: the run it belongs to, the uninstall log
+// being gathered, the registrations queued for after the file phase, the uninstaller's file names,
+// the progress counter.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "install/InstallHost.h"
 #include "install/SavedUninstallKeys.h"
+#include "run/RunState.h"
 #include "uninstlog/SetupUninstLog.h"
 
 namespace vs::install {
@@ -26,10 +28,13 @@ enum class TUninstallerState : uint8_t {
 };
 
 struct TInstallContext {
-    explicit TInstallContext(TInstallHost& Host, TSetupUninstallLog::TErrorBox ShowRecordError = {})
-        : Host(Host), Log(std::move(ShowRecordError)) {}
+    TInstallContext(TInstallHost& Host, setup::TRunState& Run, TSetupUninstallLog::TErrorBox ShowRecordError = {})
+        : Host(Host), Run(Run), Log(std::move(ShowRecordError)) {}
 
     TInstallHost& Host;
+    // The run the installation belongs to: its setup data, the wizard's choices, the folders and
+    // the restart it reports. The phases read and write it only through here.
+    setup::TRunState& Run;
     TSetupUninstallLog Log;
     std::vector<TRegisterFilesListRec> RegisterFilesList;
     std::string RegSvrExeFilename;        // the registration helper's copy for a restart, or empty

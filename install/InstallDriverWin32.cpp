@@ -14,6 +14,7 @@
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -37,16 +38,15 @@ uint8_t LogFlags(const setup::TRunState& R) {
     return Flags;
 }
 
-bool Selected(const std::string& Components, const std::string& Tasks, const std::string& Languages,
-              const std::string& Check) {
-    auto& R = setup::Run();
+bool Selected(const setup::TRunState& R, const std::string& Components, const std::string& Tasks,
+              const std::string& Languages, const std::string& Check) {
     return setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, Components, Tasks, Languages, Check);
 }
 
 // Components and tasks that ask for a restart when chosen, and the script's own answer.
 void DetermineRestartNeed(TInstallContext& C) {
-    auto& R = setup::Run();
-    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = R.CodeRunner->CallBooleanFunction("NeedRestart", {}, false, false);
+    auto& R = C.Run;
+    if (!R.NeedsRestart && R.CodeRunner) R.NeedsRestart = setup::TScriptEventCalls(R.CodeRunner).NeedRestart();
     HandlePendingEvents(C);
     for (const auto& Comp : R.Data.Entries.Components)
         if (Comp.Options.Contains(coRestart) &&
@@ -61,13 +61,13 @@ void DetermineRestartNeed(TInstallContext& C) {
 }
 
 void ProcessInstallDeleteEntries(TInstallContext& C) {
-    const auto& List = setup::Run().Data.Entries.InstallDelete;
+    const auto& List = C.Run.Data.Entries.InstallDelete;
     for (const TDeleteEntry& E : List) {
-        if (!Selected(E.Components, E.Tasks, E.Languages, E.Check)) continue;
+        if (!Selected(C.Run, E.Components, E.Tasks, E.Languages, E.Check)) continue;
         NotifyEntry(seInstallDelete, List, E);
         const std::string Path = setup::ExpandConstant(E.Name);
         // Delete entries have no side of their own: in 64-bit mode they act on the 64-bit side.
-        const TEntrySide Side(C, EntryOn64BitSide(false, false));
+        const TEntrySide Side(C, EntryOn64BitSide(C, false, false));
         switch (E.DeleteType) {
         case TDeleteType::Files: DelTree(Path, false, true, false); break;
         case TDeleteType::FilesAndSubdirs: DelTree(Path, false, true, true); break;
@@ -78,14 +78,14 @@ void ProcessInstallDeleteEntries(TInstallContext& C) {
 }
 
 void RecordUninstallDeleteEntries(TInstallContext& C) {
-    const auto& List = setup::Run().Data.Entries.UninstallDelete;
+    const auto& List = C.Run.Data.Entries.UninstallDelete;
     for (auto It = List.rbegin(); It != List.rend(); ++It) {
-        if (!Selected(It->Components, It->Tasks, It->Languages, It->Check)) continue;
+        if (!Selected(C.Run, It->Components, It->Tasks, It->Languages, It->Check)) continue;
         NotifyEntry(seUninstallDelete, List, *It);
         uint32_t Bits = utRemove_UninstallDeleteFiles;
         if (It->DeleteType == TDeleteType::FilesAndSubdirs) Bits = utRemove_UninstallDeleteFilesAndDirs;
         else if (It->DeleteType == TDeleteType::DirIfEmpty) Bits = utRemove_UninstallDeleteDirIfEmpty;
-        if (EntryOn64BitSide(false, false)) Bits |= ut_64BitSide;
+        if (EntryOn64BitSide(C, false, false)) Bits |= ut_64BitSide;
         C.Log.Append(utRemoveDirOrFiles, {setup::ExpandConstant(It->Name)}, Bits);
         HandlePendingEvents(C);
     }
@@ -94,7 +94,7 @@ void RecordUninstallDeleteEntries(TInstallContext& C) {
 void Status(TInstallContext& C, TSetupMessageID Id) { SetStatusText(C, SetupMessage(Id)); }
 
 void RunPhases(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const auto& H = R.Data.Header;
     const auto& E = R.Data.Entries;
     C.Log.AppName = H.AppName;
@@ -165,7 +165,7 @@ void Rollback(TInstallContext& C) {
         // Only the display of the rollback failed; the rollback itself goes on.
     }
     DeleteIfSet(C.UninstallTempExeFilename);
-    DeleteIfSet(setup::Run().UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
+    DeleteIfSet(C.Run.UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
     DeleteIfSet(C.UninstallDataFilename, C.DataFileCreated);
     DeleteIfSet(C.UninstallMsgFilename, C.MsgFileCreated);
     // The earlier installations' uninstall keys come back where the reverse order of the changes
@@ -189,10 +189,9 @@ void ShowError(const std::string& Text) {
 
 } // namespace
 
-void RunInstallation(TInstallHost& Host) {
-    auto& R = setup::Run();
+void RunInstallation(TInstallHost& Host, setup::TRunState& R) {
     SetCurrentDirectoryA(R.WinSystemDir.c_str());
-    TInstallContext C(Host, [](const std::string& Text) { ShowError(Text); });
+    TInstallContext C(Host, R, [](const std::string& Text) { ShowError(Text); });
     try {
         InitProgress(C);
         C.RegSvrExeFilename.clear();

@@ -32,8 +32,8 @@ bool GetFileDateTime(const std::string& Filename, uint64_t& Time);
 uint64_t LocationTimeUTC(const TFileLocationEntry& L);
 
 // Fonts, for the file phase.
-std::string GetFontFileName(const std::string& Filename);
-void InstallFont(const std::string& FontFile, const std::string& FontName, bool AddNow);
+std::string GetFontFileName(const std::string& Filename, const std::string& FontDir);
+void InstallFont(const std::string& FontFile, const std::string& FontName, bool AddNow, bool IsNT);
 
 // Shortcuts, INI entries, registry entries, then the queued registrations.
 void ProcessIconEntries(TInstallContext& C);
@@ -48,6 +48,6 @@ void FinishUninstallRegistration(TInstallContext& C);
 // application (its uninstall key base name, "_vs" and one to three digits). With Save, each key is
 // read whole and handed to Save before it is deleted; one that cannot be read is not deleted.
 using TStaleKeySaver = std::function<void(TRegKeySnapshot Key)>;
-void DeleteStaleUninstallKeys(void* List, const TStaleKeySaver& Save = {});
+void DeleteStaleUninstallKeys(void* List, const std::string& BaseName, const TStaleKeySaver& Save = {});
 
 } // namespace vs::install

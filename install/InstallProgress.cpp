@@ -8,8 +8,7 @@ namespace {
 
 constexpr uint64_t kBarLimit = 0x10000000;
 
-uint64_t SelectedFileBytes() {
-    auto& R = setup::Run();
+uint64_t SelectedFileBytes(const setup::TRunState& R) {
     uint64_t Total = 0;
     for (const TFileEntry& F : R.Data.Entries.Files) {
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, F.Components, F.Tasks, F.Languages,
@@ -39,11 +38,11 @@ uint8_t ProgressShiftFor(uint64_t Total) {
 }
 
 void InitProgress(TInstallContext& C) {
-    const auto& E = setup::Run().Data.Entries;
+    const auto& E = C.Run.Data.Entries;
     uint64_t Max = 1000 * static_cast<uint64_t>(E.Icons.size());
     if (!E.Ini.empty()) Max += 1000;
     if (!E.Registry.empty()) Max += 1000;
-    Max += SelectedFileBytes();
+    Max += SelectedFileBytes(C.Run);
     C.ProgressShift = ProgressShiftFor(Max);
     C.ProgressMax = Max;
     C.Host.SetProgressMax(static_cast<uint32_t>(Max >> C.ProgressShift));

@@ -79,7 +79,7 @@ void RegisterAtRestart(const TInstallContext& C) {
 } // namespace
 
 void ProcessRegisterFiles(TInstallContext& C) {
-    if (setup::Run().NeedsRestart) {
+    if (C.Run.NeedsRestart) {
         RegisterAtRestart(C);
         return;
     }

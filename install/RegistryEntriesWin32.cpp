@@ -85,8 +85,8 @@ void WriteEntryValue(const TRegistryEntry& E, HKEY Key, const std::string& Subke
         RegError(TRegErrorFunc::SetValue, E.RootKey, Subkey, static_cast<uint32_t>(Status));
 }
 
-void ApplyRegistryEntry(const TRegistryEntry& E, const std::string& Subkey, const std::string& ValueName) {
-    if (regview::Is64(E.RootKey) && !setup::Run().IsWin64)
+void ApplyRegistryEntry(const TRegistryEntry& E, const std::string& Subkey, const std::string& ValueName, bool IsWin64) {
+    if (regview::Is64(E.RootKey) && !IsWin64)
         throw Exception("The 64-bit registry exists only on 64-bit Windows");
     const HKEY Root = RegRootHandle(E.RootKey);
     if (E.Options.Contains(roDeleteKey)) {
@@ -116,7 +116,7 @@ void AppendRegistryRecords(TInstallContext& C, const TRegistryEntry& E, const st
 } // namespace
 
 void ProcessRegistryEntries(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     for (size_t Index = 0; Index < R.Data.Entries.Registry.size(); ++Index) {
         // From here on the root says its view, in the records too.
         TRegistryEntry E = R.Data.Entries.Registry[Index];
@@ -131,7 +131,7 @@ void ProcessRegistryEntries(TInstallContext& C) {
         const std::string ValueName = setup::ExpandConstant(E.ValueName);
         for (;;) {
             try {
-                ApplyRegistryEntry(E, Subkey, ValueName);
+                ApplyRegistryEntry(E, Subkey, ValueName, R.IsWin64);
                 break;
             } catch (const ECancelled&) {
                 throw;

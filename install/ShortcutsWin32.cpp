@@ -84,7 +84,7 @@ void CreateAnIcon(TInstallContext& C, const std::string& IconName, const std::st
 }
 
 void ProcessIconEntries(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     for (const TIconEntry& E : R.Data.Entries.Icons) {
         try {
             if (setup::ShouldProcessIconEntry(&R.SelectedComponents, &R.SelectedTasks, R.WizardNoIcons, E)) {

@@ -15,10 +15,12 @@
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/File.h"
+#include "system/FindHandleWin32.h"
 #include "system/FunctionFailedError.h"
 #include "system/InstFunc.h"
 #include "system/RegKeySnapshotWin32.h"
@@ -35,7 +37,7 @@ uint32_t RootValue(HKEY Root) { return static_cast<uint32_t>(reinterpret_cast<ui
 
 void FormNames(TInstallContext& C, const std::string& Dir, int Number) {
     const std::string Base = AddBackslash(Dir) + UninstallFileBase(Number);
-    setup::Run().UninstallExeFilename = Base + ".exe";
+    C.Run.UninstallExeFilename = Base + ".exe";
     C.UninstallDataFilename = Base + ".dat";
     C.UninstallMsgFilename = Base + ".msg";
 }
@@ -43,13 +45,12 @@ void FormNames(TInstallContext& C, const std::string& Dir, int Number) {
 std::array<bool, 1000> UsedNumbers(const std::string& Dir) {
     std::array<bool, 1000> Used{};
     WIN32_FIND_DATAA FD;
-    HANDLE H = FindFirstFileA((AddBackslash(Dir) + "unins???.*").c_str(), &FD);
-    if (H == INVALID_HANDLE_VALUE) return Used;
+    TFindHandle H(FindFirstFileA((AddBackslash(Dir) + "unins???.*").c_str(), &FD));
+    if (!H.Valid()) return Used;
     do {
         const int N = UninstallFileNumber(FD.cFileName);
         if (N >= 0) Used[N] = true;
-    } while (FindNextFileA(H, &FD));
-    FindClose(H);
+    } while (FindNextFileA(H.Get(), &FD));
     return Used;
 }
 
@@ -67,7 +68,7 @@ void RetryUntilDone(const std::string& Filename, TSetupMessageID Failure, const 
 
 void PlaceNewUninstaller(TInstallContext& C) {
     if (C.UninstallTempExeFilename.empty()) return;
-    const std::string& Exe = setup::Run().UninstallExeFilename;
+    const std::string& Exe = C.Run.UninstallExeFilename;
     RetryUntilDone(Exe, msgErrorReplacingExistingFile, [&] { return DeleteFileA(Exe.c_str()) != 0; });
     RetryUntilDone(Exe, msgErrorRenamingTemp,
                    [&] { return MoveFileA(C.UninstallTempExeFilename.c_str(), Exe.c_str()) != 0; });
@@ -75,7 +76,7 @@ void PlaceNewUninstaller(TInstallContext& C) {
 }
 
 void WriteMessagesFile(TInstallContext& C) {
-    if (C.UninstallerState == TUninstallerState::NotInstalled || !setup::Run().CommandLine.DetachedMessages) return;
+    if (C.UninstallerState == TUninstallerState::NotInstalled || !C.Run.CommandLine.DetachedMessages) return;
     auto F = OpenFile(C.UninstallMsgFilename, TFileMode::CreateAlways);
     C.MsgFileCreated = true;
     const TSetupLanguageEntry& L = ActiveLanguageEntry();
@@ -94,8 +95,7 @@ bool Contains(const std::vector<std::string>& List, const std::string& Name) {
     return false;
 }
 
-TChoiceLists Deselected() {
-    auto& R = setup::Run();
+TChoiceLists Deselected(const setup::TRunState& R) {
     TChoiceLists L;
     for (const auto& Comp : R.Data.Entries.Components)
         if (!Contains(R.SelectedComponents, Comp.Name)) L.DeselectedComponents.push_back(Comp.Name);
@@ -127,14 +127,13 @@ private:
     std::string KeyName;
 };
 
-void WriteUninstallValues(TUninstallKeyWriter& W) {
-    auto& R = setup::Run();
+void WriteUninstallValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
     const auto& H = R.Data.Header;
     W.Set("Vell Setup: Setup Version", "4.0.11");
     W.Set("Vell Setup: App Path", H.Options.Contains(hoCreateAppDir) ? R.WizardDirValue : "");
     W.Set("Vell Setup: Icon Group", R.WizardGroupValue);
     W.Set("Vell Setup: User", GetUserNameString());
-    const TChoiceLists L = Deselected();
+    const TChoiceLists L = Deselected(R);
     if (R.WizardSetupType >= 0 && static_cast<size_t>(R.WizardSetupType) < R.Data.Entries.Types.size()) {
         W.Set("Vell Setup: Setup Type", R.Data.Entries.Types[R.WizardSetupType].Name);
         W.Set("Vell Setup: Selected Components", CommaText(R.SelectedComponents));
@@ -172,15 +171,15 @@ TStaleKeySaver SavedKeysOf(TInstallContext& C, uint32_t Root) {
 // registry on 64-bit Windows: its keys go from both.
 void DeleteStaleKeysInBothViews(TInstallContext& C, HKEY Root) {
     for (const uint32_t View : {0u, regview::Bit64}) {
-        if (View != 0 && !setup::Run().IsWin64) break;
+        if (View != 0 && !C.Run.IsWin64) break;
         TRegKey List;
         if (List.Open(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | View) == ERROR_SUCCESS)
-            DeleteStaleUninstallKeys(List.Get(), SavedKeysOf(C, RootValue(Root) | View));
+            DeleteStaleUninstallKeys(List.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, RootValue(Root) | View));
     }
 }
 
 void CreateUninstallKey(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const HKEY Root = R.IsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
     // In 64-bit mode the application is registered in the 64-bit view, where 64-bit Windows
     // lists 64-bit applications.
@@ -203,11 +202,9 @@ void CreateUninstallKey(TInstallContext& C) {
     C.Log.Append(utRegRemoveKeyTree, {FullName}, RootV);
     C.SavedUninstallKeys.ReplacementRoot = RootV;
     C.SavedUninstallKeys.ReplacementKey = FullName;
-    WriteUninstallValues(W);
-    if (R.CodeRunner)
-        R.CodeRunner->CallProcedure(
-            "RegisterPreviousData",
-            {{"PreviousDataKey", static_cast<int32_t>(reinterpret_cast<uintptr_t>(W.Key.Get()))}}, false);
+    WriteUninstallValues(W, C.Run);
+    setup::TScriptEventCalls(R.CodeRunner)
+        .RegisterPreviousData(static_cast<int32_t>(reinterpret_cast<uintptr_t>(W.Key.Get())));
     W.Key.Close();
     List.Close();
 }
@@ -228,7 +225,7 @@ uint32_t UninstallRunBits(const TRunEntry& E) {
 }
 
 void AppendUninstallRunRecords(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const auto& List = R.Data.Entries.UninstallRun;
     for (auto It = List.rbegin(); It != List.rend(); ++It) {
         const TRunEntry& E = *It;
@@ -247,7 +244,7 @@ void AppendUninstallRunRecords(TInstallContext& C) {
 } // namespace
 
 void ChooseUninstallFileNames(TInstallContext& C) {
-    auto& R = setup::Run();
+    auto& R = C.Run;
     const std::string Dir = setup::ExpandConstant(R.Data.Header.UninstallFilesDir);
     CreateDirLogged(C, Dir, 0);
     const auto Used = UsedNumbers(Dir);
@@ -279,9 +276,8 @@ void ChooseUninstallFileNames(TInstallContext& C) {
     throw Exception(FmtSetupMessage1(msgErrorTooManyFilesInDir, Dir));
 }
 
-void DeleteStaleUninstallKeys(void* ListKey, const TStaleKeySaver& Save) {
+void DeleteStaleUninstallKeys(void* ListKey, const std::string& Base, const TStaleKeySaver& Save) {
     const HKEY List = static_cast<HKEY>(ListKey);
-    const std::string& Base = setup::Run().UninstallKeyBaseName;
     DWORD Index = 0;
     for (;;) {
         char Buffer[4096];
@@ -310,7 +306,7 @@ void DeleteStaleUninstallKeys(void* ListKey, const TStaleKeySaver& Save) {
 void FinishUninstallRegistration(TInstallContext& C) {
     PlaceNewUninstaller(C);
     WriteMessagesFile(C);
-    if (setup::Run().Data.Header.Options.Contains(hoCreateUninstallRegKey)) CreateUninstallKey(C);
+    if (C.Run.Data.Header.Options.Contains(hoCreateUninstallRegKey)) CreateUninstallKey(C);
     AppendUninstallRunRecords(C);
 }
 

@@ -14,6 +14,7 @@
 #include "reghelper/RegListFile.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
+#include "system/AsciiText.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/ComWin32.h"
@@ -26,8 +27,6 @@ namespace vs {
 namespace {
 
 constexpr const char* Caption = "Setup";
-
-bool SameText(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
 std::string ReadListFile(const std::string& name) {
     HANDLE h = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

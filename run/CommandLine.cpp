@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "system/AsciiText.h"
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
 
 namespace vs::setup {
 namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 // True when P begins with Prefix (case-insensitive); Value gets the rest.
 bool PrefixSwitch(const std::string& p, const std::string& prefix, std::string& value) {

@@ -8,6 +8,7 @@
 #include "run/InternalError.h"
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
+#include "system/AsciiText.h"
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
 #include "system/RegistryView.h"
@@ -79,13 +80,6 @@ bool SplitAt(std::string& S, char Sep, std::string& Rest) {
     Rest = S.substr(pos);
     S.resize(pos - 1);
     return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Decodes "%" and two hexadecimal digits in one part of a parameterised constant; false at a

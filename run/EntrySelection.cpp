@@ -9,15 +9,10 @@
 #include "run/InternalError.h"
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
+#include "system/AsciiText.h"
 
 namespace vs::setup {
 namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 bool ListContains(const std::vector<std::string>& list, const std::string& name) {
     return std::any_of(list.begin(), list.end(), [&](const std::string& item) { return SameText(item, name); });

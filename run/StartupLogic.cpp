@@ -5,16 +5,11 @@
 #include <cstdio>
 
 #include "run/CommandLine.h"
+#include "system/AsciiText.h"
 #include "system/CRC32.h"
 
 namespace vs::setup {
 namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 bool ListNames(const std::string& commaText, const std::string& name) {
     for (const auto& item : SplitCommaText(commaText))

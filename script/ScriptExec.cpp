@@ -12,6 +12,7 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptFloat.h"
 #include "script/ScriptVariant.h"
+#include "system/AsciiText.h"
 
 namespace vs::script {
 
@@ -25,12 +26,6 @@ constexpr size_t MaxCaught = 1u << 16;
 [[noreturn]] void EngineError(const char* text, int32_t cls = ecException) { throw EScriptEngineError(text, cls); }
 
 const char* const BudgetText = "The script ran out of its instruction budget";
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 int32_t AddW(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }

@@ -2,33 +2,21 @@
 
 #include <cctype>
 
+#include "system/AsciiText.h"
+
 namespace vs::script {
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
 
 std::vector<std::string> Split(const std::string& s, char sep)
 {
     std::vector<std::string> parts;
     std::string cur;
     for (char c : s) {
-        if (c == sep) { parts.push_back(Trim(cur)); cur.clear(); }
+        if (c == sep) { parts.emplace_back(Trim(cur)); cur.clear(); }
         else cur += c;
     }
-    parts.push_back(Trim(cur));
+    parts.emplace_back(Trim(cur));
     return parts;
 }
 
@@ -49,7 +37,7 @@ bool NeedsObject(const TDecl& d)
 TDecl ParseDecl(const std::string& text)
 {
     TDecl d;
-    std::string t = Trim(text);
+    std::string t(Trim(text));
     const std::string up = Upper(t);
     if (up.rfind("FUNCTION ", 0) == 0) { d.IsFunction = true; t = t.substr(9); }
     else if (up.rfind("CONSTRUCTOR ", 0) == 0) { d.IsFunction = d.Constructor = true; t = t.substr(12); }
@@ -94,7 +82,7 @@ TDecl ParseDecl(const std::string& text)
             else if (gu.rfind("OUT ", 0) == 0) { mode = TDeclParam::Out; g = g.substr(4); }
             const size_t colon = g.find(':');
             if (colon == std::string::npos) BadDecl(text, "a parameter has no type");
-            std::string type = Trim(g.substr(colon + 1));
+            std::string type(Trim(g.substr(colon + 1)));
             const size_t eq = type.find('=');
             if (eq != std::string::npos) type = Trim(type.substr(0, eq));
             for (const std::string& name : Split(g.substr(0, colon), ',')) {
@@ -158,7 +146,7 @@ TValue THost::Object(void* object, const std::string& className) const
 void THost::AddProperty(const std::string& className, const std::string& declaration, THostFunction getter, THostFunction setter)
 {
     // "property Name[Index: Integer; ...]: Type;"
-    std::string t = Trim(declaration);
+    std::string t(Trim(declaration));
     if (Upper(t).rfind("PROPERTY ", 0) != 0) BadDecl(declaration, "it does not begin with property");
     t = Trim(t.substr(9));
     if (!t.empty() && t.back() == ';') t.pop_back();
@@ -169,8 +157,8 @@ void THost::AddProperty(const std::string& className, const std::string& declara
     }
     const size_t colon = t.rfind(':');
     if (colon == std::string::npos) BadDecl(declaration, "the property has no type");
-    const std::string type = Trim(t.substr(colon + 1));
-    std::string head = Trim(t.substr(0, colon)), params;
+    const std::string type(Trim(t.substr(colon + 1)));
+    std::string head(Trim(t.substr(0, colon))), params;
     const size_t open = head.find('[');
     if (open != std::string::npos) {
         if (head.back() != ']') BadDecl(declaration, "a bracket is missing");

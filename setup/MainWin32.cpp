@@ -8,6 +8,7 @@
 #include "run/CodeRunner.h"
 #include "setup/MainForm.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setup/Startup.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
@@ -43,7 +44,7 @@ int RunSetup() {
         com.emplace();
         InitializeSetup();
         mainForm = std::make_unique<TMainForm>();
-        if (TCodeRunner* script = Run().CodeRunner) script->CallProcedure("CurStepChanged", {{"CurStep", 0}}, false);
+        TScriptEventCalls(Run().CodeRunner).CurStepChanged(0);
         mainForm->AdvanceStep();
     } catch (const EAbort&) {
         mainForm.reset();

@@ -9,6 +9,7 @@
 #include "setupscript/SetupLibraryWin32.h"
 #include "setupscript/TempFilesWin32.h"
 #include "run/ConstExpansion.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
@@ -42,9 +43,9 @@ bool StartScript(TRunState& r, void (*settleRunMode)(TRunState&))
     runner->LoadScript(code, DebugScriptInfo());
     Runner() = std::move(runner);
     r.CodeRunner = Runner().get();
-    if (!r.NeedPassword) r.NeedPassword = r.CodeRunner->ScriptFunctionExists("CheckPassword");
+    if (!r.NeedPassword) r.NeedPassword = TScriptEventCalls(r.CodeRunner).DefinesCheckPassword();
     settleRunMode(r);
-    return r.CodeRunner->CallBooleanFunction("InitializeSetup", {}, false, true);
+    return TScriptEventCalls(r.CodeRunner).InitializeSetup();
 }
 
 void StopScript(TRunState& r)
@@ -57,7 +58,7 @@ void StopScript(TRunState& r)
             Runner().reset();
         }
     } freeAfter{r};
-    r.CodeRunner->CallProcedure("DeInitializeSetup", {}, false);
+    TScriptEventCalls(r.CodeRunner).DeinitializeSetup();
 }
 
 } // namespace vs::setup

@@ -25,6 +25,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/File.h"
+#include "system/FindHandleWin32.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
 #include "system/ProcessorArchitecture.h"
@@ -272,14 +273,13 @@ void FilterEntries(TRunState& r) {
 uint64_t ExternalFilesSize(const TFileEntry& f) {
     std::string pattern = ExpandConstant(f.SourceFilename);
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return 0;
+    TFindHandle h(FindFirstFileA(pattern.c_str(), &fd));
+    if (!h.Valid()) return 0;
     uint64_t total = 0;
     do {
         if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             total += static_cast<uint64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    } while (FindNextFileA(h.Get(), &fd));
     return total;
 }
 

@@ -2,6 +2,7 @@
 #include "install/InstallDriver.h"
 #include "run/CodeRunner.h"
 #include "run/CommandLine.h"
+#include "run/ScriptEventCalls.h"
 #include "setup/MainForm.h"
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
@@ -19,8 +20,7 @@ using wizard::TWizardForm;
 TSetupInstallMode Mode() { return Run().Data.Header.InstallMode; }
 
 void CallCurStepChanged(int step) {
-    if (TCodeRunner* script = Run().CodeRunner)
-        script->CallProcedure("CurStepChanged", {{"CurStep", static_cast<int32_t>(step)}}, false);
+    TScriptEventCalls(Run().CodeRunner).CurStepChanged(static_cast<int32_t>(step));
 }
 
 } // namespace
@@ -91,7 +91,7 @@ void TMainForm::LeaveWizardStep() {
 void TMainForm::EnterWizardStep() {
     ui::TApplication::Instance().ProcessMessages();
     Wizard = std::make_unique<TWizardForm>(*this);
-    if (TCodeRunner* script = Run().CodeRunner) script->CallProcedure("InitializeWizard", {}, false);
+    TScriptEventCalls(Run().CodeRunner).InitializeWizard();
     switch (Mode()) {
     case TSetupInstallMode::Normal: Wizard->Show(); return;
     case TSetupInstallMode::Silent:
@@ -113,7 +113,7 @@ void TMainForm::EnterCopyStep() {
                    MB_OK);
         throw EAbort();
     }
-    install::RunInstallation(*this);
+    install::RunInstallation(*this, Run());
 }
 
 void TMainForm::ShowPage(int page) {
@@ -132,11 +132,7 @@ void TMainForm::EnterFinishedStep() {
         AdvanceStep();
         return;
     }
-    auto skip = [](int page) {
-        TCodeRunner* script = Run().CodeRunner;
-        return script && script->CallBooleanFunction("SkipCurPage", {{"CurPage", static_cast<int32_t>(page)}}, false,
-                                                     false);
-    };
+    auto skip = [](int page) { return TScriptEventCalls(Run().CodeRunner).SkipCurPage(static_cast<int32_t>(page)); };
     if (!ActiveInfoAfterText().empty() && !skip(wizard::wpInfoAfter)) {
         auto& memo = Wizard->InfoAfterMemo();
         memo.SetUseRichEdit(true);

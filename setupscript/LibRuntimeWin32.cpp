@@ -13,6 +13,7 @@
 #include "setupscript/SetupFileGuard.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
+#include "system/FindHandleWin32.h"
 #include "system/LibraryWin32.h"
 #include "system/SystemLibrary.h"
 
@@ -68,34 +69,27 @@ int32_t DiskBytes(const TValue& drive, bool free)
 // starts, when it runs out, and with the script runner that owns the library.
 class TFindState {
 public:
-    ~TFindState() { Close(); }
     std::string First(const std::string& pattern)
     {
-        Close();
+        Handle.Reset();
         WIN32_FIND_DATAA data;
-        HANDLE h = FindFirstFileA(pattern.c_str(), &data);
-        if (h == INVALID_HANDLE_VALUE) return {};
-        Handle = h;
+        Handle.Reset(FindFirstFileA(pattern.c_str(), &data));
+        if (!Handle.Valid()) return {};
         return data.cFileName;
     }
     std::string Next()
     {
-        if (!Handle) return {};
+        if (!Handle.Valid()) return {};
         WIN32_FIND_DATAA data;
-        if (!FindNextFileA(Handle, &data)) {
-            Close();
+        if (!FindNextFileA(Handle.Get(), &data)) {
+            Handle.Reset();
             return {};
         }
         return data.cFileName;
     }
 
 private:
-    void Close()
-    {
-        if (Handle) FindClose(Handle);
-        Handle = nullptr;
-    }
-    HANDLE Handle = nullptr;
+    TFindHandle Handle;
 };
 
 } // namespace

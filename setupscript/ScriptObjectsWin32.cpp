@@ -15,6 +15,7 @@
 #include "setupscript/ScriptControlKindsWin32.h"
 #include "setupscript/ScriptGraphicsWin32.h"
 #include "setupscript/ScriptStringsWin32.h"
+#include "system/AsciiText.h"
 #include "ui/Buttons.h"
 #include "ui/Edits.h"
 #include "ui/Lists.h"
@@ -215,12 +216,6 @@ COLORREF ColorOf(int32_t color)
 }
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 THandler Tracked(const std::shared_ptr<TScriptObjects>& objects, THandler fn)
 {

@@ -8,6 +8,7 @@
 #include "script/ScriptBuiltins.h"
 #include "script/ScriptCurrency.h"
 #include "setupscript/SetupScriptLibrary.h"
+#include "system/AsciiText.h"
 
 namespace vs::setup {
 
@@ -179,14 +180,6 @@ std::string ValueText(const TValue& v, const script::TDebugInfo& d, int depth = 
     }
     }
     return {};
-}
-
-bool SameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-    return true;
 }
 
 // The item of a box that a part of a field path names: a field of the record type the box was made

@@ -7,6 +7,7 @@
 
 #include "script/ScriptErrors.h"
 #include "setupscript/SetupScriptLibrary.h"
+#include "system/AsciiText.h"
 
 namespace vs::script {
 
@@ -392,12 +393,6 @@ const std::vector<TClassMember>& SetupClassMembers()
 }
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // "property Name[...]: Type;" -> "Name"
 std::string PropertyName(const std::string& declaration)

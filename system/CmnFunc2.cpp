@@ -1,18 +1,13 @@
 // Portable common text functions.
 #include "system/CmnFunc2.h"
 
+#include "system/AsciiText.h"
+
 namespace vs {
 
 namespace {
 
 bool IsCtl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Decodes the "%XX" at the 0-based offset I of S in place; False when it is not one.
 bool DecodePercentAt(std::string& S, size_t i) {

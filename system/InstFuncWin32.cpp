@@ -1,3 +1,4 @@
+#include "system/FindHandleWin32.h"
 #include "system/InstFunc.h"
 
 #include <windows.h>
@@ -26,21 +27,6 @@ std::string FiveDigits(uint32_t n) {
     for (int i = 4; i >= 0; --i, n >>= 5) s[static_cast<size_t>(i)] = digits[n & 31];
     return s;
 }
-
-class TFindHandle {
-public:
-    explicit TFindHandle(HANDLE h) : H(h) {}
-    ~TFindHandle() {
-        if (H != INVALID_HANDLE_VALUE) FindClose(H);
-    }
-    TFindHandle(const TFindHandle&) = delete;
-    TFindHandle& operator=(const TFindHandle&) = delete;
-    bool Valid() const { return H != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return H; }
-
-private:
-    HANDLE H;
-};
 
 std::string Trimmed(const std::string& s) {
     size_t a = 0, b = s.size();

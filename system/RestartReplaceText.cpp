@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "system/AsciiText.h"
 #include "system/CRC32.h"
 #include "system/CmnFunc2.h"
 
@@ -26,19 +27,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-// ASCII-only: section names of WININIT.INI are plain ASCII, and a double-byte name must not be
-// changed by a code-page-blind case mapping.
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 constexpr std::string_view RenameHeader = "[rename]";
 
 } // namespace
@@ -59,7 +47,7 @@ std::string AddWinInitRenameLine(std::string_view IniText, const std::string& Ne
         if (!trimmed.empty() && trimmed[0] == '[') {
             if (inRename) break; // this header is held back until the new line is written
             // Only the untrimmed line counts: an indented "[rename]" is another section.
-            if (SameTextAscii(line, RenameHeader)) inRename = metRename = true;
+            if (SameText(line, RenameHeader)) inRename = metRename = true;
         }
         out.append(line).append("\r\n");
     }
@@ -75,14 +63,14 @@ void EnumWinInitRenameFilenames(std::string_view IniText, const TPendingFilename
         std::string line = TrimCtl(std::string(raw));
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            inRename = SameTextAscii(line, RenameHeader);
+            inRename = SameText(line, RenameHeader);
             continue;
         }
         if (!inRename) continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos || eq == 0) continue;
         for (std::string part : {line.substr(0, eq), line.substr(eq + 1)})
-            if (!part.empty() && !SameTextAscii(part, "NUL")) Proc(part);
+            if (!part.empty() && !SameText(part, "NUL")) Proc(part);
     }
 }
 

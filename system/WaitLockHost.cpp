@@ -13,10 +13,10 @@ struct TWaitLock::TImpl {
 TWaitLock::TWaitLock() : Impl(std::make_unique<TImpl>()) {}
 TWaitLock::~TWaitLock() = default;
 bool TWaitLock::Available() { return true; }
-void TWaitLock::Lock() { Impl->M.lock(); }
-void TWaitLock::Unlock() { Impl->M.unlock(); }
+void TWaitLock::lock() { Impl->M.lock(); }
+void TWaitLock::unlock() { Impl->M.unlock(); }
 
-void TWaitLock::Wait() {
+void TWaitLock::Wait(std::unique_lock<TWaitLock>&) {
     std::unique_lock<std::mutex> held(Impl->M, std::adopt_lock);
     Impl->C.wait(held);
     held.release(); // the caller goes on holding it

@@ -41,9 +41,9 @@ struct TWaitLock::TImpl {
 TWaitLock::TWaitLock() : Impl(std::make_unique<TImpl>()) {}
 TWaitLock::~TWaitLock() = default;
 bool TWaitLock::Available() { return Api().Available(); }
-void TWaitLock::Lock() { Api().Acquire(&Impl->Lock); }
-void TWaitLock::Unlock() { Api().Release(&Impl->Lock); }
-void TWaitLock::Wait() { Api().Sleep(&Impl->Condition, &Impl->Lock, INFINITE, 0); }
+void TWaitLock::lock() { Api().Acquire(&Impl->Lock); }
+void TWaitLock::unlock() { Api().Release(&Impl->Lock); }
+void TWaitLock::Wait(std::unique_lock<TWaitLock>&) { Api().Sleep(&Impl->Condition, &Impl->Lock, INFINITE, 0); }
 void TWaitLock::WakeAll() { Api().WakeAll(&Impl->Condition); }
 
 } // namespace vs

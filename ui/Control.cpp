@@ -131,11 +131,6 @@ void TControl::SetTop(int top) {
     b.Top = top;
     SetBounds(b);
 }
-void TControl::SetLeft(int left) {
-    TBounds b = Bounds();
-    b.Left = left;
-    SetBounds(b);
-}
 void TControl::SetWidth(int width) {
     TBounds b = Bounds();
     b.Width = width;

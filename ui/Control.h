@@ -68,7 +68,6 @@ public:
     int Width() const { return Bounds().Width; }
     int Height() const { return Bounds().Height; }
     void SetTop(int top);
-    void SetLeft(int left);
     void SetWidth(int width);
     void SetHeight(int height);
 

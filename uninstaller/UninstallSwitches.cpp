@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "system/AsciiText.h"
 
 namespace vs {
 
@@ -9,15 +10,9 @@ namespace {
 
 constexpr char kSecondPhase[] = "/SECONDPHASE=", kResultPipe[] = "/RESULTPIPE=", kFirstPhase[] = "/FIRSTPHASE=";
 
-std::string UpperAscii(std::string S) {
-    for (char& c : S)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return S;
-}
-
 bool StartsWithSwitch(const std::string& P, const char* Switch, std::string& Value) {
     const std::string s(Switch);
-    if (P.size() < s.size() || UpperAscii(P.substr(0, s.size())) != s) return false;
+    if (P.size() < s.size() || Upper(P.substr(0, s.size())) != s) return false;
     Value = P.substr(s.size());
     return true;
 }
@@ -33,7 +28,7 @@ uint32_t HandleValue(const std::string& S) {
 TUninstallSwitches ParseUninstallSwitches(const std::vector<std::string>& Params) {
     TUninstallSwitches s;
     for (const std::string& param : Params) {
-        const std::string p = UpperAscii(param);
+        const std::string p = Upper(param);
         std::string value;
         if (p == "/SILENT")
             s.Silent = true;

@@ -4,6 +4,7 @@
 
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
+#include "system/FindHandleWin32.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
 #include "system/RegKeyWin32.h"
@@ -52,9 +53,7 @@ bool TUndoActionsWin32::DirExists(const std::string& Dir) {
     if (name.empty() || HasWildcard(name)) return false;
     if (PathLastChar(name) && *PathLastChar(name) == '\\') return vs::DirExists(name);
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(name.c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    FindClose(h);
+    if (!FindEntry(name, fd)) return false;
     return (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

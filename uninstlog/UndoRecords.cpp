@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "system/AsciiText.h"
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
 #include "uninstlog/UninstLog.h"
@@ -16,13 +17,6 @@ constexpr uint32_t kDirWaitMs = 250;
 
 // Status codes of the registry deletions that are not failures.
 constexpr int32_t kErrorSuccess = 0, kErrorFileNotFound = 2, kErrorDirNotEmpty = 145;
-
-bool SameTextAscii(const std::string& A, const char* B) {
-    return std::equal(A.begin(), A.end(), B, B + std::char_traits<char>::length(B), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 // A subkey that names no key would make the deletions act on the root key itself.
 bool NamesAKey(const std::string& Subkey) {
@@ -51,7 +45,7 @@ std::string TUndoState::ParentDir(const std::string& Path) {
 
 bool TUndoState::DeleteFileForUndo(const std::string& Target, bool NotifyShell, bool ClearReadOnly) {
     const TLeadBytes& lb = Actions.LeadBytes();
-    if (SameTextAscii(PathExtractExt(Target, lb), ".hlp")) {
+    if (SameText(PathExtractExt(Target, lb), ".hlp")) {
         Actions.RemoveFile(PathChangeExt(Target, ".GID", lb));
         Actions.RemoveFile(PathChangeExt(Target, ".FTS", lb));
     }

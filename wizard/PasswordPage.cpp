@@ -2,6 +2,7 @@
 // password clears NeedPassword, so the page is skipped from then on.
 #include "run/CodeRunner.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "system/CRC32.h"
 #include "setupdata/Msgs.h"
 #include "ui/Edits.h"
@@ -29,9 +30,7 @@ bool PasswordAccepted(const std::string& password) {
     if (r.Data.Header.Options.Contains(hoPassword) &&
         CRC32Of(password.data(), password.size()) == r.Data.Header.PasswordHash)
         return true;
-    if (setup::TCodeRunner* script = r.CodeRunner)
-        return script->CallBooleanFunction("CheckPassword", {{"Password", password}}, false, false);
-    return false;
+    return setup::TScriptEventCalls(r.CodeRunner).CheckPassword(password);
 }
 
 class TPasswordPage : public TWizardPage {

@@ -5,6 +5,7 @@
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
+#include "system/FindHandleWin32.h"
 #include "system/PathFunc.h"
 #include "system/RestartReplace.h"
 #include "wizard/WizardForm.h"
@@ -99,15 +100,14 @@ bool TWizardForm::FilesPendingReplacement() const {
         }
         std::string pattern = setup::ExpandConstant(f.SourceFilename);
         WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) continue;
+        TFindHandle h(FindFirstFileA(pattern.c_str(), &fd));
+        if (!h.Valid()) continue;
         bool found = false;
         do {
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
             std::string name = f.Options.Contains(foCustomDestName) ? dest : dest + fd.cFileName;
             found = matches(name);
-        } while (!found && FindNextFileA(h, &fd));
-        FindClose(h);
+        } while (!found && FindNextFileA(h.Get(), &fd));
         if (found) return true;
     }
     return false;

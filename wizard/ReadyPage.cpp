@@ -2,6 +2,7 @@
 #include "run/CodeRunner.h"
 #include "run/ConstExpansion.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "wizard/WizardForm.h"
 
@@ -90,18 +91,10 @@ void TWizardForm::BuildReadyMemo() {
             if (!list.empty()) tasks = Section(msgReadyMemoTasks, list);
         }
         std::string text;
-        setup::TCodeRunner* script = r.CodeRunner;
-        if (script && script->ScriptFunctionExists("UpdateReadyMemo")) {
-            text = script->CallStringFunction("UpdateReadyMemo",
-                                              {{"Space", std::string(kSpace)},
-                                               {"NewLine", std::string(kNewLine)},
-                                               {"MemoUserInfoInfo", userInfo},
-                                               {"MemoDirInfo", dir},
-                                               {"MemoTypeInfo", type},
-                                               {"MemoComponentsInfo", components},
-                                               {"MemoGroupInfo", group},
-                                               {"MemoTasksInfo", tasks}},
-                                              true, "");
+        const setup::TScriptEventCalls events(r.CodeRunner);
+        if (events.DefinesUpdateReadyMemo()) {
+            text = events.UpdateReadyMemo(
+                {std::string(kSpace), std::string(kNewLine), userInfo, dir, type, components, group, tasks});
         } else {
             for (const std::string* s : {&userInfo, &dir, &type, &components, &group, &tasks}) {
                 if (s->empty()) continue;

@@ -54,7 +54,6 @@ private:
     TNewCheckListBox& List() const { return Wizard.Find<TNewCheckListBox>("ComponentsList"); }
     TNewStaticText& SpaceLabel() const { return Wizard.Find<TNewStaticText>("ComponentsDiskSpaceLabel"); }
     void AddComponents();
-    void SetInitialSelection();
     void SelectByType(const std::string& type, bool fixedOnly);
     void RememberType();
     void ShowList(bool visible);

@@ -4,6 +4,7 @@
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
+#include "system/FindHandleWin32.h"
 #include "system/PathFunc.h"
 #include "ui/Buttons.h"
 #include "ui/Edits.h"
@@ -36,8 +37,8 @@ void AddGroupsOf(bool common, TListBox& list) {
     std::string startup = setup::GetShellFolder(common, setup::sfStartup, true), startupName;
     if (!startup.empty() && PathCompare(PathExtractPath(startup), programs) == 0) startupName = PathExtractName(startup);
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((programs + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
+    TFindHandle find(FindFirstFileA((programs + "*").c_str(), &data));
+    if (!find.Valid()) return;
     do {
         std::string name = data.cFileName;
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
@@ -45,8 +46,7 @@ void AddGroupsOf(bool common, TListBox& list) {
         bool listed = false;
         for (int i = 0; i < list.Count() && !listed; ++i) listed = PathCompare(list.Item(i), name) == 0;
         if (!listed) list.Add(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    } while (FindNextFileA(find.Get(), &data));
 }
 
 class TSelectProgramGroupPage : public TWizardPage {

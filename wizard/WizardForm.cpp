@@ -2,6 +2,7 @@
 
 #include "run/CodeRunner.h"
 #include "run/RunState.h"
+#include "run/ScriptEventCalls.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
 #include "ui/Application.h"
@@ -75,8 +76,6 @@ const TLayoutItem kFrameLayout[] = {
 };
 
 setup::TCodeRunner* Script() { return setup::Run().CodeRunner; }
-
-setup::TCodeArguments CurPageArgs(int page) { return {{"CurPage", static_cast<int32_t>(page)}}; }
 
 bool HasOption(TSetupHeaderOption o) { return setup::Run().Data.Header.Options.Contains(o); }
 
@@ -249,7 +248,7 @@ void TWizardForm::UpdateCurPage() {
 
     if (setup::TCodeRunner* script = Script()) {
         try {
-            script->CallProcedure("CurPageChanged", CurPageArgs(CurPage), false);
+            setup::TScriptEventCalls(script).CurPageChanged(CurPage);
         } catch (const std::exception& e) {
             TApplication::Instance().ShowException(e);
         }
@@ -270,7 +269,7 @@ bool TWizardForm::ShouldSkipPage() {
     if (CurPage == wpWelcome || CurPage == wpPreparing) return false;
     if (setup::TCodeRunner* script = Script()) {
         try {
-            return script->CallBooleanFunction("SkipCurPage", CurPageArgs(CurPage), false, false);
+            return setup::TScriptEventCalls(script).SkipCurPage(CurPage);
         } catch (const std::exception& e) {
             TApplication::Instance().ShowException(e);
         }
@@ -283,7 +282,7 @@ void TWizardForm::PrepareCurPage() { Pages[CurPage]->Prepare(); }
 void TWizardForm::NextButtonClick() {
     if (!Pages[CurPage]->CheckNext()) return;
     if (setup::TCodeRunner* script = Script())
-        if (!script->CallBooleanFunction("NextButtonClick", CurPageArgs(CurPage), false, true)) return;
+        if (!setup::TScriptEventCalls(script).NextButtonClick(CurPage)) return;
     for (;;) {
         Pages[CurPage]->Leave();
         if (CurPage == wpPreparing) {
@@ -309,7 +308,7 @@ void TWizardForm::NextButtonClick() {
 void TWizardForm::BackButtonClick() {
     if (CurPage == wpWelcome) return;
     if (setup::TCodeRunner* script = Script())
-        if (!script->CallBooleanFunction("BackButtonClick", CurPageArgs(CurPage), false, true)) return;
+        if (!setup::TScriptEventCalls(script).BackButtonClick(CurPage)) return;
     --CurPage;
     while (ShouldSkipPage()) --CurPage;
     UpdateCurPage();

@@ -50,7 +50,7 @@ TEST(InstallProgress, CountsShortcutsIniRegistryAndSelectedFileBytes) {
     E.Files[1].LocationEntry = -1;
     E.Files[1].ExternalSize = 4000;
     TRecordingHost Host;
-    TInstallContext C(Host);
+    TInstallContext C(Host, setup::Run());
     InitProgress(C);
     const uint64_t Total = 2000 + 1000 + 0x30000000ull + 4000;
     EXPECT_EQ(C.ProgressMax, Total);

@@ -95,21 +95,18 @@ protected:
 } // namespace
 
 TEST_F(FontInstallation, FileNameIsBareOnlyInTheFontsDirectory) {
-    setup::Run().FontDir = Dir;
-    EXPECT_EQ(GetFontFileName(Font), "vstestfont.ttf");
-    EXPECT_EQ(GetFontFileName(Dir + "\\SUB\\..\\VsTestFont.ttf"), "VsTestFont.ttf");
-    EXPECT_EQ(GetFontFileName(Dir + "\\sub\\a.ttf"), Dir + "\\sub\\a.ttf");
-    setup::Run().FontDir = Dir + "\\";
-    EXPECT_EQ(GetFontFileName(Font), "vstestfont.ttf") << "a trailing backslash in FontDir";
-    setup::Run().FontDir = GetWinDir() + "\\Fonts";
-    EXPECT_EQ(GetFontFileName(Font), Font);
+    EXPECT_EQ(GetFontFileName(Font, Dir), "vstestfont.ttf");
+    EXPECT_EQ(GetFontFileName(Dir + "\\SUB\\..\\VsTestFont.ttf", Dir), "VsTestFont.ttf");
+    EXPECT_EQ(GetFontFileName(Dir + "\\sub\\a.ttf", Dir), Dir + "\\sub\\a.ttf");
+    EXPECT_EQ(GetFontFileName(Font, Dir + "\\"), "vstestfont.ttf") << "a trailing backslash in FontDir";
+    EXPECT_EQ(GetFontFileName(Font, GetWinDir() + "\\Fonts"), Font);
 }
 
 TEST_F(FontInstallation, RegistersTheFontAndAddsItToTheRunningSystem) {
     setup::Run().IsNT = true;
     TFontChangeWatcher Watcher;
     const int Before = Watcher.Count();
-    InstallFont(Font, FontName, true);
+    InstallFont(Font, FontName, true, setup::Run().IsNT);
     EXPECT_EQ(GetIniString("Fonts", FontName, "<none>", ""), Font);
     EXPECT_EQ(Watcher.Count(), Before + 1) << "the font was not added";
 }
@@ -120,7 +117,7 @@ TEST_F(FontInstallation, OnWindows9xTheFontGoesToTheRegistryAndALaterOneWaitsFor
     ASSERT_EQ(Key.Create(HKEY_LOCAL_MACHINE, kFontsKey, KEY_SET_VALUE), ERROR_SUCCESS);
     TFontChangeWatcher Watcher;
     const int Before = Watcher.Count();
-    InstallFont(Font, FontName, false);
+    InstallFont(Font, FontName, false, setup::Run().IsNT);
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kFontsKey, FontName), Font);
     EXPECT_EQ(GetIniString("Fonts", FontName, "<none>", ""), "<none>");
     EXPECT_EQ(Watcher.Count(), Before) << "a font left for the restart was added";
@@ -132,7 +129,7 @@ TEST_F(FontInstallation, AFontThatCannotBeAddedIsRetriedIgnoredOrAborted) {
     std::vector<std::string> Texts;
     {
         Boxes.Answer({"Retry", "Ignore"});
-        InstallFont(NotAFont, FontName, true);
+        InstallFont(NotAFont, FontName, true, setup::Run().IsNT);
         Texts = Boxes.Texts();
     }
     ASSERT_EQ(Texts.size(), 2u);
@@ -143,7 +140,7 @@ TEST_F(FontInstallation, AFontThatCannotBeAddedIsRetriedIgnoredOrAborted) {
     EXPECT_EQ(GetIniString("Fonts", FontName, "<none>", ""), NotAFont);
 
     Boxes.Answer({"Abort"});
-    EXPECT_THROW(InstallFont(NotAFont, FontName, true), ECancelled);
+    EXPECT_THROW(InstallFont(NotAFont, FontName, true, setup::Run().IsNT), ECancelled);
 }
 
 namespace {

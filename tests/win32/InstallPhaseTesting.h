@@ -159,7 +159,7 @@ protected:
     TComInitialization Com;
     TBoxAnswers Boxes;
     TTestInstallHost Host;
-    install::TInstallContext C{Host};
+    install::TInstallContext C{Host, setup::Run()};
     std::string Unique; // differs per process and test case
 };
 

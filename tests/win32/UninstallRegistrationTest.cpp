@@ -75,7 +75,7 @@ TEST_F(UninstallRegistration, ChoosesTheNumberFromTheDirectory) {
             else WriteLogOf(F.substr(0, Eq), F.substr(Eq + 1));
         }
         setup::Run().Data.Header.UninstallLogMode = T.Mode;
-        TInstallContext Context(Host);
+        TInstallContext Context(Host, setup::Run());
         ChooseUninstallFileNames(Context);
         const std::string Base = Dir + "\\" + T.Chosen;
         EXPECT_EQ(setup::Run().UninstallExeFilename, Base + ".exe");
@@ -103,7 +103,7 @@ TEST_F(UninstallRegistration, DeletesOnlyTheKeysOfEarlierInstallations) {
     {
         TRegKey L;
         ASSERT_EQ(L.Open(HKEY_CURRENT_USER, List, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS), ERROR_SUCCESS);
-        DeleteStaleUninstallKeys(L.Get(), [&](TRegKeySnapshot Key) { Saved.push_back(std::move(Key)); });
+        DeleteStaleUninstallKeys(L.Get(), setup::Run().UninstallKeyBaseName, [&](TRegKeySnapshot Key) { Saved.push_back(std::move(Key)); });
     }
     for (const auto& Name : Stale) EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, List + "\\" + Name)) << Name;
     // Each deleted key was handed over whole first, for a rollback to put back.
@@ -129,7 +129,7 @@ TEST_F(UninstallRegistration, StatusesAndTheFirstRecordsOfAnInstallation) {
     R.Data.Header.AppName = "Driver Test";
     R.WizardDirValue = Dir;
     R.UninstallKeyBaseName = "Driver Test";
-    RunInstallation(Host);
+    RunInstallation(Host, setup::Run());
     EXPECT_EQ(R.SetupExitCode, 0);
     EXPECT_EQ(Host.Statuses,
               (std::vector<std::string>{SetupMessage(msgStatusCreateDirs), SetupMessage(msgStatusSavingUninstall),

@@ -150,7 +150,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     TRunnerHost Host;
     try {
         ChooseDefaults(R);
-        install::RunInstallation(Host);
+        install::RunInstallation(Host, R);
         Clock().Mark("FilesDone"); // when nothing followed the files
         Clock().Mark("InstallDone");
     } catch (const std::exception& E) {
