@@ -12,6 +12,7 @@
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
 #include "install/ReplaceRules.h"
+#include "install/SetAsideFiles.h"
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/InternalError.h"
@@ -54,13 +55,17 @@ private:
 // In a folder this run created, a destination is presumed not to exist without asking (under
 // Wine each question about a name that does not exist reads the whole folder): only this run
 // could have put a file there, or someone else meanwhile, and the move into place, which never
-// replaces a file, finds either. The attempt is then made again as usual (TPresumedNewExists).
+// replaces a file, finds either. The attempt is then made again, asking (TAttemptEnd::AskAgain).
 // Only for plain files whose fate does not depend on the answer before they are written.
 bool MayPresumeNew(const TFileEntry& E) {
     return E.FileType == TFileType::UserFile && E.InstallFontName.empty() && !E.Options.Contains(foDontCopy) &&
            !E.Options.Contains(foOnlyIfDestFileExists);
 }
-struct TPresumedNewExists {};
+
+enum class TAttemptEnd : uint8_t {
+    Done,     // installed, skipped or nothing to do
+    AskAgain, // a destination presumed new exists: not an error, the attempt is made again asking
+};
 
 struct TInstalledLocation {
     std::string Filename;
@@ -84,6 +89,7 @@ struct TFileJob {
     bool ExistedBefore = false;
     bool MayPresumeNew = true; // false once a destination presumed new was found to exist
     uint32_t Bits = 0;
+    uint32_t DestAttributes = 0; // of an existing destination, before this run changed them
     // Of the current attempt, for its error box and its clean-up.
     std::string DestFile, OperationText;
     bool Transferred = false;
@@ -94,7 +100,7 @@ struct TFileJob {
 
 class TFilePhase {
 public:
-    explicit TFilePhase(TInstallContext& C) : C(C), R(C.Run) {
+    TFilePhase(TInstallContext& C, TFileExtractor& Extractor) : C(C), R(C.Run), Extractor(Extractor) {
         Locations.resize(R.Data.Entries.FileLocations.size());
     }
 
@@ -103,7 +109,10 @@ public:
 private:
     void ProcessExternalEntry(const TFileEntry& E);
     void ProcessFileEntry(const TFileEntry& E, const std::string& SourceFile, const std::string& DestName, uint64_t Size);
-    void Attempt(TFileJob& J);
+    TAttemptEnd Attempt(TFileJob& J);
+    bool ClearDestination(TFileJob& J, std::unique_ptr<TFile>& TempFile);
+    bool AskAfterError(TFileJob& J, const std::string& ErrorText);
+    bool AskYesNo(const std::string& Text, TAskKind Kind);
     bool ShouldReplace(TFileJob& J, const TFileFacts& Source);
     void Transfer(TFileJob& J, TFile& Dest, const std::string& CopyFrom);
     void FinishEntry(TFileJob& J);
@@ -116,6 +125,7 @@ private:
 
     TInstallContext& C;
     setup::TRunState& R;
+    TFileExtractor& Extractor;
     std::vector<TInstalledLocation> Locations;
 };
 
@@ -193,7 +203,7 @@ void TFilePhase::ProcessExternalEntry(const TFileEntry& E) {
         if (Matched || E.Options.Contains(foSkipIfSourceDoesntExist)) return;
         std::string Text = SetupMessage(msgErrorReadingSource) + "\r\n" +
                            AddPeriod(FmtSetupMessage1(msgSourceDoesntExist, Pattern));
-        if (AbortRetryIgnoreBox(Text, SetupMessage(msgFileAbortRetryIgnore))) return;
+        if (AbortRetryIgnoreBox(C, Text, SetupMessage(msgFileAbortRetryIgnore))) return;
     }
 }
 
@@ -209,15 +219,14 @@ void TFilePhase::ProcessFileEntry(const TFileEntry& E, const std::string& Source
         J.Transferred = false;
         J.Reached = false;
         try {
-            Attempt(J);
+            if (Attempt(J) == TAttemptEnd::AskAgain) {
+                AttemptFailed(J);
+                if (J.Transferred) SetProgress(C, Saved);
+                J.MayPresumeNew = false;
+                continue;
+            }
             Succeeded = true;
             break;
-        } catch (const TPresumedNewExists&) {
-            // Not an error: the attempt is made again, this time asking whether the file exists.
-            AttemptFailed(J);
-            if (J.Transferred) SetProgress(C, Saved);
-            J.MayPresumeNew = false;
-            continue;
         } catch (const ECancelled&) {
             AttemptFailed(J);
             throw;
@@ -231,10 +240,7 @@ void TFilePhase::ProcessFileEntry(const TFileEntry& E, const std::string& Source
                 HandlePendingEvents(C);
                 continue;
             }
-            std::string Text1 = J.DestFile + "\r\n\r\n";
-            if (!J.OperationText.empty()) Text1 += J.OperationText + "\r\n";
-            Text1 += AddPeriod(ErrorText);
-            const bool Ignore = AbortRetryIgnoreBox(Text1, SetupMessage(msgFileAbortRetryIgnore));
+            const bool Ignore = AskAfterError(J, ErrorText);
             if (J.Transferred) SetProgress(C, Saved);
             J.Transferred = false;
             if (Ignore) break; // the file ends as a skipped one
@@ -245,6 +251,21 @@ void TFilePhase::ProcessFileEntry(const TFileEntry& E, const std::string& Source
     if (!J.Transferred) IncProgress(C, J.Location ? J.Location->UncompressedSize : J.ExternalSize);
     HandlePendingEvents(C);
     SetFilenameText(C, "", false);
+}
+
+// True for Ignore. The uninstaller's own file cannot be ignored: an installation without it
+// could not be uninstalled.
+bool TFilePhase::AskAfterError(TFileJob& J, const std::string& ErrorText) {
+    std::string Text1 = J.DestFile + "\r\n\r\n";
+    if (!J.OperationText.empty()) Text1 += J.OperationText + "\r\n";
+    Text1 += AddPeriod(ErrorText);
+    if (J.Entry.FileType != TFileType::UninstExe) return AbortRetryIgnoreBox(C, Text1, SetupMessage(msgFileAbortRetryIgnore));
+    if (C.Host.Ask(Text1, TAskKind::Error, TAskButtons::RetryCancel) != TAnswer::Retry) throw ECancelled();
+    return false;
+}
+
+bool TFilePhase::AskYesNo(const std::string& Text, TAskKind Kind) {
+    return C.Host.Ask(Text, Kind, TAskButtons::YesNo) == TAnswer::Yes;
 }
 
 // The temporary file in the destination's folder, which is made (and recorded) first unless this
@@ -288,25 +309,25 @@ std::string TFilePhase::RegSvrExeFilename() {
 
 bool TFilePhase::ShouldReplace(TFileJob& J, const TFileFacts& Source) {
     J.OperationText = SetupMessage(msgErrorReadingExistingDest);
+    J.DestAttributes = GetFileAttributesA(J.DestFile.c_str());
     TFileFacts Existing;
     Existing.VersionKnown = GetVersionNumbers(J.DestFile, Existing.VersionMS, Existing.VersionLS);
     Existing.TimeKnown = GetFileDateTime(J.DestFile, Existing.Time);
     switch (DecideReplace(J.Entry.Options, Source, Existing)) {
     case TReplaceDecision::Skip: return false;
     case TReplaceDecision::AskKeepNewer:
-        if (InstallUser().MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgExistingFileNewer), mbError, MB_YESNO) == IDYES)
-            return false;
+        if (AskYesNo(J.DestFile + "\r\n\r\n" + SetupMessage(msgExistingFileNewer), TAskKind::Error)) return false;
         break;
     case TReplaceDecision::Replace: break;
     }
     if (J.Entry.Options.Contains(foConfirmOverwrite) &&
-        InstallUser().MsgBox(J.DestFile + "\r\n\r\n" + SetupMessage(msgFileExists), mbConfirmation, MB_YESNO) != IDYES)
+        !AskYesNo(J.DestFile + "\r\n\r\n" + SetupMessage(msgFileExists), TAskKind::Confirmation))
         return false;
     for (;;) {
         DWORD Attr = GetFileAttributesA(J.DestFile.c_str());
         if (Attr == INVALID_FILE_ATTRIBUTES || !(Attr & FILE_ATTRIBUTE_READONLY)) return true;
         if (!J.Entry.Options.Contains(foOverwriteReadOnly) &&
-            AbortRetryIgnoreBox(J.DestFile, SetupMessage(msgExistingFileReadOnly)))
+            AbortRetryIgnoreBox(C, J.DestFile, SetupMessage(msgExistingFileReadOnly)))
             return false;
         J.OperationText = SetupMessage(msgErrorChangingAttr);
         if (!SetFileAttributesA(J.DestFile.c_str(), Attr & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)))
@@ -317,7 +338,7 @@ bool TFilePhase::ShouldReplace(TFileJob& J, const TFileFacts& Source) {
 void TFilePhase::Transfer(TFileJob& J, TFile& Dest, const std::string& CopyFrom) {
     J.OperationText = SetupMessage(msgErrorReadingSource);
     if (CopyFrom.empty()) {
-        TFileExtractor& X = SharedFileExtractor();
+        TFileExtractor& X = Extractor;
         X.MoveToFile(*J.Location);
         J.OperationText = SetupMessage(msgErrorCopying);
         X.ExtractFileData(*J.Location, Dest, [this](uint32_t N) {
@@ -338,17 +359,36 @@ void TFilePhase::Transfer(TFileJob& J, TFile& Dest, const std::string& CopyFrom)
     }
 }
 
-void TFilePhase::Attempt(TFileJob& J) {
+// Makes way for the new file: an existing destination is renamed aside (a rollback moves it back),
+// one this run wrote itself is deleted. True when the destination is in use and the new file is to
+// replace it at the next restart instead.
+bool TFilePhase::ClearDestination(TFileJob& J, std::unique_ptr<TFile>& TempFile) {
+    J.OperationText = SetupMessage(msgErrorReplacingExistingFile);
+    const bool Ours = C.FilesWritten.count(PathLowercase(ExpandFileName(J.DestFile))) != 0;
+    if (Ours ? DeleteFileA(J.DestFile.c_str()) != 0 : SetAsideExisting(C, J.DestFile, J.DestAttributes)) return false;
+    const DWORD Code = GetLastError();
+    if ((Code == ERROR_ACCESS_DENIED || Code == ERROR_SHARING_VIOLATION) && J.Entry.Options.Contains(foRestartReplace)) {
+        J.OperationText = SetupMessage(msgErrorRestartReplace);
+        TempFile.reset();
+        R.NeedsRestart = true;
+        RestartReplace(J.Temp.Name(), J.DestFile);
+        return true;
+    }
+    SetLastError(Code);
+    RaiseFunctionFailedError(Ours ? "DeleteFile" : "MoveFile");
+}
+
+TAttemptEnd TFilePhase::Attempt(TFileJob& J) {
     const TFileEntry& E = J.Entry;
     // 1. A temporary file of the previous attempt is gone already (AttemptFailed).
     // 2. The destination.
     switch (E.FileType) {
     case TFileType::UninstExe:
         J.DestFile = R.UninstallExeFilename;
-        if (J.DestFile.empty()) return; // not uninstallable: no uninstaller to place
+        if (J.DestFile.empty()) return TAttemptEnd::Done; // not uninstallable: no uninstaller to place
         break;
     case TFileType::RegSvrExe:
-        if (C.RegisterFilesList.empty() || !R.NeedsRestart) return;
+        if (C.RegisterFilesList.empty() || !R.NeedsRestart) return TAttemptEnd::Done;
         J.DestFile = RegSvrExeFilename();
         break;
     default:
@@ -429,24 +469,9 @@ void TFilePhase::Attempt(TFileJob& J) {
             FontFile = GetFontFileName(J.DestFile, R.FontDir);
             if (J.ExistedBefore) RemoveFontResourceA(FontFile.c_str());
         }
-        bool ReplacedAtRestart = false;
-        if (DestExists && E.FileType != TFileType::UninstExe) {
-            J.OperationText = SetupMessage(msgErrorReplacingExistingFile);
-            if (!DeleteFileA(J.DestFile.c_str())) {
-                const DWORD Code = GetLastError();
-                if ((Code == ERROR_ACCESS_DENIED || Code == ERROR_SHARING_VIOLATION) &&
-                    E.Options.Contains(foRestartReplace)) {
-                    J.OperationText = SetupMessage(msgErrorRestartReplace);
-                    TempFile.reset();
-                    R.NeedsRestart = true;
-                    RestartReplace(J.Temp.Name(), J.DestFile);
-                    ReplacedAtRestart = true;
-                } else {
-                    SetLastError(Code);
-                    RaiseFunctionFailedError("DeleteFile");
-                }
-            }
-        }
+        const size_t SetAsideBefore = C.SetAside.size();
+        const bool ReplacedAtRestart =
+            DestExists && E.FileType != TFileType::UninstExe && ClearDestination(J, TempFile);
         if (ReplacedAtRestart || (E.FileType == TFileType::UninstExe && J.ExistedBefore)) {
             TempFile.reset();
             KeptTemp = J.Temp.Name();
@@ -460,11 +485,14 @@ void TFilePhase::Attempt(TFileJob& J) {
             TempFile.reset();
             if (!Renamed && !MoveFileA(J.Temp.Name().c_str(), J.DestFile.c_str())) {
                 const DWORD Code = GetLastError();
-                if (Presumed && (Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS)) throw TPresumedNewExists();
+                if (C.SetAside.size() > SetAsideBefore) PutBackLastSetAside(C);
+                if (Presumed && (Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS)) return TAttemptEnd::AskAgain;
+                SetLastError(Code);
                 RaiseFunctionFailedError("MoveFile");
             }
             if (Presumed) J.FirstAttempt = false;
             J.Temp.Release();
+            C.FilesWritten.insert(PathLowercase(ExpandFileName(J.DestFile)));
             if (FromSetupData) SetInstalledLocation(*J.Location, J.DestFile);
             if (E.Options.Contains(foDeleteAfterInstall)) R.FilesToDeleteAfterInstall.push_back(J.DestFile);
             ApplyEntryAttributes(J.DestFile, E.Attribs);
@@ -480,6 +508,7 @@ void TFilePhase::Attempt(TFileJob& J) {
         else if (!E.Options.Contains(foUninsNeverUninstall) && !E.Options.Contains(foSharedFile))
             C.Log.Append(utRemoveFile, {J.DestFile, KeptTemp, E.InstallFontName, FontFile}, J.Bits);
     }
+    return TAttemptEnd::Done;
 }
 
 // Reached by installed and by skipped files alike.
@@ -512,6 +541,6 @@ void TFilePhase::SetInstalledLocation(const TFileLocationEntry& Location, const 
 
 } // namespace
 
-void ProcessFileEntries(TInstallContext& C) { TFilePhase(C).Run(); }
+void ProcessFileEntries(TInstallContext& C, TFileExtractor& Extractor) { TFilePhase(C, Extractor).Run(); }
 
 } // namespace vs::install

@@ -3,6 +3,7 @@
 // the progress counter.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +20,12 @@ struct TRegisterFilesListRec {
     std::string Filename;
     bool TypeLib = false;         // a type library rather than a COM server
     bool NoErrorMessages = false; // a failed registration is not reported
+};
+
+// An existing file renamed aside until the installation has succeeded (SetAsideFiles.h).
+struct TSetAsideFile {
+    std::string Original, Aside;
+    uint32_t Attributes = 0; // before this run changed them
 };
 
 enum class TUninstallerState : uint8_t {
@@ -48,6 +55,14 @@ struct TInstallContext {
     bool Finished = false;
     // Folders this run created (full names in lower case): nothing of anyone else's was in them.
     std::unordered_set<std::string> DirsCreated;
+    // Files this run put in place (full names in lower case): replacing one again keeps no copy.
+    std::unordered_set<std::string> FilesWritten;
+    // What a rollback puts back besides undoing the log's records: the replaced files, and the
+    // registry values and INI entries as they were before this run wrote them (run last first).
+    std::vector<TSetAsideFile> SetAside;
+    std::vector<std::function<void()>> Restores;
+    // INI files this run created (full names in lower case): the uninstaller deletes them once empty.
+    std::unordered_set<std::string> IniFilesCreated;
     // The entry being installed is on the 64-bit side of 64-bit Windows (install/EntrySide.h).
     bool On64BitSide = false;
 

@@ -4,12 +4,14 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "extract/FileExtractor.h"
 #include "install/InstallDriver.h"
 #include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
 #include "install/SavedUninstallKeysWin32.h"
+#include "install/SetAsideFiles.h"
 #include "run/CodeRunner.h"
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
@@ -119,7 +121,7 @@ void RunPhases(TInstallContext& C) {
         ChooseUninstallFileNames(C);
     }
     Status(C, msgStatusExtractFiles);
-    ProcessFileEntries(C);
+    ProcessFileEntries(C, SharedFileExtractor());
     HandlePendingEvents(C);
     if (R.HasIcons) {
         Status(C, msgStatusCreateIcons);
@@ -150,6 +152,7 @@ void RunPhases(TInstallContext& C) {
     SetStatusText(C, "");
     C.Finished = true;
     C.Log.Clear();
+    ForgetOverwritten(C);
     if (H.Options.Contains(hoChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
@@ -180,6 +183,7 @@ void Rollback(TInstallContext& C) {
         }
     }
     C.Log.ProcessRecords(Actions);
+    PutBackOverwritten(C);
     if (C.Host.WizardVisible()) Sleep(1500);
 }
 

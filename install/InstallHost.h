@@ -1,11 +1,17 @@
 // What the installation needs of the windows that show it: the wizard's installing page (status
-// and file name labels, progress bar, Cancel button) and the main window's step continuation. The
-// step driver implements it for a real run; tests give their own.
+// and file name labels, progress bar, Cancel button), the questions it asks the user and the main
+// window's step continuation. The step driver implements it for a real run; tests give their own.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace vs::install {
+
+// A question's look and its buttons, and the button the user chose (a closed box answers as its
+// Abort, Cancel or No would).
+enum class TAskKind : uint8_t { Error, Confirmation };
+enum class TAskButtons : uint8_t { AbortRetryIgnore, RetryCancel, YesNo };
+enum class TAnswer : uint8_t { Abort, Retry, Ignore, Cancel, Yes, No };
 
 class TInstallHost {
 public:
@@ -24,6 +30,8 @@ public:
     virtual bool WizardVisible() = 0;
     // The user confirmed cancelling during the copy step; polled between entries and while copying.
     virtual bool CancelRequested() = 0;
+    // A message box with Text, of that kind, with those buttons; empty caption (the kind's own).
+    virtual TAnswer Ask(const std::string& Text, TAskKind Kind, TAskButtons Buttons) = 0;
     // The installation ended normally: the step driver continues (the step message is posted).
     virtual void InstallationEnded() = 0;
     // The installation failed or was cancelled: the application's message loop ends.

@@ -9,6 +9,10 @@
 #include "setupdata/Struct.h"
 #include "system/RegKeySnapshot.h"
 
+namespace vs {
+class TFileExtractor;
+}
+
 namespace vs::install {
 
 // Directories: the directory entries, and the directories other phases create on the way.
@@ -23,8 +27,8 @@ void ApplyEntryAttributes(const std::string& Filename, int32_t Attribs);
 // The uninstaller's file names, chosen before the file phase.
 void ChooseUninstallFileNames(TInstallContext& C);
 
-// Files: every selected file entry, external files included.
-void ProcessFileEntries(TInstallContext& C);
+// Files: every selected file entry, external files included, the setup data's through Extractor.
+void ProcessFileEntries(TInstallContext& C, TFileExtractor& Extractor);
 // The last-write time (UTC file time) of an existing file that is not a directory; False, with
 // Time 0, otherwise.
 bool GetFileDateTime(const std::string& Filename, uint64_t& Time);

@@ -37,5 +37,10 @@ void SetFilenameText(TInstallContext& C, const std::string& Text, bool Repaint);
 // An error box with Text1, a blank line and Text2, buttons Abort, Retry and Ignore. Returns
 // False for Retry and True for Ignore; Abort (or a closed box) raises ECancelled.
 bool AbortRetryIgnoreBox(const std::string& Text1, const std::string& Text2);
+// The same, asked through the installation's host.
+bool AbortRetryIgnoreBox(TInstallContext& C, const std::string& Text1, const std::string& Text2);
+
+// The program's message box for a host's question (Win32 only).
+TAnswer AskWithMessageBox(const std::string& Text, TAskKind Kind, TAskButtons Buttons);
 
 } // namespace vs::install

@@ -15,6 +15,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/PermissionsWin32.h"
+#include "system/RegKeySnapshotWin32.h"
 #include "system/RegKeyWin32.h"
 #include "system/RegistryRootWin32.h"
 
@@ -74,7 +75,51 @@ TRegKey OpenEntryKey(const TRegistryEntry& E, const std::string& Subkey) {
     return Key;
 }
 
-void WriteEntryValue(const TRegistryEntry& E, HKEY Key, const std::string& Subkey, const std::string& ValueName) {
+// Keeps the value as it is now (its type and bytes, or that it does not exist) for a rollback to
+// put back after this run changed it.
+void RememberValue(TInstallContext& C, uint32_t RootKey, HKEY Key, const std::string& Subkey,
+                   const std::string& ValueName) {
+    DWORD Type = 0, Size = 0;
+    const bool Existed = RegQueryValueExA(Key, ValueName.c_str(), nullptr, &Type, nullptr, &Size) == ERROR_SUCCESS;
+    std::string Bytes(Size, '\0');
+    if (Existed && Size != 0 &&
+        RegQueryValueExA(Key, ValueName.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Bytes.data()), &Size) !=
+            ERROR_SUCCESS)
+        return; // changed meanwhile: nothing known to put back
+    Bytes.resize(Size);
+    C.Restores.push_back([=] {
+        TRegKey K;
+        if (!Existed) {
+            if (K.Open(RegRootHandle(RootKey), Subkey, KEY_SET_VALUE | RegRootView(RootKey)) == ERROR_SUCCESS)
+                RegDeleteValueA(K.Get(), ValueName.c_str());
+            return;
+        }
+        // The rollback may have removed the key with its values.
+        if (const LONG Status = K.Create(RegRootHandle(RootKey), Subkey, KEY_SET_VALUE | RegRootView(RootKey)))
+            RegError(TRegErrorFunc::CreateKey, RootKey, Subkey, static_cast<uint32_t>(Status));
+        if (const LONG Status = RegSetValueExA(K.Get(), ValueName.c_str(), 0, Type,
+                                               reinterpret_cast<const BYTE*>(Bytes.data()), static_cast<DWORD>(Bytes.size())))
+            RegError(TRegErrorFunc::SetValue, RootKey, Subkey, static_cast<uint32_t>(Status));
+    });
+}
+
+// Keeps a key that an entry deletes, with everything below it, for a rollback to put back.
+void RememberKey(TInstallContext& C, uint32_t RootKey, const std::string& Subkey) {
+    // The snapshots read and write this program's own view only: a key deleted in the 64-bit view
+    // is not put back.
+    if (regview::Is64(RootKey)) return;
+    TRegKeySnapshot Copy;
+    if (ReadRegKeySnapshot(RegRootHandle(RootKey), Subkey, Copy) != ERROR_SUCCESS) return; // none, or not whole
+    C.Restores.push_back([RootKey, Copy = std::move(Copy)] {
+        if (const LONG Status = WriteRegKeySnapshot(RegRootHandle(RootKey), Copy))
+            RegError(TRegErrorFunc::CreateKey, RootKey, Copy.Name, static_cast<uint32_t>(Status));
+    });
+}
+
+void WriteEntryValue(TInstallContext& C, const TRegistryEntry& E, HKEY Key, const std::string& Subkey,
+                     const std::string& ValueName) {
+    if (E.Options.Contains(roDeleteValue) || E.Typ != TRegistryValueType::None)
+        RememberValue(C, E.RootKey, Key, Subkey, ValueName);
     if (E.Options.Contains(roDeleteValue)) RegDeleteValueA(Key, ValueName.c_str());
     if (E.Typ == TRegistryValueType::None) return;
     if (E.Options.Contains(roCreateValueIfDoesntExist) && RegValueExists(Key, ValueName)) return;
@@ -85,22 +130,29 @@ void WriteEntryValue(const TRegistryEntry& E, HKEY Key, const std::string& Subke
         RegError(TRegErrorFunc::SetValue, E.RootKey, Subkey, static_cast<uint32_t>(Status));
 }
 
-void ApplyRegistryEntry(const TRegistryEntry& E, const std::string& Subkey, const std::string& ValueName, bool IsWin64) {
-    if (regview::Is64(E.RootKey) && !IsWin64)
+void ApplyRegistryEntry(TInstallContext& C, const TRegistryEntry& E, const std::string& Subkey,
+                        const std::string& ValueName) {
+    if (regview::Is64(E.RootKey) && !C.Run.IsWin64)
         throw Exception("The 64-bit registry exists only on 64-bit Windows");
     const HKEY Root = RegRootHandle(E.RootKey);
     if (E.Options.Contains(roDeleteKey)) {
-        if (IsValidSubkey(Subkey)) RegDeleteKeyIncludingSubkeys(Root, Subkey, RegRootView(E.RootKey));
+        if (IsValidSubkey(Subkey)) {
+            RememberKey(C, E.RootKey, Subkey);
+            RegDeleteKeyIncludingSubkeys(Root, Subkey, RegRootView(E.RootKey));
+        }
         if (E.Typ == TRegistryValueType::None) return;
     }
     if (E.Options.Contains(roDeleteValue) && E.Typ == TRegistryValueType::None) {
         TRegKey Key;
-        if (Key.Open(Root, Subkey, KEY_SET_VALUE | RegRootView(E.RootKey)) == ERROR_SUCCESS) RegDeleteValueA(Key.Get(), ValueName.c_str());
+        if (Key.Open(Root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE | RegRootView(E.RootKey)) == ERROR_SUCCESS) {
+            RememberValue(C, E.RootKey, Key.Get(), Subkey, ValueName);
+            RegDeleteValueA(Key.Get(), ValueName.c_str());
+        }
         return;
     }
     GrantPermissions(E, Subkey);
     const TRegKey Key = OpenEntryKey(E, Subkey);
-    if (Key) WriteEntryValue(E, Key.Get(), Subkey, ValueName);
+    if (Key) WriteEntryValue(C, E, Key.Get(), Subkey, ValueName);
 }
 
 void AppendRegistryRecords(TInstallContext& C, const TRegistryEntry& E, const std::string& Subkey,
@@ -131,7 +183,7 @@ void ProcessRegistryEntries(TInstallContext& C) {
         const std::string ValueName = setup::ExpandConstant(E.ValueName);
         for (;;) {
             try {
-                ApplyRegistryEntry(E, Subkey, ValueName, R.IsWin64);
+                ApplyRegistryEntry(C, E, Subkey, ValueName);
                 break;
             } catch (const ECancelled&) {
                 throw;

@@ -10,6 +10,7 @@
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
 #include "install/RegError.h"
+#include "install/SetAsideFiles.h"
 #include "install/UninstallNames.h"
 #include "run/CodeRunner.h"
 #include "run/ConstExpansion.h"
@@ -55,28 +56,37 @@ std::array<bool, 1000> UsedNumbers(const std::string& Dir) {
 }
 
 // Until it works, or the user cancels the installation.
-void RetryUntilDone(const std::string& Filename, TSetupMessageID Failure, const std::function<bool()>& Action) {
+void RetryUntilDone(TInstallContext& C, const std::string& Filename, TSetupMessageID Failure,
+                    const std::function<bool()>& Action) {
     while (!Action()) {
         const DWORD Code = GetLastError();
         char Number[16];
         std::snprintf(Number, sizeof Number, "%lu", static_cast<unsigned long>(Code));
         const std::string Text = Filename + "\r\n\r\n" + SetupMessage(Failure) + "\r\n\r\n" + Number + " - " +
                                  AddPeriod(SysErrorMessage(Code));
-        if (InstallUser().MsgBox(Text, mbError, MB_RETRYCANCEL) != IDRETRY) throw ECancelled();
+        if (C.Host.Ask(Text, TAskKind::Error, TAskButtons::RetryCancel) != TAnswer::Retry) throw ECancelled();
     }
 }
 
 void PlaceNewUninstaller(TInstallContext& C) {
     if (C.UninstallTempExeFilename.empty()) return;
     const std::string& Exe = C.Run.UninstallExeFilename;
-    RetryUntilDone(Exe, msgErrorReplacingExistingFile, [&] { return DeleteFileA(Exe.c_str()) != 0; });
-    RetryUntilDone(Exe, msgErrorRenamingTemp,
+    // The earlier uninstaller is kept aside until the installation has succeeded.
+    RetryUntilDone(C, Exe, msgErrorReplacingExistingFile, [&] {
+        const DWORD Attributes = GetFileAttributesA(Exe.c_str());
+        return Attributes == INVALID_FILE_ATTRIBUTES || SetAsideExisting(C, Exe, Attributes);
+    });
+    RetryUntilDone(C, Exe, msgErrorRenamingTemp,
                    [&] { return MoveFileA(C.UninstallTempExeFilename.c_str(), Exe.c_str()) != 0; });
     C.UninstallTempExeFilename.clear();
 }
 
 void WriteMessagesFile(TInstallContext& C) {
     if (C.UninstallerState == TUninstallerState::NotInstalled || !C.Run.CommandLine.DetachedMessages) return;
+    const DWORD Attributes = GetFileAttributesA(C.UninstallMsgFilename.c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES)
+        RetryUntilDone(C, C.UninstallMsgFilename, msgErrorReplacingExistingFile,
+                       [&] { return SetAsideExisting(C, C.UninstallMsgFilename, Attributes); });
     auto F = OpenFile(C.UninstallMsgFilename, TFileMode::CreateAlways);
     C.MsgFileCreated = true;
     const TSetupLanguageEntry& L = ActiveLanguageEntry();
@@ -303,10 +313,20 @@ void DeleteStaleUninstallKeys(void* ListKey, const std::string& Base, const TSta
     }
 }
 
+// An uninstall entry whose uninstaller or data is missing could never be used: the installation
+// fails instead (and is rolled back).
+void CheckUninstallerFiles(const TInstallContext& C) {
+    for (const std::string& Name : {C.Run.UninstallExeFilename, C.UninstallDataFilename})
+        if (!FileExists(Name)) throw Exception(FmtSetupMessage1(msgUninstallNotFound, Name));
+}
+
 void FinishUninstallRegistration(TInstallContext& C) {
     PlaceNewUninstaller(C);
     WriteMessagesFile(C);
-    if (C.Run.Data.Header.Options.Contains(hoCreateUninstallRegKey)) CreateUninstallKey(C);
+    if (C.Run.Data.Header.Options.Contains(hoCreateUninstallRegKey)) {
+        CheckUninstallerFiles(C);
+        CreateUninstallKey(C);
+    }
     AppendUninstallRunRecords(C);
 }
 

@@ -56,6 +56,7 @@ public:
     bool CancelRequested() override { return CancelRequest; }
     void InstallationEnded() override { PostContinue(); }
     void Terminate() override;
+    install::TAnswer Ask(const std::string& Text, install::TAskKind Kind, install::TAskButtons Buttons) override;
 
     // The windows the script library reaches.
     HWND MainWindowHandle() override { return Handle(); }

@@ -2,6 +2,7 @@
 // StepDriverWin32.cpp.
 #include "setup/MainForm.h"
 
+#include "install/InstallServices.h"
 #include "run/CodeRunner.h"
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
@@ -179,6 +180,10 @@ void TMainForm::HideWizardForFinish() {
 void TMainForm::PostContinue() { PostMessageA(Handle(), WM_CONTINUE_STEPS, 0, 0); }
 
 void TMainForm::Terminate() { ui::TApplication::Instance().Terminate(); }
+
+install::TAnswer TMainForm::Ask(const std::string& Text, install::TAskKind Kind, install::TAskButtons Buttons) {
+    return install::AskWithMessageBox(Text, Kind, Buttons);
+}
 
 LRESULT TMainForm::WndProc(UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {

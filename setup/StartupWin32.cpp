@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <exception>
+#include <functional>
 
 #include "extract/FileExtractor.h"
 #include "setupscript/DebugClientWin32.h"
@@ -34,6 +35,7 @@
 #include "system/RestartReplace.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
+#include "uninstlog/ApplicationLock.h"
 #include "wizard/NewDiskForm.h"
 #include "wizard/SelLangForm.h"
 
@@ -166,16 +168,38 @@ void CheckPrivileges(TRunState& r) {
     r.NeedsRestart = h.Options.Contains(hoAlwaysRestart);
 }
 
+// Damaged setup data (or a loader's offsets that lead outside it) reaches the user as the corrupted
+// setup files message naming the file, never as the reading library's own words.
+Exception CorruptedSetupFile(const std::string& dataFile) {
+    return Exception(dataFile + ":\r\n\r\n" + SetupMessage(msgSetupFileCorrupt));
+}
+
+void AsCorruptedSetupFile(const std::string& dataFile, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const EInOutError&) {
+        throw CorruptedSetupFile(dataFile);
+    } catch (const EZlibError&) {
+        throw CorruptedSetupFile(dataFile);
+    }
+}
+
 void ReadSetupDataFile(TRunState& r) {
     const TCommandLine& cl = r.CommandLine;
     std::string dataFile = cl.LoaderMode ? cl.SetupFileName : AddBackslash(r.SourceDir) + "SETUP.0";
     if (!cl.LoaderMode && !FileExists(dataFile)) AbortInitFmt(msgSetupFileMissing, {"SETUP.0"});
     auto file = OpenFile(dataFile, TFileMode::OpenRead);
-    file->Seek(cl.SetupDataOffset);
-    if (!ReadSetupDataId(*file)) AbortInit(msgSetupFileCorruptOrWrongVer);
+    bool idMatches = false;
+    AsCorruptedSetupFile(dataFile, [&] {
+        file->Seek(cl.SetupDataOffset);
+        idMatches = ReadSetupDataId(*file);
+    });
+    if (!idMatches) AbortInit(msgSetupFileCorruptOrWrongVer);
     TSetupDataReader reader(*file, r.Data);
-    reader.ReadHeaderAndLanguages(KeepOnThisVersion);
-    if (r.Data.Entries.Languages.empty()) throw EZlibDataError(); // a setup always has a language
+    AsCorruptedSetupFile(dataFile, [&] {
+        reader.ReadHeaderAndLanguages(KeepOnThisVersion);
+        if (r.Data.Entries.Languages.empty()) throw EZlibDataError(); // a setup always has a language
+    });
     auto choice = ChooseLanguage(r.Data, cl.InitLang, DetectedLanguageId(r.Data.Header));
     r.ShowLanguageDialog = choice.ShowDialog;
     InstallLanguageHook(r);
@@ -183,7 +207,23 @@ void ReadSetupDataFile(TRunState& r) {
     CheckPlatformAndVersion(r);
     CheckArchitecture(r);
     CheckPrivileges(r);
-    reader.ReadRemainder(KeepOnThisVersion);
+    AsCorruptedSetupFile(dataFile, [&] { reader.ReadRemainder(KeepOnThisVersion); });
+}
+
+// One setup of an application at a time (its uninstaller included): the lock is held until the
+// process ends. A second one waits, asking the user, or silently up to a minute.
+void WaitForOtherSetups(const TRunState& r) {
+    static TApplicationLock lock(r.Data.Header.AppId);
+    const std::string text = FmtSetupMessage1(msgSetupAppRunningError, r.Data.Header.AppName);
+    if (r.CommandLine.InitSilent || r.CommandLine.InitVerySilent) {
+        if (!lock.Acquire(kSilentLockWaitMs)) {
+            ui::MsgBox(text, "", mbCriticalError, MB_OK);
+            throw EAbort();
+        }
+        return;
+    }
+    while (!lock.Acquire(0))
+        if (ui::MsgBox(text, SetupMessage(msgSetupAppTitle), mbError, MB_OKCANCEL) != IDOK) throw EAbort();
 }
 
 void WaitForApplicationToClose(const TRunState& r) {
@@ -337,6 +377,7 @@ void InitializeSetup() {
     PresetMessages();
     ReadSetupDataFile(r);
     AskForLanguageIfNeeded(r);
+    WaitForOtherSetups(r);
     WaitForApplicationToClose(r);
     FindSystemDirectories(r);
     CreateTempDir(r); // nothing on the machine changes before this point

@@ -217,6 +217,18 @@ bool TryStrToInt(std::string_view S, int32_t& Value) {
     return true;
 }
 
+bool IniTextHasEntries(const std::string& Text) {
+    size_t Start = 0;
+    while (Start < Text.size()) {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string::npos) End = Text.size();
+        const size_t First = Text.find_first_not_of(" \t\r", Start);
+        if (First < End && Text[First] != '[' && Text[First] != ';') return true;
+        Start = End + 1;
+    }
+    return false;
+}
+
 int32_t IniStrToInt(const std::string& S, int32_t Default, int32_t Min, int32_t Max) {
     int32_t value = 0;
     if (S.empty() || !TryStrToInt(S, value)) return Default;

@@ -67,6 +67,9 @@ bool TryStrToInt(std::string_view S, int32_t& Value);
 // The conversion GetIniInt applies to the value it read: Default when the text is empty or does
 // not convert, or when Min <> Max and the value lies outside Min..Max.
 int32_t IniStrToInt(const std::string& S, int32_t Default, int32_t Min, int32_t Max);
+// Whether an INI file's text holds an entry: a line other than a blank one, a section header or a
+// comment.
+bool IniTextHasEntries(const std::string& Text);
 
 #ifdef _WIN32
 // The same, over the system's lead-byte set.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "system/HandleWin32.h"
 #include "system/RegKeyWin32.h"
 
 namespace vs {
@@ -295,6 +296,24 @@ void DeleteIniEntry(const std::string& Section, const std::string& Key, const st
 
 void DeleteIniSection(const std::string& Section, const std::string& Filename) {
     WriteProfile(Section, nullptr, nullptr, Filename);
+}
+
+void DeleteIniFileIfEmpty(const std::string& Filename) {
+    if (Filename.empty()) return;
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, Filename.c_str()); // the system's cached copy written out
+    std::string Text;
+    {
+        const THandle H(CreateFileA(Filename.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!H) return;
+        char Buffer[4096];
+        DWORD Got = 0;
+        while (ReadFile(H.Get(), Buffer, sizeof Buffer, &Got, nullptr) && Got != 0) {
+            Text.append(Buffer, Got);
+            if (Text.size() > (1u << 20)) return; // a file this size holds entries
+        }
+    }
+    if (IniTextHasEntries(Text)) return;
+    DeleteFileA(Filename.c_str());
 }
 
 // ---- environment and command line ----

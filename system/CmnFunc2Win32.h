@@ -43,6 +43,9 @@ bool SetIniInt(const std::string& Section, const std::string& Key, int32_t Value
 bool SetIniBool(const std::string& Section, const std::string& Key, bool Value, const std::string& Filename);
 void DeleteIniEntry(const std::string& Section, const std::string& Key, const std::string& Filename);
 void DeleteIniSection(const std::string& Section, const std::string& Filename);
+// Deletes the INI file Filename when it holds no entry, only blank lines and section headers
+// (win.ini, the empty name, is never deleted).
+void DeleteIniFileIfEmpty(const std::string& Filename);
 
 // Empty when the variable does not exist.
 std::string GetEnv(const std::string& Name);

@@ -18,6 +18,7 @@
 #include "uninstaller/UninstallProgressWin32.h"
 #include "uninstaller/UninstallSwitches.h"
 #include "uninstaller/UninstallerLogWin32.h"
+#include "uninstlog/ApplicationLock.h"
 #include "uninstlog/UndoActionsWin32.h"
 #include "uninstlog/UninstLogRecords.h"
 #include "uninstlog/UninstallMessagesBlock.h"
@@ -154,9 +155,26 @@ private:
 
     // -- First run: check, ask, hand over to a copy -----------------------------------------------
 
+    // While a setup or another uninstaller of the application runs, this one waits: asking the
+    // user, or silently up to a minute.
+    int WaitForOtherRuns(TApplicationLock& Lock) {
+        const std::string Text = FmtSetupMessage1(msgUninstallAppRunningError, AppName);
+        if (Switches.Silent) {
+            if (Lock.Acquire(kSilentLockWaitMs)) return 0;
+            ShowError(Text);
+            return kUninstallRefused;
+        }
+        while (!Lock.Acquire(0))
+            if (Box(Text, mbError, MB_OKCANCEL) != IDOK) return kUninstallCancelled;
+        return 0;
+    }
+
     int FirstPhase() {
         TUninstallerLog log;
         if (!ReadLog(log)) return kUninstallRefused;
+        // Held until the second phase, which does the work, has ended.
+        TApplicationLock lock(log.AppId);
+        if (const int Refused = WaitForOtherRuns(lock)) return Refused;
         if (!ApplicationClosed(log)) return kUninstallCancelled;
         if (!Switches.Silent &&
             Box(FmtSetupMessage1(msgConfirmUninstall, AppName), mbConfirmation, MB_YESNO | MB_DEFBUTTON2) != IDYES)

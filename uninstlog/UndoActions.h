@@ -68,6 +68,8 @@ public:
     virtual void DeleteIniEntry(const std::string& IniFilename, const std::string& Section, const std::string& Key) = 0;
     virtual bool IsIniSectionEmpty(const std::string& IniFilename, const std::string& Section) = 0;
     virtual void DeleteIniSection(const std::string& IniFilename, const std::string& Section) = 0;
+    // Deletes the INI file when it holds no entry (win.ini never).
+    virtual void DeleteIniFileIfEmpty(const std::string& IniFilename) = 0;
 
     // Root is the root key's handle value (0x80000002 for HKEY_LOCAL_MACHINE). The two deletions
     // return the system's status code.

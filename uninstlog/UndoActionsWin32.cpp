@@ -94,6 +94,8 @@ void TUndoActionsWin32::DeleteIniEntry(const std::string& IniFilename, const std
     vs::DeleteIniEntry(Section, Key, IniFilename);
 }
 
+void TUndoActionsWin32::DeleteIniFileIfEmpty(const std::string& IniFilename) { vs::DeleteIniFileIfEmpty(IniFilename); }
+
 bool TUndoActionsWin32::IsIniSectionEmpty(const std::string& IniFilename, const std::string& Section) {
     return vs::IsIniSectionEmpty(Section, IniFilename);
 }

@@ -35,6 +35,7 @@ public:
     void UnregisterFont(const std::string& FontName, const std::string& FontFilename) override;
 
     void DeleteIniEntry(const std::string& IniFilename, const std::string& Section, const std::string& Key) override;
+    void DeleteIniFileIfEmpty(const std::string& IniFilename) override;
     bool IsIniSectionEmpty(const std::string& IniFilename, const std::string& Section) override;
     void DeleteIniSection(const std::string& IniFilename, const std::string& Section) override;
 

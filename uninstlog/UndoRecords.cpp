@@ -125,6 +125,7 @@ void TUninstallLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, cons
     }
     case utIniRemoveEntry:
         a.DeleteIniEntry(S[0], S[1], S[2]);
+        if (x & utIni_DeleteFileIfEmpty) a.DeleteIniFileIfEmpty(S[0]);
         break;
     case utIniRemoveSection:
         if (x == utIni_OnlyIfEmpty && !a.IsIniSectionEmpty(S[0], S[1])) break;

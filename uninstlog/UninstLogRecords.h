@@ -70,6 +70,9 @@ constexpr bool RecordMayBe64BitSide(uint16_t RecordType) {
 
 // Extra of utIniRemoveSection.
 inline constexpr uint32_t utIni_OnlyIfEmpty = 1;
+// Extra bit of utIniRemoveEntry: the installation created the INI file, which goes once no entry
+// is left in it. Uninstallers before it ignore the bit and leave the file.
+inline constexpr uint32_t utIni_DeleteFileIfEmpty = 2;
 
 // Bits of the log file's LogFlags.
 inline constexpr uint8_t lfAdminInstalled = 0x01;

@@ -310,3 +310,19 @@ TEST(IniConversion, DefaultForEmptyBadOrOutOfRange) {
     EXPECT_EQ(IniStrToInt("", 5, 0, 0), 5);
     EXPECT_EQ(IniStrToInt("yes", 5, 0, 0), 5);
 }
+
+TEST(IniConversion, EntriesAreLinesOtherThanBlanksHeadersAndComments) {
+    const struct {
+        const char* Text;
+        bool Entries;
+    } Cases[] = {
+        {"", false},
+        {"\r\n \t\r\n", false},
+        {"[Main]\r\n\r\n[Other]\r\n", false},
+        {"  [Main]\r\n; a comment\r\n", false},
+        {"[Main]\r\nKey=Value\r\n", true},
+        {"[Main]\nKey=", true},
+        {"no section", true},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(IniTextHasEntries(C.Text), C.Entries) << C.Text;
+}

@@ -23,6 +23,7 @@ public:
     bool CancelRequested() override { return false; }
     void InstallationEnded() override {}
     void Terminate() override {}
+    TAnswer Ask(const std::string&, TAskKind, TAskButtons) override { return TAnswer::Abort; }
 };
 
 TEST(InstallProgress, ShiftKeepsTheBarBelowItsLimit) {

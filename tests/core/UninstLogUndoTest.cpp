@@ -65,6 +65,7 @@ public:
     void DeleteIniEntry(const std::string& i, const std::string& s, const std::string& k) override {
         Log("DeleteIniEntry " + i + "|" + s + "|" + k);
     }
+    void DeleteIniFileIfEmpty(const std::string& i) override { Log("DeleteIniFileIfEmpty " + i); }
     bool IsIniSectionEmpty(const std::string&, const std::string&) override { return SectionEmpty; }
     void DeleteIniSection(const std::string& i, const std::string& s) override { Log("DeleteIniSection " + i + "|" + s); }
     int32_t RegDeleteKeyIncludingSubkeys(uint32_t r, const std::string& k) override {

@@ -198,6 +198,8 @@ struct TEntriesTarget {
         EXPECT_EQ(ReadWholeFile(Ini), "");
         DeleteFileA(Ini.c_str());
     }
+    // What a rollback leaves: not even the INI file, which did not exist before.
+    void ExpectNoIniFile() const { EXPECT_FALSE(FileExistsA(App + "\\app.ini")); }
     TSnapshotScope Scope() const {
         // The test server's class and type library keys are left out: the registration tests of
         // win32_tests may use them at the same time. The tests check them by themselves.
@@ -415,7 +417,7 @@ TEST(EntriesRollback, AbortOnARegistryOrIniErrorUndoesEverything) {
         EXPECT_EQ(R.Run.ExitCode, std::optional<DWORD>(5)) << R.BoxTexts();
         ASSERT_EQ(R.Run.Boxes.size(), 2u) << R.BoxTexts();
         for (const auto& Box : R.Run.Boxes) EXPECT_NE(Box.Text().find(C.BoxText), std::string::npos) << R.BoxTexts();
-        T.ExpectEmptiedIniFile();
+        T.ExpectNoIniFile();
         T.ExpectStateIs(Before);
     }
 }

@@ -58,6 +58,24 @@ std::unique_ptr<TReadLog> ReadLog(const std::string& Filename);
 // One line per record: its type's name, then what identifies it ("utRemoveFile C:\x /8").
 std::vector<std::string> Describe(const TUninstallLog& Log);
 
+// A file held open, others allowed to read it but not to write, rename or delete it, for as long
+// as the object lives.
+class THeldOpen {
+public:
+    explicit THeldOpen(const std::string& Filename)
+        : H(CreateFileA(Filename.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr)) {}
+    ~THeldOpen() {
+        if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
+    }
+    THeldOpen(const THeldOpen&) = delete;
+    THeldOpen& operator=(const THeldOpen&) = delete;
+    bool Held() const { return H != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE H;
+};
+
 // Removes the key (with its subkeys) now and again at the end of the test.
 class TUninstallKeyCleanup {
 public:

@@ -178,7 +178,8 @@ TEST_F(LoaderSetup, DamageIsReportedAndNothingIsLeft) {
     const std::string corrupted = "The setup files are corrupted. Please obtain a new copy of the program.";
     const TDamageCase cases[] = {
         {"setup program", &loader::TLoaderInfo::SetupProgramOffset, 1000, corrupted},
-        {"setup data block", &loader::TLoaderInfo::SetupDataOffset, 64 + 20, "zlib: Compressed data is corrupted."},
+        // The data is the loader's own file.
+        {"setup data block", &loader::TLoaderInfo::SetupDataOffset, 64 + 20, Setup->ExePath() + ":\r\n\r\n" + corrupted},
         {"setup data identifier", &loader::TLoaderInfo::SetupDataOffset, 40,
          EnglishMessageTexts()[msgSetupFileCorruptOrWrongVer]},
         {"loader block", nullptr, 0, "This program carries no setup, or its setup is damaged."},

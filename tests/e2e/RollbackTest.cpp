@@ -116,24 +116,6 @@ void InstallOnce(const TBuiltSetup& S, const std::string& App, const TTestDir& W
 
 void PrintTo(const TRollbackCase& C, std::ostream* os) { *os << C.Name; }
 
-// A file held open, others allowed to read it but not to write, for as long as the object lives.
-class THeldOpen {
-public:
-    explicit THeldOpen(const std::string& Filename)
-        : H(CreateFileA(Filename.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                        nullptr)) {
-        EXPECT_NE(H, INVALID_HANDLE_VALUE) << Filename;
-    }
-    ~THeldOpen() {
-        if (H != INVALID_HANDLE_VALUE) CloseHandle(H);
-    }
-    THeldOpen(const THeldOpen&) = delete;
-    THeldOpen& operator=(const THeldOpen&) = delete;
-
-private:
-    HANDLE H;
-};
-
 class Rollback : public ::testing::TestWithParam<TRollbackCase> {};
 
 void FlipByteNear(const std::string& File, size_t Offset) {
@@ -203,7 +185,10 @@ TEST_P(Rollback, LeavesTheMachineAsItWas) {
     std::optional<TEnvScope> Cancel;
     if (!C.CancelAt.empty()) Cancel.emplace("VS_TEST_CANCEL_AT", C.CancelAt);
     std::optional<THeldOpen> Held;
-    if (!C.HoldOpen.empty()) Held.emplace(App + "\\" + C.HoldOpen);
+    if (!C.HoldOpen.empty()) {
+        Held.emplace(App + "\\" + C.HoldOpen);
+        EXPECT_TRUE(Held->Held()) << C.HoldOpen;
+    }
     TInstallResult R = RunInstall(*T.Setup, T.Work, C.Arguments + " \"/DIR=" + App + "\"", C.Answers);
     Held.reset();
 
@@ -312,7 +297,10 @@ TEST_P(RollbackAtTheEnd, PutsBackTheEarlierUninstallKeys) {
     const TMachineSnapshot Before = TakeSnapshot(Machine);
 
     std::optional<THeldOpen> Held;
-    if (!F.HoldOpen.empty()) Held.emplace(App + "\\" + F.HoldOpen);
+    if (!F.HoldOpen.empty()) {
+        Held.emplace(App + "\\" + F.HoldOpen);
+        EXPECT_TRUE(Held->Held()) << F.HoldOpen;
+    }
     TInstallResult R = RunInstall(*Setup, Work, "/VERYSILENT \"/DIR=" + App + "\"");
     Held.reset();
     EXPECT_EQ(R.Run.ExitCode, std::optional<DWORD>(4)) << R.BoxTexts();

@@ -67,6 +67,9 @@ void FlipByte(const std::string& file, size_t offset) {
     WriteWholeFile(file, bytes);
 }
 
+// The corrupted setup files message for the setup's data file (@DATA@ in arguments and texts).
+std::string Corrupted() { return "@DATA@:\r\n\r\n" + English(msgSetupFileCorrupt); }
+
 std::vector<TStartupCase> Cases() {
     std::string critical = English(msgErrorTitle);
     return {
@@ -75,8 +78,17 @@ std::vector<TStartupCase> Cases() {
          "Error", Replace(English(msgSetupFileMissing), "%1", "SETUP.0"), 1},
         {"IdentifierPadding", Project(), "", "", [](const TBuiltSetup& s) { FlipByte(s.DataPath(), 40); }, "Error",
          English(msgSetupFileCorruptOrWrongVer), 1},
+        // Damaged data, and a loader's offsets outside it: the corrupted files message, never the
+        // reading library's words.
         {"DamagedBlock", Project(), "", "", [](const TBuiltSetup& s) { FlipByte(s.DataPath(), 64 + 20); }, "Error",
-         "zlib: Compressed data is corrupted.", 1},
+         Corrupted(), 1},
+        {"Setup0Empty", Project(), "", "", [](const TBuiltSetup& s) { WriteWholeFile(s.DataPath(), ""); }, "Error",
+         Corrupted(), 1},
+        {"Setup0Truncated", Project(), "", "",
+         [](const TBuiltSetup& s) { WriteWholeFile(s.DataPath(), ReadWholeFile(s.DataPath()).substr(0, 100)); },
+         "Error", Corrupted(), 1},
+        {"LoaderNegativeOffset", Project(), "/SL4 0 \"@DATA@\" -5 0", "", nullptr, "Error", Corrupted(), 1},
+        {"LoaderOffsetBeyondTheFile", Project(), "/SL4 0 \"@DATA@\" 99999999 0", "", nullptr, "Error", Corrupted(), 1},
         {"NTOnlyOn98", Project("{ windows = \"0\", nt = \"4.0\" }"), "", "win98", nullptr, critical,
          Replace(English(msgOnlyOnThisPlatform), "%1", "Windows NT"), 1},
         {"NinexOnlyOnNT", Project("{ windows = \"4.0\", nt = \"0\" }"), "", "winxp", nullptr, critical,
@@ -109,10 +121,10 @@ TEST_P(StartupFailure, ShowsItsMessageAndLeavesNoTemporaryDirectory) {
     if (*c.WindowsVersion) version.emplace(exe, c.WindowsVersion);
     TTestDir temp(std::string("startup-tmp-") + c.Name);
 
-    TSetupRun run = RunSetupProgram(*setup, c.Arguments, temp.Path());
+    TSetupRun run = RunSetupProgram(*setup, Replace(c.Arguments, "@DATA@", setup->DataPath()), temp.Path());
     ASSERT_TRUE(run.Box) << "no message box";
     EXPECT_EQ(run.Box->Caption, c.Caption);
-    EXPECT_EQ(run.Box->Text(), c.Text);
+    EXPECT_EQ(run.Box->Text(), Replace(c.Text, "@DATA@", setup->DataPath()));
     EXPECT_EQ(run.ExitCode, std::optional<DWORD>(c.ExitCode));
     EXPECT_TRUE(temp.List().empty()) << "left behind: " << temp.List()[0];
 }

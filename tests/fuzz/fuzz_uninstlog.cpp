@@ -42,6 +42,7 @@ public:
     void UnregisterTypeLibrary(const std::string&) override {}
     void UnregisterFont(const std::string&, const std::string&) override {}
     void DeleteIniEntry(const std::string&, const std::string&, const std::string&) override {}
+    void DeleteIniFileIfEmpty(const std::string&) override {}
     bool IsIniSectionEmpty(const std::string&, const std::string&) override { return false; }
     void DeleteIniSection(const std::string&, const std::string&) override {}
     int32_t RegDeleteKeyIncludingSubkeys(uint32_t, const std::string&) override { return 0; }

@@ -4,6 +4,7 @@
 
 #include "InstallPhaseTesting.h"
 #include "install/InstallPhases.h"
+#include "install/SetAsideFiles.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
 #include "uninstlog/UndoActionsWin32.h"
@@ -85,6 +86,39 @@ TEST_F(IniEntries, WritesValuesAndRecordsTheirRemoval) {
     EXPECT_EQ(Read(File, "Main", "Dir"), "<none>");
     EXPECT_EQ(Read(File, "Old", "Kept"), "<none>"); // the whole section was recorded for removal
     EXPECT_EQ(Read("", WinSection, "Key"), "<none>");
+}
+
+// A rollback puts back overwritten entries, removes new ones, and deletes an INI file the run
+// created once nothing is left in it; the uninstaller deletes such a file too (its records say so).
+TEST_F(IniEntries, RollbackAndUninstallPutBackWhatWasThere) {
+    SetIniString("Old", "Kept", "theirs", File);
+    const std::string NewFile = Dir + "\\new.ini";
+    const std::vector<TIniEntry> Entries = {
+        Entry(File, "Old", "Kept", "mine", {inoHasValue}),
+        Entry(File, "Old", "Kept", "mine again", {inoHasValue}),
+        Entry(File, "Fresh", "Key", "mine", {inoHasValue}),
+        Entry(NewFile, "Main", "One", "1", {inoHasValue, inoUninsDeleteEntry}),
+        Entry(NewFile, "Other", "Two", "2", {inoHasValue, inoUninsDeleteEntry}),
+    };
+    Process(Entries);
+    EXPECT_EQ(Read(File, "Old", "Kept"), "mine again");
+    EXPECT_EQ(RecordTexts(C.Log),
+              (std::vector<std::string>{"84 2: " + NewFile + "|Main|One", "84 2: " + NewFile + "|Other|Two"}));
+    Undo();
+    PutBackOverwritten(C);
+    EXPECT_EQ(Read(File, "Old", "Kept"), "theirs");
+    EXPECT_EQ(Read(File, "Fresh", "Key"), "<none>");
+    EXPECT_TRUE(IsIniSectionEmpty("Fresh", File));
+    EXPECT_FALSE(FileExists(NewFile));
+
+    // Installed for good, then uninstalled: the records alone remove the new file.
+    C.Log.Clear();
+    Process(Entries);
+    ForgetOverwritten(C);
+    ASSERT_TRUE(FileExists(NewFile));
+    Undo();
+    EXPECT_FALSE(FileExists(NewFile));
+    EXPECT_TRUE(FileExists(File));
 }
 
 TEST_F(IniEntries, AFailedWriteIsRetriedOrIgnored) {

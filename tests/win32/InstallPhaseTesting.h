@@ -16,6 +16,7 @@
 
 #include "harness/Harness.h"
 #include "install/InstallContext.h"
+#include "install/InstallServices.h"
 #include "setup/ConstEnvironmentWin32.h"
 #include "run/RunState.h"
 #include "setupdata/EnglishMessages.h"
@@ -41,7 +42,20 @@ public:
     bool CancelRequested() override { return Cancel; }
     void InstallationEnded() override {}
     void Terminate() override {}
+    // With Answers given, questions are answered from them in turn (and kept in Asked); without,
+    // they are real message boxes (TBoxAnswers answers them).
+    install::TAnswer Ask(const std::string& Text, install::TAskKind Kind, install::TAskButtons Buttons) override {
+        if (Answers.empty()) return install::AskWithMessageBox(Text, Kind, Buttons);
+        Asked.push_back(Text);
+        AskedButtons.push_back(Buttons);
+        const install::TAnswer A = Answers.front();
+        Answers.erase(Answers.begin());
+        return A;
+    }
 
+    std::vector<install::TAnswer> Answers;
+    std::vector<std::string> Asked;
+    std::vector<install::TAskButtons> AskedButtons;
     std::vector<std::string> Statuses, Filenames;
     uint32_t ProgressMax = 0, ProgressPosition = 0;
     bool Cancel = false;

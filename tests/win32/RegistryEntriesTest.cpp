@@ -6,6 +6,7 @@
 #include "InstallPhaseTesting.h"
 #include "RegistryTesting.h"
 #include "install/InstallPhases.h"
+#include "install/SetAsideFiles.h"
 #include "system/Exceptions.h"
 #include "system/Permissions.h"
 #include "system/RegKeyWin32.h"
@@ -151,6 +152,39 @@ TEST_F(RegistryEntries, RecordsWhatTheUninstallerRemovesAndUndoesIt) {
     EXPECT_FALSE(ReadRaw(Key + "\\Old", "Mine").Present);
     EXPECT_EQ(ReadRaw(Key + "\\Old", "Shared"), (TRawValue{true, REG_SZ, Z("\0", 1)}));
     EXPECT_TRUE(KeyExists(Key + "\\Old")); // it still holds a value
+}
+
+// A rollback puts back what the entries overwrote or deleted (values with their types, a deleted
+// key with everything below it), after the records are undone (which remove and empty values the
+// earlier installation had too), and removes the values that did not exist.
+TEST_F(RegistryEntries, RollbackPutsBackOverwrittenValues) {
+    using T = TRegistryValueType;
+    WriteRaw(Key, "Path", REG_EXPAND_SZ, Z("%SystemRoot%\\old\0", 17));
+    WriteRaw(Key, "Count", REG_BINARY, Z("\1\2\3", 3));
+    WriteRaw(Key, "Gone", REG_DWORD, Z("\7\0\0\0", 4));
+    WriteRaw(Key + "\\Tree\\Inner", "Deep", REG_SZ, Z("deep\0", 5));
+    WriteRaw(Key + "\\Tree", "Top", REG_BINARY, Z("\0\1", 2));
+    Process({
+        Entry(Key + "\\Tree", "", T::None, "", {roDeleteKey}),
+        Entry(Key + "\\Tree", "New", T::String, "mine", {}),
+        Entry(Key, "Path", T::String, "new", {roUninsDeleteValue}),
+        Entry(Key, "Path", T::String, "newer", {}),
+        Entry(Key, "Count", T::DWord, Z("\x2A\0\0\0", 4), {roUninsClearValue}),
+        Entry(Key, "Gone", T::None, "", {roDeleteValue}),
+        Entry(Key, "Added", T::String, "mine", {}),
+    });
+    EXPECT_EQ(ReadRaw(Key, "Path"), (TRawValue{true, REG_SZ, Z("newer\0", 6)}));
+    EXPECT_FALSE(ReadRaw(Key, "Gone").Present);
+    EXPECT_FALSE(KeyExists(Key + "\\Tree\\Inner"));
+    Undo();
+    PutBackOverwritten(C);
+    EXPECT_EQ(ReadRaw(Key, "Path"), (TRawValue{true, REG_EXPAND_SZ, Z("%SystemRoot%\\old\0", 17)}));
+    EXPECT_EQ(ReadRaw(Key, "Count"), (TRawValue{true, REG_BINARY, Z("\1\2\3", 3)}));
+    EXPECT_EQ(ReadRaw(Key, "Gone"), (TRawValue{true, REG_DWORD, Z("\7\0\0\0", 4)}));
+    EXPECT_FALSE(ReadRaw(Key, "Added").Present);
+    EXPECT_EQ(ReadRaw(Key + "\\Tree\\Inner", "Deep"), (TRawValue{true, REG_SZ, Z("deep\0", 5)}));
+    EXPECT_EQ(ReadRaw(Key + "\\Tree", "Top"), (TRawValue{true, REG_BINARY, Z("\0\1", 2)}));
+    EXPECT_FALSE(ReadRaw(Key + "\\Tree", "New").Present);
 }
 
 // Grants go to the key as it is before the value is written and again to a key the entry made,

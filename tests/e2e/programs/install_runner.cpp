@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "install/InstallDriver.h"
+#include "install/InstallServices.h"
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "setup/Main.h"
@@ -93,6 +94,9 @@ public:
     bool CancelRequested() override { return Cancel; }
     void InstallationEnded() override { Ended = true; }
     void Terminate() override {}
+    install::TAnswer Ask(const std::string& Text, install::TAskKind Kind, install::TAskButtons Buttons) override {
+        return install::AskWithMessageBox(Text, Kind, Buttons);
+    }
 
 private:
     std::string CancelAt = [] {
