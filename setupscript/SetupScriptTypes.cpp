@@ -26,6 +26,14 @@ type
   TShouldProcessEntryResult = (srNo, srYes, srUnknown);
   TShellFolderID = (sfDesktop, sfStartMenu, sfPrograms, sfStartup, sfSendTo, sfFonts, sfAppData, sfDocs,
     sfTemplates, sfFavorites, sfLocalAppData);
+  TExecWait = (ewNoWait, ewWaitUntilTerminated, ewWaitUntilIdle);
+  TSetupStep = (ssPreInstall, ssInstall, ssPostInstall, ssDone);
+  TWindowsVersion = record
+    Major, Minor, Build, ServicePackMajor, ServicePackMinor: Cardinal;
+    NTPlatform: Boolean;
+    ProductType: Byte;
+    SuiteMask: Word;
+  end;
   TSetupProcessorArchitecture = (paUnknown, paX86, paX64, paArm64);
 )";
 
@@ -51,6 +59,7 @@ const
   wpSelectComponents = 6; wpSelectProgramGroup = 7; wpSelectTasks = 8; wpReady = 9; wpPreparing = 10;
   wpInstalling = 11; wpInfoAfter = 12; wpFinished = 13;
   csStart = 0; csWizard = 1; csCopy = 2; csFinished = 3; csTerminate = 4;
+  irInstall = 0; irNotOnThisPlatform = 1; irVerTooLow = 2; irVerTooHigh = 3;
 )";
 
 } // namespace
@@ -62,8 +71,9 @@ void AddSetupTypes(THost& host)
     host.AddPrelude(kConstants);
     host.AddType("TArrayOfString", TKind::Box);
     host.AddType("TArrayOfChar", TKind::Box);
-    for (const char* ordinal : {"TMsgBoxType", "TShouldProcessEntryResult", "TShellFolderID", "TSetupMessageID",
-                                "TSetupProcessorArchitecture"})
+    host.AddType("TWindowsVersion", TKind::Box);
+    for (const char* ordinal : {"TMsgBoxType", "TShouldProcessEntryResult", "TShellFolderID", "TSetupMessageID", "TExecWait",
+                                "TSetupStep", "TSetupProcessorArchitecture"})
         host.AddType(ordinal, TKind::I32);
 }
 
