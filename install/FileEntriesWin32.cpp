@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "extract/FileExtractor.h"
+#include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
@@ -173,6 +174,7 @@ void TFilePhase::Run() {
                                        E.Check))
             continue;
         NotifyEntry(seFile, R.Data.Entries.Files, E);
+        const TEntrySide Side(C, EntryOn64BitSide(C, E.Options.Contains(fo32Bit), E.Options.Contains(fo64Bit)));
         if (E.LocationEntry >= 0)
             ProcessFileEntry(E, "", "", 0);
         else
@@ -210,7 +212,7 @@ void TFilePhase::ProcessExternalEntry(const TFileEntry& E) {
 void TFilePhase::ProcessFileEntry(const TFileEntry& E, const std::string& SourceFile, const std::string& DestName,
                                   uint64_t Size) {
     TFileJob J{E, E.LocationEntry >= 0 ? &LocationOf(E) : nullptr, SourceFile, DestName, Size};
-    J.Bits = InitialFileBits(E.Options);
+    J.Bits = InitialFileBits(E.Options) | (C.On64BitSide ? ut_64BitSide : 0);
     int SilentRetries = 0;
     bool Succeeded = false;
     for (;;) {
@@ -534,12 +536,12 @@ void TFilePhase::FinishEntry(TFileJob& J) {
         C.RegisterFilesList.push_back(
             {J.DestFile, E.Options.Contains(foRegisterTypeLib), E.Options.Contains(foNoRegError)});
     if (E.Options.Contains(foSharedFile)) {
-        IncrementSharedCount(J.DestFile, J.ExistedBefore);
+        IncrementSharedCount(J.DestFile, J.ExistedBefore, C.On64BitSide);
         if (!E.Options.Contains(foUninsNeverUninstall)) {
             J.Bits |= utFile_SharedFile;
             C.Log.Append(utRemoveFile, {J.DestFile, KeptTemp, E.InstallFontName, FontFile}, J.Bits);
         } else {
-            C.Log.Append(utReleaseSharedFile, {J.DestFile}, 0);
+            C.Log.Append(utReleaseSharedFile, {J.DestFile}, C.On64BitSide ? ut_64BitSide : 0);
         }
     }
 }
