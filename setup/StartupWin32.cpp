@@ -19,6 +19,7 @@
 #include "setup/ScriptStartup.h"
 #include "run/StartupLogic.h"
 #include "setup/SupportLibraries.h"
+#include "setup/TempDirOwner.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
 #include "setupdata/ZlibErrors.h"
@@ -230,9 +231,9 @@ void FindSystemDirectories(TRunState& r) {
 }
 
 void CreateTempDir(TRunState& r) {
-    std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
-    if (!CreateDirectoryA(dir.c_str(), nullptr)) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
-    r.SetupTempDir = dir;
+    r.SetupTempDir = CreateOwnedTempDir(GetTempDir());
+    // Those of earlier runs that were killed go now.
+    RemoveAbandonedTempDirs(GetTempDir());
 }
 
 void ReadRegisteredOwner(TRunState& r) {
@@ -389,6 +390,7 @@ void DeinitializeSetup() {
     ReleaseFileExtractor();
     FreeSupportLibraries();
     if (!r.SetupTempDir.empty()) {
+        ReleaseTempDirOwner();
         DelTree(r.SetupTempDir, true, true, true);
         r.SetupTempDir.clear();
     }
