@@ -89,7 +89,8 @@ bool RecoverInterruptedRun(const std::string& JournalFilename, const std::string
     DeleteIfThere(JournalFilename);
     if (Finished) {
         // The run had succeeded: only its set-aside copies of the replaced files are left over.
-        for (const TAside& A : SetAside)
+        for (const TAside& A : SetAside) {
+            SetFileAttributesA(A.Aside.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (!DeleteFileA(A.Aside.c_str()) && Exists(A.Aside)) {
                 try {
                     RestartReplace(A.Aside, "");
@@ -97,6 +98,7 @@ bool RecoverInterruptedRun(const std::string& JournalFilename, const std::string
                     // A stale copy stays; the installation itself is complete.
                 }
             }
+        }
         return true;
     }
     TUndoActionsWin32 Actions;
