@@ -147,3 +147,31 @@ TEST(KilledSetup, NextRunRecoversAndUninstallLeavesNothing) {
         ExpectRemovedWithoutResidue(App, UninstallTemp, Scope, Before);
     }
 }
+
+// A reinstallation killed while it writes the large file, after it set the earlier files aside:
+// the uninstaller, run next, first puts the earlier installation back and then removes it all.
+TEST(KilledSetup, UninstallerRecoversAKilledReinstallation) {
+    TTestDir Work("killed-reinstall");
+    const std::string App = Work / "App", Temp = Work / "tmp", UninstallTemp = Work / "uninstall-tmp";
+    CreateDirectoryA(Temp.c_str(), nullptr);
+    CreateDirectoryA(UninstallTemp.c_str(), nullptr);
+    TUninstallKeyCleanup KeyCleanup("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Killed Test Id_vs1");
+    TRegistrationCleanup RegCleanup({{HKEY_CURRENT_USER, kRegistryKey}});
+    const auto Setup = BuildSetup(Work, Project(), "vs-killed.exe", Sources());
+    ASSERT_TRUE(Setup);
+    TSnapshotScope Scope = ApplicationScope(App);
+    Scope.Keys.push_back({HKEY_CURRENT_USER, kRegistryKey});
+    const TMachineSnapshot Before = TakeSnapshot(Scope);
+    const std::string Arguments = "/VERYSILENT /SUPPRESSMSGBOXES \"/DIR=" + App + "\"";
+    ASSERT_EQ(RunInstall(*Setup, Work, Arguments).Run.ExitCode, std::optional<DWORD>(0));
+    {
+        TEnvScope Tmp("TMP", Temp), Tmp2("TEMP", Temp);
+        TTestProcess Killed("\"" + Setup->ExePath() + "\" " + Arguments, Setup->Dir);
+        ASSERT_TRUE(WaitUntil([&] { return BigTempSize(App) >= (8u << 20) || !Killed.Running(); },
+                              std::chrono::seconds(120)));
+        Killed.Kill();
+        ASSERT_EQ(Killed.Wait(), std::optional<DWORD>(255)) << "the setup ended before the moment";
+    }
+    ASSERT_FALSE(Matching(App + "\\d0", "*.vsold").empty()) << "the killed run set no files aside";
+    ExpectRemovedWithoutResidue(App, UninstallTemp, Scope, Before);
+}
