@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "InstallTestSupport.h"
 #include "MachineSnapshot.h"
@@ -98,22 +99,31 @@ std::vector<std::string> Matching(const std::string& Dir, const std::string& Pat
     return Names;
 }
 
+// The large setup, built once per test, and the machine before it ran.
+class KilledSetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateDirectoryA(Temp.c_str(), nullptr);
+        CreateDirectoryA(UninstallTemp.c_str(), nullptr);
+        Setup = BuildSetup(Work, Project(), "vs-killed.exe", Sources());
+        ASSERT_TRUE(Setup);
+        Scope.Keys.push_back({HKEY_CURRENT_USER, kRegistryKey});
+    }
+
+    TTestDir Work{"killed-setup"};
+    const std::string App = Work / "App", Temp = Work / "tmp", UninstallTemp = Work / "uninstall-tmp";
+    const std::string Arguments = "/VERYSILENT /SUPPRESSMSGBOXES \"/DIR=" + App + "\"";
+    TUninstallKeyCleanup KeyCleanup{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Killed Test Id_vs1"};
+    TRegistrationCleanup RegCleanup{{{HKEY_CURRENT_USER, kRegistryKey}}};
+    std::optional<TBuiltSetup> Setup;
+    TSnapshotScope Scope = ApplicationScope(App);
+};
+
 } // namespace
 
-TEST(KilledSetup, NextRunRecoversAndUninstallLeavesNothing) {
-    TTestDir Work("killed-setup");
-    const std::string App = Work / "App", Temp = Work / "tmp", UninstallTemp = Work / "uninstall-tmp";
-    CreateDirectoryA(Temp.c_str(), nullptr);
-    CreateDirectoryA(UninstallTemp.c_str(), nullptr);
-    TUninstallKeyCleanup KeyCleanup("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Killed Test Id_vs1");
-    TRegistrationCleanup RegCleanup({{HKEY_CURRENT_USER, kRegistryKey}});
-    const auto Setup = BuildSetup(Work, Project(), "vs-killed.exe", Sources());
-    ASSERT_TRUE(Setup);
-    TSnapshotScope Scope = ApplicationScope(App);
+TEST_F(KilledSetup, NextRunRecoversAndUninstallLeavesNothing) {
     Scope.Dirs.push_back(Temp);
-    Scope.Keys.push_back({HKEY_CURRENT_USER, kRegistryKey});
     const TMachineSnapshot Before = TakeSnapshot(Scope);
-    const std::string Arguments = "/VERYSILENT /SUPPRESSMSGBOXES \"/DIR=" + App + "\"";
 
     const TKillMoment Moments[] = {
         {"first files in place", [](const std::string& A) { return CountSmallFiles(A) >= 1; }, false},
@@ -150,19 +160,8 @@ TEST(KilledSetup, NextRunRecoversAndUninstallLeavesNothing) {
 
 // A reinstallation killed while it writes the large file, after it set the earlier files aside:
 // the uninstaller, run next, first puts the earlier installation back and then removes it all.
-TEST(KilledSetup, UninstallerRecoversAKilledReinstallation) {
-    TTestDir Work("killed-reinstall");
-    const std::string App = Work / "App", Temp = Work / "tmp", UninstallTemp = Work / "uninstall-tmp";
-    CreateDirectoryA(Temp.c_str(), nullptr);
-    CreateDirectoryA(UninstallTemp.c_str(), nullptr);
-    TUninstallKeyCleanup KeyCleanup("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Killed Test Id_vs1");
-    TRegistrationCleanup RegCleanup({{HKEY_CURRENT_USER, kRegistryKey}});
-    const auto Setup = BuildSetup(Work, Project(), "vs-killed.exe", Sources());
-    ASSERT_TRUE(Setup);
-    TSnapshotScope Scope = ApplicationScope(App);
-    Scope.Keys.push_back({HKEY_CURRENT_USER, kRegistryKey});
+TEST_F(KilledSetup, UninstallerRecoversAKilledReinstallation) {
     const TMachineSnapshot Before = TakeSnapshot(Scope);
-    const std::string Arguments = "/VERYSILENT /SUPPRESSMSGBOXES \"/DIR=" + App + "\"";
     ASSERT_EQ(RunInstall(*Setup, Work, Arguments).Run.ExitCode, std::optional<DWORD>(0));
     {
         TEnvScope Tmp("TMP", Temp), Tmp2("TEMP", Temp);
