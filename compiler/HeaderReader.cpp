@@ -62,13 +62,16 @@ void ReadFiles(TTableReader& r, TProjectHeader& h)
     h.LicenseFile = r.SourceFile("license_file");
     h.InfoBeforeFile = r.SourceFile("info_before_file");
     h.InfoAfterFile = r.SourceFile("info_after_file");
-    h.WizardImageFile = r.SourceFile("wizard_image_file");
-    h.WizardSmallImageFile = r.SourceFile("wizard_small_image_file");
-    for (auto [key, file] : {std::pair{"wizard_image_file", &h.WizardImageFile},
-                             std::pair{"wizard_small_image_file", &h.WizardSmallImageFile}})
+    // Without the key the wizard gets our pictures; an empty name asks for the colour only.
+    for (auto [key, file, ours] : {std::tuple{"wizard_image_file", &h.WizardImageFile, &h.DefaultWizardImage},
+                                   std::tuple{"wizard_small_image_file", &h.WizardSmallImageFile,
+                                              &h.DefaultWizardSmallImage}}) {
+        *ours = !r.Has(key);
+        *file = r.SourceFile(key, true);
         if (!file->empty())
             if (auto problem = BitmapFileProblem(*file))
                 r.Error(key, "'" + PathToUtf8(*file) + "' cannot be a wizard image: " + *problem);
+    }
     h.CompiledCodeFile = r.SourceFile("compiled_code_file");
 }
 
@@ -111,7 +114,7 @@ void ReadSettings(TTableReader& r, TProjectHeader& h)
     h.OnlyBelowVersion = r.Version("only_below_version", {});
     h.BackColor = r.Colour("back_color", 0xFF0000);   // blue, fading to
     h.BackColor2 = r.Colour("back_color2", 0x000000); // black
-    h.WizardImageBackColor = r.Colour("wizard_image_back_color", 0x808000);
+    h.WizardImageBackColor = r.Colour("wizard_image_back_color", 0x7A6756); // slate
     h.WizardSmallImageBackColor = r.Colour("wizard_small_image_back_color", 0xFFFFFF);
     if (const auto pw = r.Utf8("password")) {
         if (pw->empty())

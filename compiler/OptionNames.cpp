@@ -35,7 +35,7 @@ constexpr TNamedValue HeaderOptionList[] = {
     {"use-previous-setup-type", hoUsePreviousSetupType,
      "Preselects the previous installation's setup type and components (on by default)."},
     {"disable-ready-memo", hoDisableReadyMemo, "The ready page shows no summary of the choices."},
-    {"always-show-components-list", hoAlwaysShowComponentsList, "The components list can be changed for every setup type, not only custom."},
+    {"always-show-components-list", hoAlwaysShowComponentsList, "The components list shows for every setup type, not only custom (on by default)."},
     {"flat-components-list", hoFlatComponentsList, "Draws the components list flat."},
     {"show-component-sizes", hoShowComponentSizes, "Shows each component's size in the components list."},
     {"use-previous-tasks", hoUsePreviousTasks, "Preselects the previous installation's tasks (on by default)."},
@@ -220,7 +220,7 @@ const std::span<const TNamedValue> InstallMode(InstallModeList), UninstallLogMod
 uint64_t DefaultHeaderOptions()
 {
     uint64_t o = 0;
-    for (unsigned bit : {1u, 2u, 18u, 19u, 21u, 22u, 23u, 28u, 35u, 37u, 39u})
+    for (unsigned bit : {1u, 2u, 18u, 19u, 21u, 22u, 23u, 25u, 28u, 35u, 37u, 39u})
         o |= uint64_t(1) << bit;
     return o;
 }

@@ -31,6 +31,7 @@ struct TProjectHeader {
         UninstallDisplayName, UninstallDisplayIcon, AppMutex, DefaultUserInfoName, DefaultUserInfoOrg;
     std::filesystem::path LicenseFile, InfoBeforeFile, InfoAfterFile, WizardImageFile, WizardSmallImageFile,
         CompiledCodeFile;
+    bool DefaultWizardImage = true, DefaultWizardSmallImage = true; // ours, when the project names none
     uint32_t CodePage = DefaultCodePage; // of the header's and the entries' texts
     TProjectVersion MinVersion, OnlyBelowVersion;
     uint32_t BackColor = 0, BackColor2 = 0, WizardImageBackColor = 0, WizardSmallImageBackColor = 0;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "compiler/DefaultWizardImages.h"
 #include "compiler/TableReader.h"
 #include "system/CRC32.h"
 #include "setupdata/EnglishMessages.h"
@@ -370,8 +371,11 @@ TSetupData BuildSetupRecords(const TProject& p)
     BuildAll(p.UninstallDelete, e.UninstallDelete, BuildDelete);
     BuildAll(p.Run, e.Run, BuildRun);
     BuildAll(p.UninstallRun, e.UninstallRun, BuildRun);
-    d.WizardImage = ReadWholeFile(p.Header.WizardImageFile);
-    d.WizardSmallImage = ReadWholeFile(p.Header.WizardSmallImageFile);
+    const TProjectHeader& ph = p.Header;
+    d.WizardImage = ph.DefaultWizardImage ? DefaultWizardImage(ph.WizardImageBackColor) : ReadWholeFile(ph.WizardImageFile);
+    d.WizardSmallImage = ph.DefaultWizardSmallImage
+                             ? DefaultWizardSmallImage(ph.WizardImageBackColor, ph.WizardSmallImageBackColor)
+                             : ReadWholeFile(ph.WizardSmallImageFile);
     SetEntryCounts(d);
     return d;
 }

@@ -294,11 +294,11 @@ TProjectVersion TTableReader::Version(std::string_view key, const TProjectVersio
     return v;
 }
 
-std::filesystem::path TTableReader::SourceFile(std::string_view key)
+std::filesystem::path TTableReader::SourceFile(std::string_view key, bool emptyAllowed)
 {
     const auto s = StringOf(key, Describe(key, TKeyKind::File));
     if (!s || s->empty()) {
-        if (s)
+        if (s && !emptyAllowed)
             Error(key, Quoted(key) + " must not be empty");
         return {};
     }

@@ -55,7 +55,8 @@ public:
     uint32_t Colour(std::string_view key, uint32_t def);
     TProjectVersion Version(std::string_view key, const TProjectVersion& def);
     // A source file that must exist (files and folders resolved against the project's folder).
-    std::filesystem::path SourceFile(std::string_view key);
+    // EmptyAllowed: "" is no file (empty path) rather than a mistake.
+    std::filesystem::path SourceFile(std::string_view key, bool emptyAllowed = false);
     // A key whose type depends on another key's value.
     const toml::node* Node(std::string_view key);
 

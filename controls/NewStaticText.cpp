@@ -55,6 +55,13 @@ void TNewStaticText::AdjustBounds() {
     TScreenDC dc;
     TSelectObject sel(dc.Get(), Font());
     DrawTextA(dc.Get(), t.c_str(), static_cast<int>(t.size()), &r, flags);
+    // A caption ending in a line break ends in an empty line (a heading's gap to the text below),
+    // which the measurement leaves out.
+    if (WordWrapOn && t.size() >= 2 && t.ends_with("\r\n")) {
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc.Get(), &tm);
+        r.bottom += tm.tmHeight;
+    }
     SetBounds({b.Left, b.Top, r.right + 1, r.bottom + 1});
 }
 

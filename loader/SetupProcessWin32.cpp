@@ -26,9 +26,9 @@ HWND CreateLoaderWindow() {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "VellSetupLoader";
     RegisterClassA(&wc);
-    // Never shown: it only receives the setup's messages.
-    return CreateWindowExA(0, wc.lpszClassName, "Setup", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
-                           nullptr);
+    // Never shown: it only receives the setup's messages, so a message-only window, which spares
+    // the loader the display's start-up.
+    return CreateWindowExA(0, wc.lpszClassName, "Setup", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 }
 
 // The loader's own command line after its program name, spaces and quotes as they were, so

@@ -19,8 +19,8 @@ using wizard::TWizardForm;
 
 TSetupInstallMode Mode() { return Run().Data.Header.InstallMode; }
 
-void CallCurStepChanged(int step) {
-    TScriptEventCalls(Run().CodeRunner).CurStepChanged(static_cast<int32_t>(step));
+void CallCurStepChanged(int step, bool afterError = false) {
+    TScriptEventCalls(Run().CodeRunner).CurStepChanged(static_cast<int32_t>(step), afterError);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ void TMainForm::ContinueSteps() {
         ui::TApplication::Instance().ShowException(e);
         if (Run().CodeRunner) {
             try {
-                CallCurStepChanged(4);
+                CallCurStepChanged(4, true);
             } catch (const std::exception& inner) {
                 ui::TApplication::Instance().ShowException(inner);
             }

@@ -144,6 +144,16 @@ void AddRegistryFunctions(script::TLibraryTable& t)
         SetBoolean(r, key && SetValue(key, ArgText(a[2]), REG_DWORD,
                                       std::string(reinterpret_cast<const char*>(&value), sizeof value)));
     };
+    t["REGDELETEVALUE"] = [](TExec&, TValue* a, TValue* r) {
+        TRegKey key = OpenKey(a, KEY_SET_VALUE);
+        SetBoolean(r, key && RegDeleteValueA(key.Get(), ArgText(a[2]).c_str()) == ERROR_SUCCESS);
+    };
+    t["REGDELETEKEYINCLUDINGSUBKEYS"] = [](TExec&, TValue* a, TValue* r) {
+        SetBoolean(r, RegDeleteKeyIncludingSubkeys(RootKey(a[0]), ArgText(a[1])) == ERROR_SUCCESS);
+    };
+    t["REGDELETEKEYIFEMPTY"] = [](TExec&, TValue* a, TValue* r) {
+        SetBoolean(r, RegDeleteKeyIfEmpty(RootKey(a[0]), ArgText(a[1])) == ERROR_SUCCESS);
+    };
     t["REGWRITEBINARYVALUE"] = [](TExec&, TValue* a, TValue* r) {
         TRegKey key = CreateKey(a, KEY_SET_VALUE);
         SetBoolean(r, key && SetValue(key, ArgText(a[2]), REG_BINARY, ArgText(a[3])));

@@ -136,6 +136,9 @@ bool Dispatch(const std::string& name, TExec&, TValue* a, TValue* result) {
     auto text = [result](const std::string& s) { script::SetText(result, s); };
     auto answer = [result](bool b) { script::SetBoolean(result, b); };
     if (name == "BRINGTOFRONTANDRESTORE") BringToFrontAndRestore();
+    // By the wizard's scaling (from the text height it was designed for to the one it got); one
+    // to one before the wizard exists.
+    else if (name == "SCALEX" || name == "SCALEY") *result = TValue::Int(Wizard() ? Wizard()->ScaleToFont(a[0].I) : a[0].I);
     else if (name == "WIZARDDIRVALUE") text(Wizard() ? RemoveBackslashUnlessRoot(Wizard()->DirEditText()) : "");
     else if (name == "WIZARDGROUPVALUE") text(Wizard() ? RemoveBackslashUnlessRoot(Wizard()->GroupEditText()) : "");
     else if (name == "WIZARDNOICONS") answer(Wizard() && Wizard()->NoIconsChecked());

@@ -210,6 +210,13 @@ void BindPortableLibrary(THost& host, const TLeadBytes& LeadBytes)
         {"ADDQUOTES", path(AddQuotes)},
         {"REMOVEQUOTES", [](TExec&, TValue* a, TValue* r) { SetText(r, RemoveQuotes(ArgText(a[0]))); }},
         {"ADDPERIOD", [](TExec&, TValue* a, TValue* r) { SetText(r, AddPeriod(ArgText(a[0]))); }},
+        {"STRINGCHANGEEX",
+         [lb](TExec&, TValue* a, TValue* r) {
+             TValue& s = Var(a[0]);
+             std::string text = ArgText(s);
+             r->I = StringChangeEx(text, ArgText(a[1]), ArgText(a[2]), a[3].I != 0 ? &lb : nullptr);
+             s = TValue::String(text);
+         }},
         {"STRINGCHANGE",
          [](TExec&, TValue* a, TValue*) {
              TValue& s = Var(a[0]);

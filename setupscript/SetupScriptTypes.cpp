@@ -9,13 +9,17 @@ namespace vs::script {
 
 namespace {
 
-std::string MessageIds()
-{
-    std::string list;
-#define MSG(number, name, text) list += std::string(list.empty() ? "" : ", ") + #name;
+// One literal, ", name, name, ...", made by the preprocessor: a string built up name by name
+// is code, some 20 KB of it.
+constexpr const char* kMessageNames =
+#define MSG(number, name, text) ", " #name
 #include "resources/EnglishMessages.def"
 #undef MSG
-    return "type\n  TSetupMessageID = (" + list + ");\n";
+    ;
+
+std::string MessageIds()
+{
+    return std::string("type\n  TSetupMessageID = (") + (kMessageNames + 2) + ");\n";
 }
 
 const char* const kTypes = R"(
@@ -26,6 +30,14 @@ type
   TShouldProcessEntryResult = (srNo, srYes, srUnknown);
   TShellFolderID = (sfDesktop, sfStartMenu, sfPrograms, sfStartup, sfSendTo, sfFonts, sfAppData, sfDocs,
     sfTemplates, sfFavorites, sfLocalAppData);
+  TExecWait = (ewNoWait, ewWaitUntilTerminated, ewWaitUntilIdle);
+  TSetupStep = (ssPreInstall, ssInstall, ssPostInstall, ssDone);
+  TWindowsVersion = record
+    Major, Minor, Build, ServicePackMajor, ServicePackMinor: Cardinal;
+    NTPlatform: Boolean;
+    ProductType: Byte;
+    SuiteMask: Word;
+  end;
 )";
 
 // Registry roots are the predefined key handles, which an Integer holds as negative numbers.
@@ -45,6 +57,7 @@ const
   wpSelectComponents = 6; wpSelectProgramGroup = 7; wpSelectTasks = 8; wpReady = 9; wpPreparing = 10;
   wpInstalling = 11; wpInfoAfter = 12; wpFinished = 13;
   csStart = 0; csWizard = 1; csCopy = 2; csFinished = 3; csTerminate = 4;
+  irInstall = 0; irNotOnThisPlatform = 1; irVerTooLow = 2; irVerTooHigh = 3;
 )";
 
 } // namespace
@@ -56,7 +69,8 @@ void AddSetupTypes(THost& host)
     host.AddPrelude(kConstants);
     host.AddType("TArrayOfString", TKind::Box);
     host.AddType("TArrayOfChar", TKind::Box);
-    for (const char* ordinal : {"TMsgBoxType", "TShouldProcessEntryResult", "TShellFolderID", "TSetupMessageID"})
+    host.AddType("TWindowsVersion", TKind::Box);
+    for (const char* ordinal : {"TMsgBoxType", "TShouldProcessEntryResult", "TShellFolderID", "TSetupMessageID", "TExecWait", "TSetupStep"})
         host.AddType(ordinal, TKind::I32);
 }
 

@@ -46,12 +46,48 @@ void TBitmap::Draw(HDC dc, int x, int y) const {
     StretchDIBits(dc, x, y, Width(), Height(), 0, 0, Width(), Height(), Bits, Info, DIB_RGB_COLORS, SRCCOPY);
 }
 
+void TBitmap::Draw(HDC dc, int x, int y, int width, int height) const {
+    if (!Info) return;
+    int oldMode = SetStretchBltMode(dc, HALFTONE);
+    POINT oldOrigin;
+    SetBrushOrgEx(dc, 0, 0, &oldOrigin);
+    StretchDIBits(dc, x, y, width, height, 0, 0, Width(), Height(), Bits, Info, DIB_RGB_COLORS, SRCCOPY);
+    SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+    SetStretchBltMode(dc, oldMode);
+}
+
+TBitmap BitmapForDpi(const std::string& stream, int dpi) {
+    // Each file's header gives its size, so the second starts where the first ends.
+    BITMAPFILEHEADER fh{};
+    if (dpi <= 120 || stream.size() < sizeof fh) return TBitmap(stream);
+    std::memcpy(&fh, stream.data(), sizeof fh);
+    if (fh.bfSize < sizeof fh || fh.bfSize >= stream.size()) return TBitmap(stream);
+    TBitmap large(stream.substr(fh.bfSize));
+    if (large.Empty()) return TBitmap(stream);
+    large.FitsToBox = true;
+    return large;
+}
+
 void PaintCentredBitmap(HDC dc, const RECT& box, COLORREF color, const TBitmap& bitmap) {
     FillRect(dc, &box, SolidBrush(color));
     if (bitmap.Empty()) return;
-    int left = box.left + std::max(0, static_cast<int>(box.right - box.left - bitmap.Width()) / 2);
-    int top = box.top + std::max(0, static_cast<int>(box.bottom - box.top - bitmap.Height()) / 2);
-    bitmap.Draw(dc, left, top);
+    const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
+    int width = bitmap.Width(), height = bitmap.Height();
+    const bool shrink = bitmap.FitsToBox && (width > boxWidth || height > boxHeight);
+    if (shrink) {
+        // The same proportions, as large as the box allows.
+        if (static_cast<int64_t>(boxWidth) * height < static_cast<int64_t>(boxHeight) * width) {
+            height = MulDiv(height, boxWidth, width);
+            width = boxWidth;
+        } else {
+            width = MulDiv(width, boxHeight, height);
+            height = boxHeight;
+        }
+    }
+    int left = box.left + std::max(0, (boxWidth - width) / 2);
+    int top = box.top + std::max(0, (boxHeight - height) / 2);
+    if (shrink) bitmap.Draw(dc, left, top, width, height);
+    else bitmap.Draw(dc, left, top);
 }
 
 } // namespace vs::ui

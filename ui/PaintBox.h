@@ -25,12 +25,20 @@ public:
     int Width() const;
     int Height() const;
     void Draw(HDC dc, int x, int y) const;
+    // Drawn at Width x Height, smoothed (a larger twin made smaller to fit its box).
+    void Draw(HDC dc, int x, int y, int width, int height) const;
+    // A high-DPI twin: made smaller where the box is smaller than it, rather than cut.
+    bool FitsToBox = false;
 
 private:
     std::string Bytes;
     const BITMAPINFO* Info = nullptr;
     const void* Bits = nullptr;
 };
+
+// The bitmap of Stream for a screen of Dpi: a stream may hold a picture followed by its twin at
+// twice the size (the compiler's own pictures), which screens above 120 dpi get.
+TBitmap BitmapForDpi(const std::string& stream, int dpi);
 
 // Paints Bitmap centred on a box filled with Color (the wizard's pictures).
 void PaintCentredBitmap(HDC dc, const RECT& box, COLORREF color, const TBitmap& bitmap);

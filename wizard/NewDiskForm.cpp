@@ -1,5 +1,7 @@
 #include "wizard/NewDiskForm.h"
 
+#include <algorithm>
+
 #include "controls/NewStaticText.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
@@ -90,10 +92,22 @@ void TNewDiskForm::BrowseButtonClick() {
 
 void TNewDiskForm::DiskPaintBoxPaint(HDC dc, const RECT& client) {
     if (!DiskBitmap) return;
+    BITMAP bm{};
+    GetObjectA(DiskBitmap.Get(), sizeof bm, &bm);
+    if (bm.bmWidth <= 0 || bm.bmHeight <= 0) return;
+    // A box scaled for a larger font or screen gets the picture at a whole multiple of its size,
+    // so its pixels stay sharp, centred on the dialog's colour.
+    const int boxWidth = static_cast<int>(client.right - client.left);
+    const int boxHeight = static_cast<int>(client.bottom - client.top);
+    const int bmWidth = static_cast<int>(bm.bmWidth), bmHeight = static_cast<int>(bm.bmHeight);
+    const int scale = std::max(1, std::min(boxWidth / bmWidth, boxHeight / bmHeight));
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, DiskBitmap.Get());
-    BitBlt(dc, client.left, client.top, client.right - client.left, client.bottom - client.top, source, client.left,
-           client.top, SRCCOPY);
+    const int width = bmWidth * scale, height = bmHeight * scale;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, client.left + std::max(0, (boxWidth - width) / 2), client.top + std::max(0, (boxHeight - height) / 2),
+               width, height, source, 0, 0, bmWidth, bmHeight, SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
 }

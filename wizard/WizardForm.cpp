@@ -90,8 +90,8 @@ TFont CreateWelcomeFont() {
 
 TWizardForm::TWizardForm(TWizardHost& host) : Host(host) {
     const setup::TRunState& r = setup::Run();
-    Image = TBitmap(r.Data.WizardImage);
-    SmallImage = TBitmap(r.Data.WizardSmallImage);
+    Image = BitmapForDpi(r.Data.WizardImage, ScreenPixelsPerInch());
+    SmallImage = BitmapForDpi(r.Data.WizardSmallImage, ScreenPixelsPerInch());
     Previous = ReadPreviousInstall();
     CreateFrame();
     setup::Run().WizardWindowHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Handle()));
@@ -190,18 +190,6 @@ std::string TWizardForm::SubstituteNames(const std::string& text, uint64_t space
 
 std::string TWizardForm::SubstituteNames(const std::string& text) {
     return SubstituteNames(text, static_cast<uint64_t>(setup::Run().MinimumSpace));
-}
-
-void TWizardForm::BuildLayout(std::span<const TLayoutItem> items, TWinControl* root) {
-    TForm::BuildLayout(items, root);
-    if (NewTextHeight == OldTextHeight) return;
-    for (const TLayoutItem& item : items) {
-        TControl& c = Find<TControl>(item.Name);
-        TBounds b = c.Bounds();
-        // A filling size is the parent's, which is scaled already.
-        c.SetBounds({ScaleToFont(b.Left), ScaleToFont(b.Top), item.Bounds.Width == kFill ? b.Width : ScaleToFont(b.Width),
-                     item.Bounds.Height == kFill ? b.Height : ScaleToFont(b.Height)});
-    }
 }
 
 int TWizardForm::AdjustLabelHeight(TNewStaticText& label) {

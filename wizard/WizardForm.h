@@ -66,10 +66,6 @@ public:
 
     TWizardPage& Page(int id) { return *Pages[id]; }
 
-    // Builds controls from a layout at the design size, scaled to the form's font as the frame
-    // was (pages build theirs after the frame has been scaled).
-    void BuildLayout(std::span<const ui::TLayoutItem> items, ui::TWinControl* root = nullptr);
-
     // -- The choices the step driver reads when the wizard step ends -------------------------
     std::string DirEditText() const;
     std::string GroupEditText() const;

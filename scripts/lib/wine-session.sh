@@ -1,7 +1,7 @@
 # Sourced by scripts that run Windows programs in a Wine prefix of their own:
 #   wine_session PREFIX
 # exports WINEPREFIX (and quiet Wine settings), starts an Xvfb display when $DISPLAY is not set,
-# and at exit stops the prefix's Wine server and that display.
+# and at exit stops the prefix's Wine server and that display (VS_SCREEN: its size, 1024x768x24).
 wine_session() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wine_session_xvfb=
@@ -9,7 +9,7 @@ wine_session() {
   if [ -z "${DISPLAY:-}" ]; then
     local n=90
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${VS_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
     wine_session_xvfb=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

@@ -158,6 +158,14 @@ TEST(MainWindow, WizardScalesToTheLanguagesDialogFont) {
     GetWindowRect(cancel->Handle, &r);
     MapWindowPoints(nullptr, page->Handle, reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.right, client.right - MulDiv(10, h, 13));
+    // The pages' controls take the same scale, once: the welcome heading starts 176 design
+    // pixels from the left and is 301 wide.
+    const TControlInfo* heading = page->FindControl("Static", "Welcome to");
+    ASSERT_TRUE(heading);
+    GetWindowRect(heading->Handle, &r);
+    MapWindowPoints(nullptr, page->Handle, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, MulDiv(176, h, 13));
+    EXPECT_EQ(r.right - r.left, MulDiv(301, h, 13));
     SaveArtifact("wizard-scaled");
     p.Kill();
 }

@@ -67,7 +67,11 @@ void SavePicture(const TWindowInfo& window, const std::string& name) {
         crop.Rgb.insert(crop.Rgb.end(), screen.Pixel(r.left, y), screen.Pixel(r.left, y) + crop.Width * 3);
     std::string dir = ArtifactDir() + "pictures\\";
     CreateDirectoryA(dir.c_str(), nullptr);
-    SavePng(crop, dir + name + ".png");
+    // A screen of another DPI than the usual 96 gets pictures of its own.
+    HDC screenDc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screenDc, LOGPIXELSY);
+    ReleaseDC(nullptr, screenDc);
+    SavePng(crop, dir + name + (dpi == 96 ? "" : "-" + std::to_string(dpi) + "dpi") + ".png");
 }
 
 std::string WindowText(HWND w) {

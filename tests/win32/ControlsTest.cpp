@@ -1,12 +1,13 @@
 // The program's own controls in this process: the progress bar's range and its sparing updates, the
 // path label's text while hidden, the static text's sizing and accelerator, the rich-text viewer's library sharing and text loading; a form destroying
-// the controls it owns.
+// the controls it owns; the wizard pictures' high-DPI twins.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "controls/NewPathLabel.h"
 #include "controls/NewProgressBar.h"
@@ -17,6 +18,7 @@
 #include "ui/Edits.h"
 #include "ui/Font.h"
 #include "ui/Form.h"
+#include "ui/PaintBox.h"
 
 using namespace vs::ui;
 
@@ -153,6 +155,44 @@ TEST_F(Controls, StaticTextMeasuresItsCaption) {
     accel.SetShowAccelChar(false);
     EXPECT_GT(accel.Width(), plain.Width());
     EXPECT_EQ(accel.Text(), "&Ab");
+}
+
+TEST_F(Controls, AWrappedCaptionEndingInALineBreakEndsInAnEmptyLine) {
+    auto& heading = Add<TNewStaticText>({0, 0, 200, 10});
+    heading.SetWordWrap(true);
+    heading.SetText("Welcome");
+    heading.SetAutoSize(true);
+    const int one = heading.Height();
+    heading.SetText("Welcome\r\n");
+    EXPECT_EQ(heading.Height(), 2 * one - 1) << "one more line of the same height";
+}
+
+// A bitmap file of Width x 1 pixels, 24 bits.
+std::string BitmapFile(int width) {
+    const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
+    std::string b(54 + stride, '\0');
+    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(b.size()), 0, 0, 54};
+    BITMAPINFOHEADER ih{40, width, 1, 1, 24, BI_RGB, stride, 0, 0, 0, 0};
+    std::memcpy(b.data(), &fh, sizeof fh);
+    std::memcpy(b.data() + 14, &ih, sizeof ih);
+    return b;
+}
+
+TEST(WizardPictures, ScreensAbove120DpiGetTheTwinOthersTheFirst) {
+    const std::string pair = BitmapFile(4) + BitmapFile(8), single = BitmapFile(4);
+    struct {
+        const std::string* Stream;
+        int Dpi, Width;
+        bool Fits;
+    } cases[] = {{&pair, 96, 4, false}, {&pair, 120, 4, false}, {&pair, 144, 8, true}, {&pair, 192, 8, true},
+                 {&single, 192, 4, false}};
+    for (const auto& c : cases) {
+        TBitmap b = BitmapForDpi(*c.Stream, c.Dpi);
+        EXPECT_EQ(b.Width(), c.Width) << c.Dpi;
+        EXPECT_EQ(b.FitsToBox, c.Fits) << c.Dpi;
+    }
+    // A damaged second file leaves the first.
+    EXPECT_EQ(BitmapForDpi(single + "BMxx", 192).Width(), 4);
 }
 
 TEST_F(Controls, StaticTextAcceleratorFocusesItsPartner) {
