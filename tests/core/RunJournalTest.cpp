@@ -84,7 +84,9 @@ TEST(RunJournal, ACutOrDamagedJournalReadsUpToItsLastWholeRecord) {
         }
         EXPECT_LE(J.Records.size(), Records);
         for (size_t I = 0; I < J.Records.size(); ++I) EXPECT_EQ(J.Records[I], Read(Whole).Records[I]);
-        if (Length < Whole.size()) EXPECT_LT(J.Records.size(), Records) << Length;
+        if (Length < Whole.size()) {
+            EXPECT_LT(J.Records.size(), Records) << Length;
+        }
         Seen = std::max(Seen, J.Records.size());
     }
     EXPECT_EQ(Seen, Records);
