@@ -54,7 +54,7 @@ std::map<std::string, std::string> Sources() {
     std::map<std::string, std::string> F;
     for (int I = 0; I < kSmallFiles; ++I)
         F["small\\d" + std::to_string(I % 4) + "\\f" + std::to_string(I) + ".txt"] = "file " + std::to_string(I);
-    std::string Big(32 << 20, '\0');
+    std::string Big(48 << 20, '\0');
     uint32_t Seed = 7;
     for (auto& C : Big) C = static_cast<char>((Seed = Seed * 1103515245 + 12345) >> 24);
     F["big.bin"] = std::move(Big);
