@@ -7,6 +7,7 @@
 #include "extract/FileExtractor.h"
 #include "install/InstallDriver.h"
 #include "install/EntrySide.h"
+#include "install/InstallJournal.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
@@ -149,11 +150,14 @@ void RunPhases(TInstallContext& C) {
         FinishUninstallRegistration(C);
         C.Log.Append(utSetupFinished, {LocalTimeRecord()}, 0);
         C.Log.WriteLogFile(C.UninstallDataFilename, C.AppendToExistingLog, H.Options.Contains(hoUpdateUninstallLogAppName));
+        JournalNote(C, jnFinished, {});
     }
     SetStatusText(C, "");
     C.Finished = true;
+    C.Log.Journal = nullptr;
     C.Log.Clear();
     ForgetOverwritten(C);
+    EndInstallJournal(C);
     if (H.Options.Contains(hoChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
@@ -173,6 +177,8 @@ void Rollback(TInstallContext& C) {
     DeleteIfSet(C.Run.UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
     DeleteIfSet(C.UninstallDataFilename, C.DataFileCreated);
     DeleteIfSet(C.UninstallMsgFilename, C.MsgFileCreated);
+    // It lies in a folder the rollback may remove; what it would let a later run undo is done now.
+    EndInstallJournal(C);
     // The earlier installations' uninstall keys come back where the reverse order of the changes
     // puts them: right after the key that replaced them is removed, or first when that key's
     // removal was never recorded (nothing recorded after their deletion to undo before them).
@@ -199,6 +205,7 @@ void RunInstallation(TInstallHost& Host, setup::TRunState& R) {
     SetCurrentDirectoryA(R.WinSystemDir.c_str());
     TInstallContext C(Host, R, [](const std::string& Text) { ShowError(Text); });
     try {
+        RecoverInterruptedInstallations(C);
         InitProgress(C);
         C.RegSvrExeFilename.clear();
         RunPhases(C);

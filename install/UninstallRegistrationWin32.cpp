@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "install/InstallJournal.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
@@ -88,6 +89,7 @@ void WriteMessagesFile(TInstallContext& C) {
     if (Attributes != INVALID_FILE_ATTRIBUTES)
         RetryUntilDone(C, C.UninstallMsgFilename, msgErrorReplacingExistingFile,
                        [&] { return SetAsideExisting(C, C.UninstallMsgFilename, Attributes); });
+    JournalNote(C, jnCreated, {C.UninstallMsgFilename});
     auto F = OpenFile(C.UninstallMsgFilename, TFileMode::CreateAlways);
     C.MsgFileCreated = true;
     const TSetupLanguageEntry& L = ActiveLanguageEntry();
@@ -308,6 +310,7 @@ void ChooseUninstallFileNames(TInstallContext& C) {
             if (FileExists(C.UninstallDataFilename) &&
                 TUninstallLog::LogMatchesApp(C.UninstallDataFilename, R.Data.Header.AppId)) {
                 C.AppendToExistingLog = Mode == TSetupUninstallLogMode::Append;
+                OpenInstallJournal(C);
                 return;
             }
         }
@@ -320,6 +323,8 @@ void ChooseUninstallFileNames(TInstallContext& C) {
         if (H == INVALID_HANDLE_VALUE) RaiseFunctionFailedError("CreateFile");
         CloseHandle(H);
         C.DataFileCreated = true;
+        OpenInstallJournal(C);
+        JournalNote(C, jnCreated, {C.UninstallDataFilename});
         return;
     }
     R.UninstallExeFilename.clear();

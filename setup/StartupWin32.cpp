@@ -21,6 +21,7 @@
 #include "run/StartupLogic.h"
 #include "setup/SetupLog.h"
 #include "setup/SupportLibraries.h"
+#include "setup/TempDirOwner.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
 #include "setupdata/ZlibErrors.h"
@@ -31,7 +32,6 @@
 #include "system/FindHandleWin32.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
-#include "system/PrivateDirectory.h"
 #include "system/ProcessorArchitecture.h"
 #include "system/Wow64FoldersWin32.h"
 #include "system/RegKeyWin32.h"
@@ -252,9 +252,9 @@ void FindSystemDirectories(TRunState& r) {
 }
 
 void CreateTempDir(TRunState& r) {
-    std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
-    if (!CreatePrivateDirectory(dir.c_str())) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
-    r.SetupTempDir = dir;
+    r.SetupTempDir = CreateOwnedTempDir(GetTempDir());
+    // Those of earlier runs that were killed go now.
+    RemoveAbandonedTempDirs(GetTempDir());
 }
 
 void ReadRegisteredOwner(TRunState& r) {
@@ -442,6 +442,7 @@ void DeinitializeSetup() {
     ReleaseFileExtractor();
     FreeSupportLibraries();
     if (!r.SetupTempDir.empty()) {
+        ReleaseTempDirOwner();
         DelTree(r.SetupTempDir, true, true, true);
         r.SetupTempDir.clear();
     }
