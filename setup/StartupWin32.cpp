@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "extract/FileExtractor.h"
 #include "setupscript/DebugClientWin32.h"
@@ -18,6 +19,7 @@
 #include "run/RunState.h"
 #include "setup/ScriptStartup.h"
 #include "run/StartupLogic.h"
+#include "setup/SetupLog.h"
 #include "setup/SupportLibraries.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
@@ -29,11 +31,13 @@
 #include "system/FindHandleWin32.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
+#include "system/PrivateDirectory.h"
 #include "system/RegKeyWin32.h"
 #include "system/RestartReplace.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 #include "uninstlog/ApplicationLock.h"
+#include "wizard/FolderValueCheck.h"
 #include "wizard/NewDiskForm.h"
 #include "wizard/SelLangForm.h"
 
@@ -231,7 +235,7 @@ void FindSystemDirectories(TRunState& r) {
 
 void CreateTempDir(TRunState& r) {
     std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
-    if (!CreateDirectoryA(dir.c_str(), nullptr)) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
+    if (!CreatePrivateDirectory(dir.c_str())) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
     r.SetupTempDir = dir;
 }
 
@@ -263,6 +267,8 @@ void SettleRunMode(TRunState& r) {
         else if (r.CommandLine.InitVerySilent) h.InstallMode = TSetupInstallMode::VerySilent;
     }
     if (h.InstallMode != TSetupInstallMode::Normal) h.Options.Exclude(hoWindowVisible);
+    ui::TApplication::Instance().SuppressMessageBoxes =
+        r.CommandLine.InitSuppressMsgBoxes && h.InstallMode != TSetupInstallMode::Normal;
 }
 
 template <class List> void FilterByCheck(List& list) {
@@ -333,6 +339,23 @@ void PrepareFileExtractor(const TRunState& r) {
     };
 }
 
+// /DIR= and /GROUP= get the checks of the pages they fill in. A wizard shows the value on its page,
+// which refuses Next; a silent run has no page: a refused value ends it here, before the
+// installation changes anything, with the page's message.
+void CheckCommandLineFolders(TRunState& r) {
+    const auto& h = r.Data.Header;
+    if (h.InstallMode == TSetupInstallMode::Normal) return;
+    auto& c = r.CommandLine;
+    std::optional<std::string> refused;
+    if (!c.InitDir.empty() && h.Options.Contains(hoCreateAppDir) && !h.Options.Contains(hoDisableDirPage))
+        refused = wizard::CheckDirValue(c.InitDir, h);
+    if (!refused && !c.InitGroup.empty() && !h.Options.Contains(hoDisableProgramGroupPage))
+        refused = wizard::CheckGroupValue(c.InitGroup);
+    if (!refused) return;
+    ui::MsgBox(*refused, "", mbError, MB_OK); // the page's box, word for word
+    throw EAbort();
+}
+
 // The language dialog, unless the setup or the command line decided; Cancel ends the run.
 void AskForLanguageIfNeeded(const TRunState& r) {
     if (r.ShowLanguageDialog && r.Data.Entries.Languages.size() > 1 && !r.CommandLine.InitSilent &&
@@ -348,8 +371,11 @@ void InitializeSetup() {
     ReadPlatform(r);
     ui::TApplication::Instance().Title = "Setup";
     ReadCommandLine(r);
+    ShowHelpIfAsked(r.CommandLine);
+    StartSetupLog(r);
     PresetMessages();
     ReadSetupDataFile(r);
+    LogSetupData(r);
     AskForLanguageIfNeeded(r);
     WaitForOtherSetups(r);
     WaitForApplicationToClose(r);
@@ -364,6 +390,7 @@ void InitializeSetup() {
     // The script: loaded, asked whether it checks passwords, then InitializeSetup (False ends
     // start-up silently); the run mode is settled in between.
     if (!StartScript(r, SettleRunMode)) throw EAbort();
+    CheckCommandLineFolders(r);
     if (r.Data.Header.InstallMode == TSetupInstallMode::VerySilent)
         SetWindowPos(GetActiveWindow(), nullptr, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);

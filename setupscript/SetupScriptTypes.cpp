@@ -9,13 +9,17 @@ namespace vs::script {
 
 namespace {
 
-std::string MessageIds()
-{
-    std::string list;
-#define MSG(number, name, text) list += std::string(list.empty() ? "" : ", ") + #name;
+// One literal, ", name, name, ...", made by the preprocessor: a string built up name by name
+// is code, some 20 KB of it.
+constexpr const char* kMessageNames =
+#define MSG(number, name, text) ", " #name
 #include "resources/EnglishMessages.def"
 #undef MSG
-    return "type\n  TSetupMessageID = (" + list + ");\n";
+    ;
+
+std::string MessageIds()
+{
+    return std::string("type\n  TSetupMessageID = (") + (kMessageNames + 2) + ");\n";
 }
 
 const char* const kTypes = R"(
