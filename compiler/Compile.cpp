@@ -10,8 +10,10 @@
 #include "compiler/FileList.h"
 #include "compiler/Output.h"
 #include "compiler/PeVersion.h"
+#include "compiler/ProgramStamp.h"
 #include "compiler/Progress.h"
 #include "compiler/RecordBuilder.h"
+#include "compiler/SignTool.h"
 #include "compiler/SingleFile.h"
 #include "compiler/TableReader.h"
 #include "extract/SliceNames.h"
@@ -27,6 +29,8 @@ namespace {
 constexpr const char* SetupDataName = "SETUP.0";
 constexpr const char* SliceFolderName = "slices";
 constexpr const char* FileDataAreaName = "filedata.bin";
+// Our programs as this setup ships them (stamped, signed), while they are packed.
+constexpr const char* ProgramsFolderName = ".programs";
 
 // A name for the file layer (which takes the system's narrow names).
 std::string FileName(const fs::path& p)
@@ -69,6 +73,7 @@ public:
         if (Options.SingleFile)
             return RunSingleFile(files, uninstaller, data);
         std::vector<TFileLocationEntry> locations = Compress(files);
+        RemoveStagedPrograms();
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
         if (RegHelper >= 0)
             AddRegHelperFile(Project, RegHelper, data);
@@ -96,6 +101,9 @@ private:
                                 LoaderProgramName, "--loader-exe");
         parts.SetupProgram = Required(SetupProgramCandidates(Options.SetupExe, Options.ProgramDir), Options.SetupExe,
                                       SetupProgramName, "--setup-exe");
+        const TProgramStamp stamp = SetupProgramStamp(Project);
+        parts.Loader = StagedProgram(parts.Loader, "loader.exe", stamp);
+        parts.SetupProgram = StagedProgram(parts.SetupProgram, SetupProgramName, stamp);
         parts.FileData = Out.Staging() / FileDataAreaName;
         std::vector<TFileLocationEntry> locations;
         {
@@ -111,6 +119,8 @@ private:
         parts.SetupData = WriteSetupData(data);
         const loader::TLoaderInfo info = WriteSingleFile(parts, Out.Staging() / ProgramName());
         fs::remove(parts.FileData);
+        RemoveStagedPrograms();
+        Sign(Out.Staging() / ProgramName());
         Result.SetupProgramCopied = true;
         Out.Commit(Project.Header.SliceBaseName, {ProgramName()});
         if (Options.Log)
@@ -148,7 +158,17 @@ private:
                                           "that wait for a restart will fail\n", RegHelperName);
             return -1;
         }
-        return AddProgramSource(files, *exe, "registration helper");
+        fs::path shipped = *exe;
+        if (!Project.Header.SignTool.empty()) {
+            std::error_code ec;
+            fs::create_directories(Out.Staging() / ProgramsFolderName, ec);
+            shipped = Out.Staging() / ProgramsFolderName / RegHelperName;
+            fs::copy_file(*exe, shipped, fs::copy_options::overwrite_existing, ec);
+            if (ec)
+                throw EInOutError(ioerr::WriteFault, "cannot copy \"" + PathToUtf8(*exe) + "\": " + ec.message());
+            Sign(shipped);
+        }
+        return AddProgramSource(files, shipped, "registration helper");
     }
 
     // The uninstaller program travels as one more source file, installed under the name the
@@ -161,7 +181,34 @@ private:
             throw EProjectError(std::string("an uninstallable setup needs the uninstaller program \"") +
                                 UninstallerProgramName + "\": give it with --uninstaller-exe or put it beside vsc");
         Result.UninstallerProgram = *exe;
-        return AddProgramSource(files, *exe, "uninstaller program");
+        const fs::path shipped = StagedProgram(*exe, UninstallerProgramName, UninstallerStamp(Project, ReadPeFileVersion(*exe)));
+        Sign(shipped);
+        return AddProgramSource(files, shipped, "uninstaller program");
+    }
+
+    // A copy of one of our programs with the setup's resources, in the staging folder.
+    fs::path StagedProgram(const fs::path& exe, const char* name, const TProgramStamp& stamp)
+    {
+        const fs::path dir = Out.Staging() / ProgramsFolderName;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        StampProgram(exe, dir / name, stamp);
+        return dir / name;
+    }
+
+    void RemoveStagedPrograms()
+    {
+        std::error_code ec;
+        fs::remove_all(Out.Staging() / ProgramsFolderName, ec);
+    }
+
+    void Sign(const fs::path& file)
+    {
+        if (Project.Header.SignTool.empty())
+            return;
+        if (Options.Log && Options.Verbose)
+            std::fprintf(Options.Log, "vsc: signing %s\n", PathToUtf8(file).c_str());
+        SignFile(Project.Header.SignTool, file);
     }
 
     // One of our programs as a source file of the setup; its index.
@@ -268,7 +315,10 @@ private:
                                           "setup program\n", SetupProgramName);
             return;
         }
-        Out.CopyFile(*exe, firstDisk / ProgramName());
+        std::error_code ec;
+        fs::create_directories(Out.Staging() / firstDisk, ec);
+        StampProgram(*exe, Out.Staging() / firstDisk / ProgramName(), SetupProgramStamp(Project));
+        Sign(Out.Staging() / firstDisk / ProgramName());
         Result.SetupProgramCopied = true;
     }
 

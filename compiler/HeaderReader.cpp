@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "compiler/IconFile.h"
 #include "compiler/Version.h"
 #include "system/Architectures.h"
+#include "compiler/VersionResource.h"
 
 namespace vs {
 
@@ -109,6 +111,40 @@ void ReadStorage(TTableReader& r, TProjectHeader& h)
     }
 }
 
+// The version block: numbers and texts default to the application's own keys.
+void ReadVersionInfo(TTableReader& r, TProjectHeader& h)
+{
+    // The texts read already, back in UTF-8 (their conversion was exact).
+    const auto utf8 = [&](const std::string& ansi) { return AnsiToUtf8(ansi, h.CodePage); };
+    const std::string name = utf8(h.AppName), appVersion = utf8(h.AppVersion);
+    std::vector<uint16_t> numbers = LeadingVersionNumbers(appVersion);
+    if (const auto v = r.Utf8("version_info_version")) {
+        if (const auto parsed = ParseVersionNumbers(*v))
+            numbers = *parsed;
+        else
+            r.Error("version_info_version", "'" + *v + "' is not a version of one to four numbers 0 to 65535 (\"1.2.3.4\")");
+    }
+    std::copy(numbers.begin(), numbers.end(), h.VersionInfoNumbers);
+    h.VersionInfoVersion = std::to_string(numbers[0]) + "." + std::to_string(numbers[1]) + "." +
+                           std::to_string(numbers[2]) + "." + std::to_string(numbers[3]);
+    h.VersionInfoProductVersion = appVersion.empty() ? h.VersionInfoVersion : appVersion;
+    h.VersionInfoCompany = r.Utf8("version_info_company").value_or(utf8(h.AppPublisher));
+    h.VersionInfoDescription = r.Utf8("version_info_description").value_or(name + " Setup");
+    h.VersionInfoProductName = r.Utf8("version_info_product_name").value_or(name);
+    h.VersionInfoCopyright = r.Utf8("version_info_copyright").value_or("");
+    h.SetupIconFile = r.SourceFile("setup_icon_file");
+    if (!h.SetupIconFile.empty()) {
+        try {
+            ReadIconFile(h.SetupIconFile);
+        } catch (const EProjectError& e) {
+            r.Error("setup_icon_file", e.what());
+        }
+    }
+    h.SignTool = r.Utf8("sign_tool").value_or("");
+    if (r.Has("sign_tool") && h.SignTool.find("$f") == std::string::npos)
+        r.Error("sign_tool", "'sign_tool' must name the file to sign with $f");
+}
+
 void ReadSettings(TTableReader& r, TProjectHeader& h)
 {
     h.MinVersion = r.Version("min_version", {PackVersion(4, 0), PackVersion(4, 0), 0});
@@ -185,6 +221,7 @@ void ReadHeader(TReadContext& ctx, const toml::table& t, TProjectHeader& h)
     h.CodePage = ReadCodePage(r, "code_page");
     ReadTexts(r, h);
     ReadFiles(r, h);
+    ReadVersionInfo(r, h);
     ReadSettings(r, h);
     ReadArchitectures(r, h);
     WarnSuspicious(r, h);

@@ -52,6 +52,12 @@ struct TProjectHeader {
     bool SingleFile = false; // one file: the loader, the setup program and all data
     std::string OutputBaseName; // the setup program's name without ".exe"; empty: "setup"
     std::string Architectures;  // as stored in the header (system/Architectures.h)
+    // The version block of the shipped programs (UTF-8: it is stored as UTF-16) and the icon.
+    uint16_t VersionInfoNumbers[4] = {0, 0, 0, 0};
+    std::string VersionInfoVersion, VersionInfoProductVersion, VersionInfoCompany, VersionInfoDescription,
+        VersionInfoProductName, VersionInfoCopyright;
+    std::filesystem::path SetupIconFile; // empty: our icon
+    std::string SignTool; // a command run on every program shipped, "$f" for the file; empty: none
 };
 
 struct TProjectLanguage {

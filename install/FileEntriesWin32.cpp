@@ -30,7 +30,6 @@
 #include "system/SharedCount.h"
 #include "system/RunLog.h"
 #include "system/VersionInfo.h"
-#include "uninstlog/UninstallMessagesBlock.h"
 
 namespace vs::install {
 namespace {
@@ -142,8 +141,6 @@ uint32_t InitialFileBits(const TFileOptions& O) {
     if (O.Contains(foUninsRemoveReadOnly)) Bits |= utFile_ClearReadOnly;
     return Bits;
 }
-
-const TSetupLanguageEntry& ActiveLanguage() { return ActiveLanguageEntry(); }
 
 } // namespace
 
@@ -472,7 +469,7 @@ TAttemptEnd TFilePhase::Attempt(TFileJob& J) {
             const TInstalledLocation& Slot = Locations[LocationIndex(*J.Location)];
             if (!Slot.Filename.empty() && FileExists(Slot.Filename)) CopyFrom = Slot.Filename;
         }
-        bool FromSetupData = CopyFrom.empty();
+        const bool FromSetupData = CopyFrom.empty();
         // 9. The temporary file beside the destination.
         J.OperationText = SetupMessage(msgErrorCreatingTemp);
         std::string TempName;
@@ -491,14 +488,9 @@ TAttemptEnd TFilePhase::Attempt(TFileJob& J) {
             J.Transferred = false;
             throw;
         }
-        // 11. The uninstaller carries its messages at its end. The times are set after the
+        // 11. The uninstaller stays byte for byte the program its publisher signed: its messages
+        // go into the messages file beside it (WriteMessagesFile). The times are set after the
         // last write, through the same handle, so no write can change them again.
-        if (E.FileType == TFileType::UninstExe && !R.CommandLine.DetachedMessages) {
-            const TSetupLanguageEntry& L = ActiveLanguage();
-            AppendUninstallMessagesBlock(
-                *TempFile, EncodeUninstallMessagesBlock(L.MessagesData, L.DialogFontName, L.DialogFontSize));
-            FromSetupData = false;
-        }
         if (Source.TimeKnown) SetFileTimes(*TempFile, Source.Time);
         // 12. Into place.
         if (!E.InstallFontName.empty()) {

@@ -83,8 +83,10 @@ void PlaceNewUninstaller(TInstallContext& C) {
     C.UninstallTempExeFilename.clear();
 }
 
+// Always beside the uninstaller, not appended to it, so that a signed uninstaller keeps its
+// signature (the uninstaller still reads the appended block that earlier setups wrote).
 void WriteMessagesFile(TInstallContext& C) {
-    if (C.UninstallerState == TUninstallerState::NotInstalled || !C.Run.CommandLine.DetachedMessages) return;
+    if (C.UninstallerState == TUninstallerState::NotInstalled) return;
     const DWORD Attributes = GetFileAttributesA(C.UninstallMsgFilename.c_str());
     if (Attributes != INVALID_FILE_ATTRIBUTES)
         RetryUntilDone(C, C.UninstallMsgFilename, msgErrorReplacingExistingFile,

@@ -337,6 +337,7 @@ void InstallAndUndo(const TPersonality& P) {
     T.ExpectEmptiedIniFile();
     DeleteFileA((App + "\\unins000.dat").c_str());
     DeleteFileA((App + "\\unins000.exe").c_str());
+    DeleteFileA((App + "\\unins000.msg").c_str());
     // This process runs as Windows NT, so its undo of the font forgets the NT registration only.
     if (!P.NT) {
         TRegKey Fonts;

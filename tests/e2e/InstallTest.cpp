@@ -306,16 +306,16 @@ TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
     EXPECT_EQ(RegValue(HKEY_CLASSES_ROOT, kTypeLibKey + "\\1.2\\0\\win32", "").second,
               App + "\\types.tlb" + std::string(1, '\0'));
 
-    // The uninstaller ends with the messages block and the tail that finds it.
+    // The uninstaller stays the program the setup carries (a signature stays valid); its
+    // messages are in the file beside it.
     const std::string Uninstaller = ReadWholeFile(App + "\\unins000.exe");
     ASSERT_GT(Uninstaller.size(), 8u);
-    EXPECT_EQ(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
+    EXPECT_NE(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
     {
-        auto F = OpenFile(App + "\\unins000.exe", TFileMode::OpenRead);
-        TUninstallMessages M = ReadUninstallProgramMessages(*F);
+        auto F = OpenFile(App + "\\unins000.msg", TFileMode::OpenRead);
+        TUninstallMessages M = ReadUninstallMessagesFile(*F);
         EXPECT_EQ(M.DialogFontName, "MS Sans Serif");
     }
-    EXPECT_FALSE(FileExistsA(App + "\\unins000.msg"));
 
     // The log: the records in the order the phases made them.
     auto Log = ReadLog(App + "\\unins000.dat");
@@ -499,9 +499,9 @@ TEST(Reinstall, FollowsTheVersionRulesAppendsTheLogAndLeavesAFileInUseForTheRest
     std::sort(Names.begin(), Names.end());
     Names.erase(std::remove_if(Names.begin(), Names.end(), [](const std::string& N) { return N.find(".tmp") != std::string::npos; }), Names.end());
     EXPECT_EQ(Names, (std::vector<std::string>{"inuse.txt", "newer.dll", "older.dll", "plain.txt", "same.dll",
-                                               "shared.dll", "unins000.dat", "unins000.exe"}));
+                                               "shared.dll", "unins000.dat", "unins000.exe", "unins000.msg"}));
     const std::string Uninstaller = ReadWholeFile(App + "\\unins000.exe");
-    EXPECT_EQ(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
+    EXPECT_NE(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
     DeleteFileA(Temp.c_str());
 }
 
@@ -532,7 +532,8 @@ TEST_P(SetupProgram, InstallsTheFilesAndRegistersTheUninstaller) {
     EXPECT_EQ(Lines.back(), "utSetupFinished");
     const std::string Uninstaller = ReadWholeFile(App + "\\unins000.exe");
     ASSERT_GT(Uninstaller.size(), 8u);
-    EXPECT_EQ(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
+    EXPECT_NE(Uninstaller.substr(Uninstaller.size() - 8, 4), "VMsg");
+    EXPECT_TRUE(FileExistsA(App + "\\unins000.msg"));
     auto Values = StringValues(HKEY_LOCAL_MACHINE, kReinstallKey);
     EXPECT_NE(std::find(Values.begin(), Values.end(), std::pair<std::string, std::string>("DisplayName", "Reinstall Test 1")),
               Values.end());
