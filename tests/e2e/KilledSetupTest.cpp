@@ -151,7 +151,7 @@ TEST_F(KilledSetup, NextRunRecoversAndUninstallLeavesNothing) {
         TInstallResult R = RunInstall(*Setup, Work, Arguments);
         ASSERT_EQ(R.Run.ExitCode, std::optional<DWORD>(0)) << R.BoxTexts();
         EXPECT_EQ(ListDir(Temp), std::vector<std::string>{}) << "temporary folders left";
-        EXPECT_EQ(Matching(App, "unins*"), (std::vector<std::string>{"unins000.dat", "unins000.exe"}));
+        EXPECT_EQ(Matching(App, "unins*"), (std::vector<std::string>{"unins000.dat", "unins000.exe", "unins000.msg"}));
         EXPECT_EQ(NoTemporaryFiles(App), "");
         EXPECT_EQ(ReadWholeFile(App + "\\d3\\f399.txt"), "file 399");
         ExpectRemovedWithoutResidue(App, UninstallTemp, Scope, Before);
