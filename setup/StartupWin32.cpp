@@ -22,6 +22,7 @@
 #include "setup/SupportLibraries.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
+#include "setupdata/StringLimits.h"
 #include "setupdata/ZlibErrors.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
@@ -171,6 +172,8 @@ void AsCorruptedSetupFile(const std::string& dataFile, const std::function<void(
     } catch (const EInOutError&) {
         throw CorruptedSetupFile(dataFile);
     } catch (const EZlibError&) {
+        throw CorruptedSetupFile(dataFile);
+    } catch (const ESetupDataLimit&) {
         throw CorruptedSetupFile(dataFile);
     }
 }
