@@ -349,12 +349,18 @@ void ReadRegistry(TSectionContext& sc, const toml::table& t)
     }
     e.Subkey = Text(sc, r, "subkey");
     e.ValueName = Text(sc, r, "value_name");
+    // A value_type refused is its one error: what would follow from it being "none" is not said.
+    const size_t errors = sc.Ctx.Diag.ErrorCount();
     e.Typ = static_cast<uint8_t>(r.Enum("value_type", 0));
-    e.ValueData = ReadValueData(sc, r, e.Typ);
+    const bool typeRefused = sc.Ctx.Diag.ErrorCount() != errors;
+    if (typeRefused)
+        r.Skip("value_data");
+    else
+        e.ValueData = ReadValueData(sc, r, e.Typ);
     ReadConditions(sc, r, e.When);
     e.Permissions = ReadPermissions(r, true);
     e.Options = static_cast<uint16_t>(r.Options("options"));
-    if (e.Typ == 0 && r.Has("value_name") && !(e.Options >> 7 & 1))
+    if (!typeRefused && e.Typ == 0 && r.Has("value_name") && !(e.Options >> 7 & 1))
         r.Warning("value_name", "'value_name' without a 'value_type' writes nothing");
     r.Finish();
     sc.Project.Registry.push_back(std::move(e));

@@ -203,6 +203,8 @@ constexpr TDoc FunctionDocs[] = {
     {"SaveStringsToFile", "Writes (or appends) lines to a text file, each ended by CR LF."},
     // The wizard's selection by name (beyond the families above)
     {"IsComponentSelected", "Whether the components checked on the wizard now satisfy Components, a list as entries give it ('main,help\\docs': any of them; names in any case, subcomponents as parent\\child); an empty list holds. An error before the wizard exists (InitializeSetup)."},
+    {"SuppressibleMsgBox", "As MsgBox; in a silent run with /SUPPRESSMSGBOXES no box is shown and Default (IDYES, IDOK, ...) is returned."},
+    {"Log", "Writes S as a line into the setup log of /LOG; nothing when no log is kept."},
     {"IsTaskSelected", "Whether the tasks checked on the wizard now satisfy Tasks, a list as entries give it; a task of a component that is no longer selected does not count. An error before the wizard exists (InitializeSetup)."},
 };
 

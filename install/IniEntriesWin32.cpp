@@ -7,6 +7,7 @@
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
+#include "system/RunLog.h"
 
 namespace vs::install {
 namespace {
@@ -68,6 +69,7 @@ void ProcessIniEntries(TInstallContext& C) {
         X.Section = setup::ExpandConstant(E.Section);
         X.Key = setup::ExpandConstant(E.Entry);
         X.Value = setup::ExpandConstant(E.Value);
+        Log("INI: " + (X.Filename.empty() ? std::string("win.ini") : X.Filename) + ", [" + X.Section + "] " + X.Key);
         WriteIniValue(C, E, X);
         AppendIniRecords(C, E, X);
         HandlePendingEvents(C);

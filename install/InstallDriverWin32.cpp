@@ -20,6 +20,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
+#include "system/RunLog.h"
 
 namespace vs::install {
 namespace {
@@ -157,6 +158,7 @@ void DeleteIfSet(const std::string& Filename, bool Condition = true) {
 }
 
 void Rollback(TInstallContext& C) {
+    Log("Rolling back the changes of the installation.");
     try {
         SetStatusText(C, SetupMessage(msgStatusRollback));
         C.Host.ShowRollbackState();
@@ -199,8 +201,10 @@ void RunInstallation(TInstallHost& Host, setup::TRunState& R) {
         Host.InstallationEnded();
         return;
     } catch (const ECancelled&) {
+        Log("Installation cancelled.");
         R.SetupExitCode = 5;
     } catch (const std::exception& E) {
+        Log(std::string("Installation failed: ") + E.what());
         R.SetupExitCode = 4;
         InstallUser().ShowException(E);
         InstallUser().MsgBox(SetupMessage(msgSetupAborted), mbCriticalError, MB_OK);

@@ -11,6 +11,7 @@
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "system/RunLog.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -174,6 +175,8 @@ void ProcessRegistryEntries(TInstallContext& C) {
         NotifyEntry(seRegistry, R.Data.Entries.Registry, E);
         const std::string Subkey = setup::ExpandConstant(E.Subkey);
         const std::string ValueName = setup::ExpandConstant(E.ValueName);
+        Log("Registry: " + RegRootKeyName(E.RootKey) + "\\" + Subkey +
+            (E.Typ == TRegistryValueType::None ? std::string() : ", value \"" + ValueName + "\""));
         for (;;) {
             try {
                 ApplyRegistryEntry(C, E, Subkey, ValueName);

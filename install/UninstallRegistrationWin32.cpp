@@ -3,6 +3,7 @@
 // key with its values and the records of the programs to run at uninstall.
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -130,11 +131,50 @@ public:
     void SetIfNotEmpty(const std::string& ValueName, const std::string& Data) {
         if (!Data.empty()) Set(ValueName, Data);
     }
+    void SetDWord(const std::string& ValueName, uint32_t Data) {
+        const DWORD Value = Data;
+        const LONG Status =
+            RegSetValueExA(Key.Get(), ValueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Value), sizeof Value);
+        if (Status != ERROR_SUCCESS)
+            RegError(TRegErrorFunc::SetValue, RootValue(Root), KeyName, static_cast<uint32_t>(Status));
+    }
 
 private:
     HKEY Root;
     std::string KeyName;
 };
+
+// What the installation takes on disk, in KB: the selected files and the extra space the setup
+// and its selected components ask for (without the answers of Check functions).
+uint32_t EstimatedSizeKB(const setup::TRunState& R) {
+    uint64_t Bytes = R.Data.Header.ExtraDiskSpaceRequired;
+    for (const TFileEntry& F : R.Data.Entries.Files) {
+        if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, F.Components, F.Tasks, F.Languages, ""))
+            continue;
+        Bytes += F.LocationEntry >= 0 ? R.Data.Entries.FileLocations[F.LocationEntry].UncompressedSize : F.ExternalSize;
+    }
+    for (const TComponentEntry& Comp : R.Data.Entries.Components)
+        if (Contains(R.SelectedComponents, Comp.Name)) Bytes += Comp.ExtraDiskSpaceRequired;
+    return static_cast<uint32_t>(std::min<uint64_t>((Bytes + 1023) / 1024, UINT32_MAX));
+}
+
+std::string TodayYYYYMMDD() {
+    SYSTEMTIME T{};
+    GetLocalTime(&T);
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%04u%02u%02u", T.wYear, T.wMonth, T.wDay);
+    return Text;
+}
+
+// The values Programs and Features shows beyond name and version; they go with the key.
+void WriteSoftwareListValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
+    if (R.Data.Header.Options.Contains(hoCreateAppDir)) W.Set("InstallLocation", AddBackslash(R.WizardDirValue));
+    W.Set("QuietUninstallString", AddQuotes(R.UninstallExeFilename) + " /SILENT");
+    W.SetDWord("EstimatedSize", EstimatedSizeKB(R));
+    W.Set("InstallDate", TodayYYYYMMDD());
+    W.SetDWord("NoModify", 1);
+    W.SetDWord("NoRepair", 1);
+}
 
 void WriteUninstallValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
     const auto& H = R.Data.Header;
@@ -159,13 +199,15 @@ void WriteUninstallValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
     const std::string DisplayName =
         H.UninstallDisplayName.empty() ? H.AppVersionName : setup::ExpandConstant(H.UninstallDisplayName);
     W.Set("DisplayName", DisplayName.substr(0, 63));
-    if (!H.UninstallDisplayIcon.empty()) W.Set("DisplayIcon", setup::ExpandConstant(H.UninstallDisplayIcon));
+    W.Set("DisplayIcon", H.UninstallDisplayIcon.empty() ? R.UninstallExeFilename
+                                                         : setup::ExpandConstant(H.UninstallDisplayIcon));
     W.Set("UninstallString", AddQuotes(R.UninstallExeFilename));
     W.SetIfNotEmpty("DisplayVersion", H.AppVersion);
     W.SetIfNotEmpty("Publisher", H.AppPublisher);
     W.SetIfNotEmpty("URLInfoAbout", H.AppPublisherURL);
     W.SetIfNotEmpty("HelpLink", H.AppSupportURL);
     W.SetIfNotEmpty("URLUpdateInfo", H.AppUpdatesURL);
+    WriteSoftwareListValues(W, R);
 }
 
 // Where DeleteStaleUninstallKeys keeps the keys it deletes under Root's uninstall list.

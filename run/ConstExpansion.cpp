@@ -7,6 +7,7 @@
 #include "run/ConstEnvironment.h"
 #include "run/InternalError.h"
 #include "run/RunState.h"
+#include "setupdata/ConstantNames.h"
 #include "setupdata/Msgs.h"
 #include "system/AsciiText.h"
 #include "system/CmnFunc2.h"
@@ -239,6 +240,9 @@ bool RunValueConst(const std::string& c, std::string& value) {
 std::string ExpandIndividualConst(const std::string& c, const TCustomConsts& custom) {
     const TRunState& run = Run();
     std::string value;
+    // Only the names the compiler checks projects against, and the caller's own.
+    if (!IsConstantName(c) && std::none_of(custom.begin(), custom.end(), [&](const TCustomConst& cc) { return cc.Name == c; }))
+        InternalError("Unknown constant \"" + c + "\"");
     if (c == "\\") return "\\";
     if (c == "app") {
         if (run.WizardDirValue.empty())

@@ -10,6 +10,7 @@
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
 #include "system/RestartReplace.h"
+#include "system/RunLog.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 
@@ -54,14 +55,18 @@ void RunRunEntry(const TRunEntry& entry) {
         if (entry.Options.Contains(ruSkipIfDoesntExist) && !FileExists(filename)) return;
         int code = 0;
         auto process = [] { ui::TApplication::Instance().ProcessMessages(); };
-        if (!InstExec(filename, params, dir, entry.Wait == TRunWait::WaitUntilTerminated,
-                      entry.Wait == TRunWait::WaitUntilIdle, entry.ShowCmd, process, code))
+        Log("Running: " + filename + (params.empty() ? "" : " " + params));
+        const bool ran = InstExec(filename, params, dir, entry.Wait == TRunWait::WaitUntilTerminated,
+                                  entry.Wait == TRunWait::WaitUntilIdle, entry.ShowCmd, process, code);
+        if (ran && entry.Wait == TRunWait::WaitUntilTerminated) Log("Exit code of " + filename + ": " + std::to_string(code));
+        if (!ran)
             ReportRunFailure(filename, FmtSetupMessage(msgErrorFunctionFailedWithMessage,
                                                        {"CreateProcess", std::to_string(code),
                                                         SysErrorMessage(static_cast<uint32_t>(code))}));
     } else {
         if (entry.Options.Contains(ruSkipIfDoesntExist) && !FileOrDirExists(filename)) return;
         int code = 0;
+        Log("Opening: " + filename + (params.empty() ? "" : " " + params));
         if (!InstShellExec(filename, params, dir, entry.ShowCmd, code))
             ReportRunFailure(filename,
                              FmtSetupMessage(msgErrorFunctionFailed, {"ShellExecute", std::to_string(code)}));

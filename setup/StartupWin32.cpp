@@ -19,6 +19,7 @@
 #include "run/RunState.h"
 #include "setup/ScriptStartup.h"
 #include "run/StartupLogic.h"
+#include "setup/SetupLog.h"
 #include "setup/SupportLibraries.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
@@ -269,6 +270,8 @@ void SettleRunMode(TRunState& r) {
         else if (r.CommandLine.InitVerySilent) h.InstallMode = TSetupInstallMode::VerySilent;
     }
     if (h.InstallMode != TSetupInstallMode::Normal) h.Options.Exclude(hoWindowVisible);
+    ui::TApplication::Instance().SuppressMessageBoxes =
+        r.CommandLine.InitSuppressMsgBoxes && h.InstallMode != TSetupInstallMode::Normal;
 }
 
 template <class List> void FilterByCheck(List& list) {
@@ -371,8 +374,11 @@ void InitializeSetup() {
     ReadPlatform(r);
     ui::TApplication::Instance().Title = "Setup";
     ReadCommandLine(r);
+    ShowHelpIfAsked(r.CommandLine);
+    StartSetupLog(r);
     PresetMessages();
     ReadSetupDataFile(r);
+    LogSetupData(r);
     AskForLanguageIfNeeded(r);
     WaitForOtherSetups(r);
     WaitForApplicationToClose(r);

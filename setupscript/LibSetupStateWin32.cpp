@@ -14,6 +14,7 @@
 #include "wizard/WizardForm.h"
 #include "setupdata/Msgs.h"
 #include "system/Exceptions.h"
+#include "system/RunLog.h"
 
 namespace vs::setup {
 
@@ -49,6 +50,7 @@ script::TLibraryTable SetupState()
              SetText(r, ExpandConstantEx(ArgText(a[0]), {{ArgText(a[1]), ArgText(a[2])}}));
          }},
         {"EXITSETUPMSGBOX", [](TExec&, TValue*, TValue* r) { SetBoolean(r, wizard::ExitSetupMsgBox()); }},
+        {"LOG", [](TExec&, TValue* a, TValue*) { vs::Log(ArgText(a[0])); }},
         {"GETSHELLFOLDER",
          [](TExec&, TValue* a, TValue* r) {
              const int32_t id = a[1].I;

@@ -194,6 +194,8 @@ const std::vector<TLibraryFunction>& ExtraLibraryFunctions()
     static const std::vector<TLibraryFunction> functions = {
     {TLibraryGroup::WizardState, "function IsComponentSelected(const Components: String): Boolean;"},
     {TLibraryGroup::WizardState, "function IsTaskSelected(const Tasks: String): Boolean;"},
+    {TLibraryGroup::MsgBox, "function SuppressibleMsgBox(const Text: String; const Typ: TMsgBoxType; const Buttons, Default: Integer): Integer;"},
+    {TLibraryGroup::SetupState, "procedure Log(const S: String);"},
     };
     return functions;
 }

@@ -5,6 +5,7 @@
 #include "system/AsciiText.h"
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
+#include "system/RunLog.h"
 #include "uninstlog/UninstLog.h"
 #include "uninstlog/UninstLogRecords.h"
 
@@ -21,6 +22,16 @@ constexpr int32_t kErrorSuccess = 0, kErrorFileNotFound = 2, kErrorDirNotEmpty =
 // A subkey that names no key would make the deletions act on the root key itself.
 bool NamesAKey(const std::string& Subkey) {
     return Subkey.find_first_not_of('\\') != std::string::npos;
+}
+
+// A line of the run's log per record undone: its kind and its non-empty strings.
+void LogUndo(uint16_t RecordType, const std::vector<std::string>& Strings) {
+    if (!RunLog().Active()) return;
+    const char* Name = UninstallRecordTypeName(RecordType);
+    std::string Line = std::string("Undo: ") + (Name ? Name : std::to_string(RecordType).c_str());
+    for (const std::string& S : Strings)
+        if (!S.empty()) Line += " \"" + S + "\"";
+    Log(Line);
 }
 
 } // namespace
@@ -171,6 +182,7 @@ bool TUninstallLog::ProcessRecords(TUndoActions& Actions) {
                 DecodeStrings(Recs.back(), 9, strings);
             else
                 strings.assign(10, std::string());
+            LogUndo(Recs.back().RecordType, strings);
             UndoRecord(state, Recs.back(), strings);
         } catch (const ECancelled&) {
             state.Result = false;

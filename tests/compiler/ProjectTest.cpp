@@ -406,5 +406,29 @@ TEST_F(ProjectRead, TheExampleProjectIsAccepted)
     EXPECT_EQ(p.Files.size(), 3u);
 }
 
+// A mistake is told once, in the words that help mend it.
+TEST_F(ProjectRead, MistakesAreToldOnceWithAHint)
+{
+    Read("[setup]\napp_name = \"A\"\ndefault_dir_name = \"{pf}\\Roll\"\n");
+    EXPECT_NE(Diag.Text().find("project.toml:3:"), std::string::npos) << Diag.Text();
+    EXPECT_NE(Diag.Text().find("unknown escape sequence '\\R' (write \\\\ for a backslash, or use a '...' literal string)"),
+              std::string::npos)
+        << Diag.Text();
+
+    Read(R"([setup]
+app_name = "A"
+default_dir_name = "{pf}\\A"
+[[registry]]
+root = "HKCU"
+subkey = "S"
+value_type = "strin"
+value_name = "x"
+value_data = "y"
+)");
+    EXPECT_EQ(Diag.Items().size(), 1u) << Diag.Text();
+    EXPECT_NE(Diag.Text().find("project.toml:7:14: error: unknown value 'strin' for 'value_type'"), std::string::npos)
+        << Diag.Text();
+}
+
 } // namespace
 } // namespace vs

@@ -7,6 +7,7 @@
 #include "run/ConstEnvironment.h"
 #include "run/ConstExpansion.h"
 #include "run/RunState.h"
+#include "setupdata/ConstantNames.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "system/Exceptions.h"
@@ -484,3 +485,21 @@ INSTANTIATE_TEST_SUITE_P(Platforms, ShellFolderConstants,
                          ::testing::Values(TPlatform{true, true, "NTAdmin"}, TPlatform{true, false, "NTUser"},
                                            TPlatform{false, false, "Win9x"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+namespace {
+
+// The compiler checks projects against the shared table of names: each of them must be one the
+// runtime expands (the runtime refuses the others itself).
+TEST_F(ConstExpansion, EveryNameOfTheSharedTableExpands) {
+    for (std::string_view name : vs::PlainConstantNames()) {
+        try {
+            ExpandConstant("{" + std::string(name) + "}");
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()).find("Unknown constant"), std::string::npos) << name << ": " << e.what();
+        }
+    }
+    for (std::string_view prefix : vs::ConstantPrefixes())
+        EXPECT_TRUE(vs::IsConstantName(std::string(prefix) + "x")) << prefix;
+}
+
+} // namespace

@@ -710,11 +710,12 @@ TEST_F(WizardPages, ComponentsTypesSizesAndTasks) {
         << ReadWholeFile(Work / "modea.log");
 }
 
+// The choices of the command line are where the pages start; the Ready page shows them.
 TEST_F(WizardPages, CommandLineComponentsSelectTheCustomType) {
     auto setup = Build("cmdcomponents", Project("\"disable-dir-page\"", "", kComponentsProject));
     ASSERT_TRUE(setup);
     std::string saved = Work / "cmd.inf";
-    TWalk w(*setup, "/COMPONENTS=EXTRA /SAVEINF=\"" + saved + "\"");
+    TWalk w(*setup, "/COMPONENTS=EXTRA /TASKS=\"modeb\" /SAVEINF=\"" + saved + "\"");
     ASSERT_TRUE(w.LeaveWelcome());
     ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
     EXPECT_EQ(ComboIndex(w.Control("ComboBox")), 2);
@@ -724,9 +725,34 @@ TEST_F(WizardPages, CommandLineComponentsSelectTheCustomType) {
     ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
     ASSERT_TRUE(w.Press(msgButtonNext));
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    std::string memo = WindowText(w.Control("Edit"));
+    // The fixed main component is not named on the command line and is installed all the same.
+    EXPECT_NE(memo.find(English(msgReadyMemoComponents) + "\r\n      Main Files\r\n      Extras"), std::string::npos)
+        << memo;
+    EXPECT_NE(memo.find(English(msgReadyMemoTasks) + "\r\n      Mode B"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Mode A"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Lone"), std::string::npos) << "/TASKS= names exactly the tasks: " << memo;
     EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
-    // The fixed main component is not named on the command line and stays unchecked.
-    EXPECT_NE(ReadWholeFile(saved).find("Components=extra\r\n"), std::string::npos) << ReadWholeFile(saved);
+    EXPECT_NE(ReadWholeFile(saved).find("Components=main,extra\r\n"), std::string::npos) << ReadWholeFile(saved);
+}
+
+TEST_F(WizardPages, CommandLineTypeAndMergedTasks) {
+    auto setup = Build("cmdtype", Project("\"disable-dir-page\"", "", kComponentsProject));
+    ASSERT_TRUE(setup);
+    TWalk w(*setup, "/type=COMPACT /MERGETASKS=\"!lone,modeb\"");
+    ASSERT_TRUE(w.LeaveWelcome());
+    ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
+    EXPECT_EQ(ComboIndex(w.Control("ComboBox")), 1);
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    std::string memo = WindowText(w.Control("Edit"));
+    EXPECT_NE(memo.find(English(msgReadyMemoType) + "\r\n      Compact installation"), std::string::npos) << memo;
+    EXPECT_NE(memo.find(English(msgReadyMemoTasks) + "\r\n      Mode B"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Mode A"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Lone"), std::string::npos) << memo;
+    EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
 }
 
 TEST_F(WizardPages, FixedComponentBelowAnExclusiveOneIsRefused) {
