@@ -80,7 +80,9 @@ private:
     }
 
     static bool IsRoot(std::string_view r) {
-        static const char* const roots[] = {"HKCR", "HKCU", "HKLM", "HKU", "HKCC"};
+        // HKCR, HKCU and HKLM also with 32 or 64, choosing a view of the registry.
+        static const char* const roots[] = {"HKCR",   "HKCU",   "HKLM",   "HKU",    "HKCC",  "HKCR32",
+                                            "HKCR64", "HKCU32", "HKCU64", "HKLM32", "HKLM64"};
         return std::any_of(std::begin(roots), std::end(roots), [&](const char* root) {
             return std::equal(r.begin(), r.end(), root, root + std::char_traits<char>::length(root),
                               [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
@@ -121,7 +123,7 @@ private:
             const size_t slash = rest.find('\\');
             if (!comma || slash == std::string_view::npos || !IsRoot(rest.substr(0, slash)) ||
                 !Parts({rest.substr(slash + 1), second, def}))
-                Malformed(c, at, "{reg:ROOT\\Subkey,ValueName|Default} with ROOT one of HKCR, HKCU, HKLM, HKU, HKCC");
+                Malformed(c, at, "{reg:ROOT\\Subkey,ValueName|Default} with ROOT one of HKCR, HKCU, HKLM, HKU, HKCC (HKCR, HKCU, HKLM also with 32 or 64)");
         } else if (c.starts_with("ini:")) {
             rest.remove_prefix(4);
             SplitAt(rest, '|', def);

@@ -341,11 +341,15 @@ void ReadRegistry(TSectionContext& sc, const toml::table& t)
     TTableReader r(sc.Ctx, t, "registry");
     TProjectRegistry e;
     e.Pos = r.Pos();
+    int view = 0;
     if (const auto root = r.Utf8("root")) {
-        if (const auto v = ParseRegistryRoot(*root))
-            e.RootKey = *v;
-        else
-            r.Error("root", "unknown registry root '" + *root + "' (HKLM, HKCU, HKCR, HKU or HKCC)");
+        if (const auto v = ParseRegistryRootView(*root)) {
+            e.RootKey = v->Root;
+            view = v->View;
+        } else {
+            r.Error("root", "unknown registry root '" + *root +
+                                "' (HKLM, HKCU, HKCR, HKU or HKCC; HKLM32, HKLM64, HKCU32, HKCU64, HKCR32, HKCR64)");
+        }
     }
     e.Subkey = Text(sc, r, "subkey");
     e.ValueName = Text(sc, r, "value_name");
@@ -360,6 +364,12 @@ void ReadRegistry(TSectionContext& sc, const toml::table& t)
     ReadConditions(sc, r, e.When);
     e.Permissions = ReadPermissions(r, true);
     e.Options = static_cast<uint16_t>(r.Options("options"));
+    // The root's view is stored as the entry's 32bit or 64bit option.
+    constexpr uint16_t bit32 = 1 << 10, bit64 = 1 << 11; // ro32Bit, ro64Bit
+    if (view != 0)
+        e.Options = static_cast<uint16_t>(e.Options | (view == 64 ? bit64 : bit32));
+    if ((e.Options & bit32) && (e.Options & bit64))
+        r.Error("options", "an entry is either 32-bit or 64-bit (root and options disagree)");
     if (!typeRefused && e.Typ == 0 && r.Has("value_name") && !(e.Options >> 7 & 1))
         r.Warning("value_name", "'value_name' without a 'value_type' writes nothing");
     r.Finish();

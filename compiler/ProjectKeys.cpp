@@ -155,6 +155,15 @@ std::vector<TSectionDoc> BuildSections()
                       names::DirExistsWarning},
                      {"privileges_required", K::Enum, Opt, "none", "Who may run the setup (on Windows NT).",
                       R"("admin")", names::PrivilegesRequired},
+                     {"architectures_allowed", K::List, Opt, "any",
+                      "The processor architectures setup runs on: \"x86\", \"x64\", \"arm64\". On any other "
+                      "it says so and ends with exit code 1.",
+                      R"(["x64", "arm64"])"},
+                     {"architectures_install_in_64bit_mode", K::List, Opt, "none",
+                      "The 64-bit architectures (\"x64\", \"arm64\") on which setup installs in 64-bit mode: {pf}, "
+                      "{cf} and {sys} are the 64-bit folders, and registry, files, INI and run entries use the "
+                      "64-bit view of the registry and of the file system unless their 32bit flag says otherwise.",
+                      R"(["x64"])"},
                      {"show_language_dialog", K::Enum, Opt, "yes",
                       "Whether setup asks for the language at its start.", R"("auto")", names::ShowLanguageDialog},
                      {"language_detection_method", K::Enum, Opt, "ui-language",
@@ -362,7 +371,11 @@ std::vector<TSectionDoc> BuildSections()
     s.push_back({"registry", "[[registry]]", "[[registry]] entry",
                  "Registry keys and values to create, change or delete.",
                  Join({
-                          {"root", K::String, Req, "", "The root key: HKLM, HKCU, HKCR, HKU or HKCC.", R"("HKCU")"},
+                          {"root", K::String, Req, "",
+                           "The root key: HKLM, HKCU, HKCR, HKU or HKCC (or the full names); HKLM32, HKLM64, "
+                           "HKCU32, HKCU64, HKCR32 and HKCR64 choose the 32-bit or 64-bit view of the registry on "
+                           "64-bit Windows (without a number: the 64-bit view in 64-bit mode, else the 32-bit one).",
+                           R"("HKLM64")"},
                           {"subkey", K::String, Req, "", "The key below the root, with constants.",
                            R"("Software\\Example\\My Program")"},
                           {"value_name", K::String, Opt, "the key's default value", "The value to write.",

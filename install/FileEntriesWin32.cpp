@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "extract/FileExtractor.h"
+#include "install/EntrySide.h"
+#include "install/InstallJournal.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
@@ -118,7 +120,9 @@ private:
     void Transfer(TFileJob& J, TFile& Dest, const std::string& CopyFrom);
     void FinishEntry(TFileJob& J);
     void AttemptFailed(TFileJob& J);
-    std::unique_ptr<TFile> CreateTempBeside(const std::string& Dir, bool DirCreated, std::string& Name);
+    std::unique_ptr<TFile> CreateTempBeside(const TFileJob& J, const std::string& Dir, bool DirCreated, bool NewDest,
+                                            std::string& Name);
+    std::unique_ptr<TFile> CreateNotedTemp(const TFileJob& J, const std::string& Dir, bool NewDest, std::string& Name);
     std::string RegSvrExeFilename();
     void SetInstalledLocation(const TFileLocationEntry& Location, const std::string& Filename);
     const TFileLocationEntry& LocationOf(const TFileEntry& E) const;
@@ -173,6 +177,7 @@ void TFilePhase::Run() {
                                        E.Check))
             continue;
         NotifyEntry(seFile, R.Data.Entries.Files, E);
+        const TEntrySide Side(C, EntryOn64BitSide(C, E.Options.Contains(fo32Bit), E.Options.Contains(fo64Bit)));
         if (E.LocationEntry >= 0)
             ProcessFileEntry(E, "", "", 0);
         else
@@ -210,7 +215,7 @@ void TFilePhase::ProcessExternalEntry(const TFileEntry& E) {
 void TFilePhase::ProcessFileEntry(const TFileEntry& E, const std::string& SourceFile, const std::string& DestName,
                                   uint64_t Size) {
     TFileJob J{E, E.LocationEntry >= 0 ? &LocationOf(E) : nullptr, SourceFile, DestName, Size};
-    J.Bits = InitialFileBits(E.Options);
+    J.Bits = InitialFileBits(E.Options) | (C.On64BitSide ? ut_64BitSide : 0);
     int SilentRetries = 0;
     bool Succeeded = false;
     for (;;) {
@@ -270,16 +275,34 @@ bool TFilePhase::AskYesNo(const std::string& Text, TAskKind Kind) {
 
 // The temporary file in the destination's folder, which is made (and recorded) first unless this
 // run made it already and it is still there.
-std::unique_ptr<TFile> TFilePhase::CreateTempBeside(const std::string& Dir, bool DirCreated, std::string& Name) {
+std::unique_ptr<TFile> TFilePhase::CreateTempBeside(const TFileJob& J, const std::string& Dir, bool DirCreated,
+                                                    bool NewDest, std::string& Name) {
     if (DirCreated) {
         try {
-            return CreateUniqueFile(Dir, ".tmp", Name);
+            return CreateNotedTemp(J, Dir, NewDest, Name);
         } catch (const EInOutError& E) {
             if (E.ErrorCode != ERROR_PATH_NOT_FOUND) throw; // removed since: made again below
         }
     }
     CreateDirLogged(C, Dir, 0);
-    return CreateUniqueFile(Dir, ".tmp", Name);
+    return CreateNotedTemp(J, Dir, NewDest, Name);
+}
+
+// The name goes to the journal before the file exists: a run stopped at any point leaves behind
+// no temporary file that the journal does not name. A name found taken meanwhile is withdrawn.
+std::unique_ptr<TFile> TFilePhase::CreateNotedTemp(const TFileJob& J, const std::string& Dir, bool NewDest,
+                                                   std::string& Name) {
+    for (;;) {
+        Name = GenerateUniqueName(Dir, ".tmp");
+        JournalNote(C, jnTempFile, {Name, J.DestFile}, NewDest ? jnTemp_NewDest : 0);
+        try {
+            return OpenFile(Name, TFileMode::CreateNew);
+        } catch (const EInOutError& E) {
+            JournalNote(C, jnTempFile, {Name, J.DestFile}, jnTemp_Withdrawn);
+            if (E.ErrorCode != ERROR_FILE_EXISTS && E.ErrorCode != ERROR_ALREADY_EXISTS && E.ErrorCode != ERROR_ACCESS_DENIED)
+                throw;
+        }
+    }
 }
 
 void TFilePhase::AttemptFailed(TFileJob& J) {
@@ -456,7 +479,7 @@ TAttemptEnd TFilePhase::Attempt(TFileJob& J) {
         // Open until it is moved into place: renamed through its handle, the file is not looked
         // up by name again (under Wine each lookup of a name that does not exist reads the whole
         // directory).
-        std::unique_ptr<TFile> TempFile = CreateTempBeside(TempDir, DirCreated, TempName);
+        std::unique_ptr<TFile> TempFile = CreateTempBeside(J, TempDir, DirCreated, !DestExists, TempName);
         J.Temp.Set(TempName);
         // 10. The data.
         J.Transferred = true;
@@ -534,12 +557,12 @@ void TFilePhase::FinishEntry(TFileJob& J) {
         C.RegisterFilesList.push_back(
             {J.DestFile, E.Options.Contains(foRegisterTypeLib), E.Options.Contains(foNoRegError)});
     if (E.Options.Contains(foSharedFile)) {
-        IncrementSharedCount(J.DestFile, J.ExistedBefore);
+        IncrementSharedCount(J.DestFile, J.ExistedBefore, C.On64BitSide);
         if (!E.Options.Contains(foUninsNeverUninstall)) {
             J.Bits |= utFile_SharedFile;
             C.Log.Append(utRemoveFile, {J.DestFile, KeptTemp, E.InstallFontName, FontFile}, J.Bits);
         } else {
-            C.Log.Append(utReleaseSharedFile, {J.DestFile}, 0);
+            C.Log.Append(utReleaseSharedFile, {J.DestFile}, C.On64BitSide ? ut_64BitSide : 0);
         }
     }
 }

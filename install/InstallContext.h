@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "install/InstallHost.h"
 #include "install/SavedUninstallKeys.h"
 #include "run/RunState.h"
+#include "uninstlog/RunJournal.h"
 #include "uninstlog/SetupUninstLog.h"
 
 namespace vs::install {
@@ -51,6 +53,9 @@ struct TInstallContext {
     TUninstallerState UninstallerState = TUninstallerState::NotInstalled;
     bool DataFileCreated = false, MsgFileCreated = false; // by this run: the rollback deletes them
     bool AppendToExistingLog = false;
+    // The run's journal beside the uninstall log (InstallJournal.h), once the log's name is chosen.
+    std::unique_ptr<TRunJournal> Journal;
+    std::string JournalFilename;
     TSavedUninstallKeys SavedUninstallKeys; // earlier installations' keys, for a rollback to put back
     bool Finished = false;
     // Folders this run created (full names in lower case): nothing of anyone else's was in them.
@@ -63,6 +68,8 @@ struct TInstallContext {
     std::vector<std::function<void()>> Restores;
     // INI files this run created (full names in lower case): the uninstaller deletes them once empty.
     std::unordered_set<std::string> IniFilesCreated;
+    // The entry being installed is on the 64-bit side of 64-bit Windows (install/EntrySide.h).
+    bool On64BitSide = false;
 
     // Progress: a 64-bit position; the bar gets it shifted right by ProgressShift.
     uint64_t ProgressMax = 0, ProgressPosition = 0;

@@ -6,6 +6,8 @@
 
 #include "extract/FileExtractor.h"
 #include "install/InstallDriver.h"
+#include "install/EntrySide.h"
+#include "install/InstallJournal.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
@@ -68,6 +70,8 @@ void ProcessInstallDeleteEntries(TInstallContext& C) {
         if (!Selected(C.Run, E.Components, E.Tasks, E.Languages, E.Check)) continue;
         NotifyEntry(seInstallDelete, List, E);
         const std::string Path = setup::ExpandConstant(E.Name);
+        // Delete entries have no side of their own: in 64-bit mode they act on the 64-bit side.
+        const TEntrySide Side(C, EntryOn64BitSide(C, false, false));
         switch (E.DeleteType) {
         case TDeleteType::Files: DelTree(Path, false, true, false); break;
         case TDeleteType::FilesAndSubdirs: DelTree(Path, false, true, true); break;
@@ -85,6 +89,7 @@ void RecordUninstallDeleteEntries(TInstallContext& C) {
         uint32_t Bits = utRemove_UninstallDeleteFiles;
         if (It->DeleteType == TDeleteType::FilesAndSubdirs) Bits = utRemove_UninstallDeleteFilesAndDirs;
         else if (It->DeleteType == TDeleteType::DirIfEmpty) Bits = utRemove_UninstallDeleteDirIfEmpty;
+        if (EntryOn64BitSide(C, false, false)) Bits |= ut_64BitSide;
         C.Log.Append(utRemoveDirOrFiles, {setup::ExpandConstant(It->Name)}, Bits);
         HandlePendingEvents(C);
     }
@@ -145,11 +150,14 @@ void RunPhases(TInstallContext& C) {
         FinishUninstallRegistration(C);
         C.Log.Append(utSetupFinished, {LocalTimeRecord()}, 0);
         C.Log.WriteLogFile(C.UninstallDataFilename, C.AppendToExistingLog, H.Options.Contains(hoUpdateUninstallLogAppName));
+        JournalNote(C, jnFinished, {});
     }
     SetStatusText(C, "");
     C.Finished = true;
+    C.Log.Journal = nullptr;
     C.Log.Clear();
     ForgetOverwritten(C);
+    EndInstallJournal(C);
     if (H.Options.Contains(hoChangesAssociations)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
@@ -169,6 +177,8 @@ void Rollback(TInstallContext& C) {
     DeleteIfSet(C.Run.UninstallExeFilename, C.UninstallerState == TUninstallerState::Installed);
     DeleteIfSet(C.UninstallDataFilename, C.DataFileCreated);
     DeleteIfSet(C.UninstallMsgFilename, C.MsgFileCreated);
+    // It lies in a folder the rollback may remove; what it would let a later run undo is done now.
+    EndInstallJournal(C);
     // The earlier installations' uninstall keys come back where the reverse order of the changes
     // puts them: right after the key that replaced them is removed, or first when that key's
     // removal was never recorded (nothing recorded after their deletion to undo before them).
@@ -195,6 +205,7 @@ void RunInstallation(TInstallHost& Host, setup::TRunState& R) {
     SetCurrentDirectoryA(R.WinSystemDir.c_str());
     TInstallContext C(Host, R, [](const std::string& Text) { ShowError(Text); });
     try {
+        RecoverInterruptedInstallations(C);
         InitProgress(C);
         C.RegSvrExeFilename.clear();
         RunPhases(C);

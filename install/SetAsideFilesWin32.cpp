@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "install/InstallJournal.h"
 #include "install/SetAsideFiles.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
@@ -22,6 +23,8 @@ bool PutBack(const TSetAsideFile& F) {
 
 bool SetAsideExisting(TInstallContext& C, const std::string& Filename, uint32_t Attributes) {
     const std::string Aside = GenerateUniqueName(PathExtractPath(ExpandFileName(Filename)), kSetAsideExtension);
+    // Noted first: a run stopped right after the rename is put right from the journal.
+    JournalNote(C, jnSetAside, {Filename, Aside}, Attributes);
     if (!MoveFileA(Filename.c_str(), Aside.c_str())) return false;
     C.SetAside.push_back({Filename, Aside, Attributes});
     return true;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "install/InstallJournal.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
@@ -27,6 +28,7 @@
 #include "system/InstFunc.h"
 #include "system/RegKeySnapshotWin32.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryView.h"
 #include "uninstlog/UninstallMessagesBlock.h"
 
 namespace vs::install {
@@ -87,6 +89,7 @@ void WriteMessagesFile(TInstallContext& C) {
     if (Attributes != INVALID_FILE_ATTRIBUTES)
         RetryUntilDone(C, C.UninstallMsgFilename, msgErrorReplacingExistingFile,
                        [&] { return SetAsideExisting(C, C.UninstallMsgFilename, Attributes); });
+    JournalNote(C, jnCreated, {C.UninstallMsgFilename});
     auto F = OpenFile(C.UninstallMsgFilename, TFileMode::CreateAlways);
     C.MsgFileCreated = true;
     const TSetupLanguageEntry& L = ActiveLanguageEntry();
@@ -210,37 +213,48 @@ void WriteUninstallValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
     WriteSoftwareListValues(W, R);
 }
 
-// Where DeleteStaleUninstallKeys keeps the keys it deletes under Root's uninstall list.
-TStaleKeySaver SavedKeysOf(TInstallContext& C, HKEY Root) {
+// Where DeleteStaleUninstallKeys keeps the keys it deletes under Root's uninstall list; Root is a
+// root value with its view (system/RegistryView.h).
+TStaleKeySaver SavedKeysOf(TInstallContext& C, uint32_t Root) {
     return [&C, Root](TRegKeySnapshot Key) {
-        C.SavedUninstallKeys.Keys.push_back({RootValue(Root), kUninstallListKey, std::move(Key)});
+        C.SavedUninstallKeys.Keys.push_back({Root, kUninstallListKey, std::move(Key)});
     };
+}
+
+// An earlier installation of the application may have registered in either view of the
+// registry on 64-bit Windows: its keys go from both.
+void DeleteStaleKeysInBothViews(TInstallContext& C, HKEY Root) {
+    for (const uint32_t View : {0u, regview::Bit64}) {
+        if (View != 0 && !C.Run.IsWin64) break;
+        TRegKey List;
+        if (List.Open(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | View) == ERROR_SUCCESS)
+            DeleteStaleUninstallKeys(List.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, RootValue(Root) | View));
+    }
 }
 
 void CreateUninstallKey(TInstallContext& C) {
     auto& R = C.Run;
     const HKEY Root = R.IsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    // In 64-bit mode the application is registered in the 64-bit view, where 64-bit Windows
+    // lists 64-bit applications.
+    const REGSAM View = R.Is64BitMode ? regview::Bit64 : 0;
+    const uint32_t RootV = RootValue(Root) | View;
     TRegKey List;
-    if (LONG Status = List.Create(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS))
-        RegError(TRegErrorFunc::CreateKey, RootValue(Root), kUninstallListKey, static_cast<uint32_t>(Status));
-    if (R.IsAdmin) {
-        TRegKey UserList;
-        if (UserList.Open(HKEY_CURRENT_USER, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS) ==
-            ERROR_SUCCESS)
-            DeleteStaleUninstallKeys(UserList.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, HKEY_CURRENT_USER));
-    }
-    DeleteStaleUninstallKeys(List.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, Root));
+    if (LONG Status = List.Create(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | View))
+        RegError(TRegErrorFunc::CreateKey, RootV, kUninstallListKey, static_cast<uint32_t>(Status));
+    if (R.IsAdmin) DeleteStaleKeysInBothViews(C, HKEY_CURRENT_USER);
+    DeleteStaleKeysInBothViews(C, Root);
     const std::string Name = R.UninstallKeyBaseName + "_vs1";
     const std::string FullName = std::string(kUninstallListKey) + "\\" + Name;
     TUninstallKeyWriter W(Root, FullName);
-    if (LONG Status = W.Key.Create(List.Get(), Name, KEY_SET_VALUE))
-        RegError(TRegErrorFunc::CreateKey, RootValue(Root), FullName, static_cast<uint32_t>(Status));
+    if (LONG Status = W.Key.Create(List.Get(), Name, KEY_SET_VALUE | View))
+        RegError(TRegErrorFunc::CreateKey, RootV, FullName, static_cast<uint32_t>(Status));
     // Recorded as soon as the key exists rather than once it is complete: a value that cannot be
     // written or a failing RegisterPreviousData would otherwise leave a half-written key that the
     // rollback does not know of, in place of the earlier installation's key it is to restore.
     // Nothing else is recorded in between, so the log is the same.
-    C.Log.Append(utRegRemoveKeyTree, {FullName}, RootValue(Root));
-    C.SavedUninstallKeys.ReplacementRoot = RootValue(Root);
+    C.Log.Append(utRegRemoveKeyTree, {FullName}, RootV);
+    C.SavedUninstallKeys.ReplacementRoot = RootV;
     C.SavedUninstallKeys.ReplacementKey = FullName;
     WriteUninstallValues(W, C.Run);
     setup::TScriptEventCalls(R.CodeRunner)
@@ -276,7 +290,8 @@ void AppendUninstallRunRecords(TInstallContext& C) {
         C.Log.Append(utRunProgram,
                      {setup::ExpandConstant(E.Name), setup::ExpandConstant(E.Parameters),
                       setup::ExpandConstant(E.WorkingDir), setup::ExpandConstant(E.RunOnceId)},
-                     UninstallRunBits(E));
+                     UninstallRunBits(E) |
+                         (R.IsWin64 && (R.Is64BitMode || E.Options.Contains(ru64Bit)) ? ut_64BitSide : 0));
     }
 }
 
@@ -295,6 +310,7 @@ void ChooseUninstallFileNames(TInstallContext& C) {
             if (FileExists(C.UninstallDataFilename) &&
                 TUninstallLog::LogMatchesApp(C.UninstallDataFilename, R.Data.Header.AppId)) {
                 C.AppendToExistingLog = Mode == TSetupUninstallLogMode::Append;
+                OpenInstallJournal(C);
                 return;
             }
         }
@@ -307,6 +323,8 @@ void ChooseUninstallFileNames(TInstallContext& C) {
         if (H == INVALID_HANDLE_VALUE) RaiseFunctionFailedError("CreateFile");
         CloseHandle(H);
         C.DataFileCreated = true;
+        OpenInstallJournal(C);
+        JournalNote(C, jnCreated, {C.UninstallDataFilename});
         return;
     }
     R.UninstallExeFilename.clear();

@@ -8,6 +8,7 @@
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
+#include "system/FsRedirectionWin32.h"
 #include "system/InstFunc.h"
 #include "system/RestartReplace.h"
 #include "system/RunLog.h"
@@ -51,6 +52,10 @@ void RunRunEntry(const TRunEntry& entry) {
     std::string filename = ExpandConstant(entry.Name);
     std::string params = ExpandConstant(entry.Parameters);
     std::string dir = ExpandConstant(entry.WorkingDir);
+    // On 64-bit Windows a program in System32 is the 64-bit one in 64-bit mode or with the
+    // entry's 64bit option; elsewhere paths name the same program either way.
+    const TRunState& r = Run();
+    const TFsRedirectionOff redirection(r.IsWin64 && (r.Is64BitMode || entry.Options.Contains(ru64Bit)));
     if (!entry.Options.Contains(ruShellExec)) {
         if (entry.Options.Contains(ruSkipIfDoesntExist) && !FileExists(filename)) return;
         int code = 0;

@@ -21,6 +21,7 @@
 #include "run/StartupLogic.h"
 #include "setup/SetupLog.h"
 #include "setup/SupportLibraries.h"
+#include "setup/TempDirOwner.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
 #include "setupdata/StringLimits.h"
@@ -32,7 +33,8 @@
 #include "system/FindHandleWin32.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
-#include "system/PrivateDirectory.h"
+#include "system/ProcessorArchitecture.h"
+#include "system/Wow64FoldersWin32.h"
 #include "system/RegKeyWin32.h"
 #include "system/RestartReplace.h"
 #include "ui/Application.h"
@@ -154,6 +156,16 @@ void CheckPlatformAndVersion(TRunState& r) {
     }
 }
 
+// A setup for other processors says which it needs; one for this machine learns whether it
+// installs in 64-bit mode.
+void CheckArchitecture(TRunState& r) {
+    const TSetupArchitectures a = ParseArchitectures(r.Data.Header.Architectures);
+    r.ProcessorArchitecture = NativeProcessorArchitecture();
+    r.IsWin64 = Is64BitArchitecture(r.ProcessorArchitecture);
+    if (!ArchitectureAllowed(a, r.ProcessorArchitecture)) AbortInitFmt(msgOnlyOnThisPlatform, {AllowedArchitecturesText(a)});
+    r.Is64BitMode = InstallIn64BitMode(a, r.ProcessorArchitecture);
+}
+
 void CheckPrivileges(TRunState& r) {
     const auto& h = r.Data.Header;
     r.NeedPassword = h.Options.Contains(hoPassword);
@@ -200,6 +212,7 @@ void ReadSetupDataFile(TRunState& r) {
     InstallLanguageHook(r);
     SetActiveLanguage(r.Data, choice.Index);
     CheckPlatformAndVersion(r);
+    CheckArchitecture(r);
     CheckPrivileges(r);
     AsCorruptedSetupFile(dataFile, [&] { reader.ReadRemainder(KeepOnThisVersion); });
 }
@@ -231,15 +244,20 @@ void WaitForApplicationToClose(const TRunState& r) {
 void FindSystemDirectories(TRunState& r) {
     r.WinDir = GetWinDir();
     r.WinSystemDir = GetSystemDir();
+    // A 32-bit program is told System32 also on 64-bit Windows, where that name means the 64-bit
+    // folder once redirection is off (system/FsRedirectionWin32.h).
+    if (r.IsWin64) r.SysWow64Dir = GetSysWow64Dir();
+    r.System32Dir = r.SysWow64Dir.empty() ? r.WinSystemDir : r.SysWow64Dir;
+    if (!r.SysWow64Dir.empty()) r.System64Dir = r.WinSystemDir;
     r.SystemDrive = r.IsNT ? GetEnv("SystemDrive") : std::string();
     if (r.SystemDrive.empty() && r.WinDir.size() >= 2 && r.WinDir[1] == ':') r.SystemDrive = r.WinDir.substr(0, 2);
     if (r.SystemDrive.empty()) r.SystemDrive = "C:";
 }
 
 void CreateTempDir(TRunState& r) {
-    std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
-    if (!CreatePrivateDirectory(dir.c_str())) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
-    r.SetupTempDir = dir;
+    r.SetupTempDir = CreateOwnedTempDir(GetTempDir());
+    // Those of earlier runs that were killed go now.
+    RemoveAbandonedTempDirs(GetTempDir());
 }
 
 void ReadRegisteredOwner(TRunState& r) {
@@ -252,13 +270,21 @@ void ReadRegisteredOwner(TRunState& r) {
 }
 
 void FindProgramDirectories(TRunState& r) {
-    r.ProgramFilesDir = GetProgramFilesPath();
-    if (r.ProgramFilesDir.empty()) r.ProgramFilesDir = r.SystemDrive + "\\Program Files";
-    r.CommonFilesDir = GetCommonFilesPath();
-    if (r.CommonFilesDir.empty()) r.CommonFilesDir = AddBackslash(r.ProgramFilesDir) + "Common Files";
+    r.ProgramFiles32Dir = GetProgramFilesPath();
+    if (r.ProgramFiles32Dir.empty()) r.ProgramFiles32Dir = r.SystemDrive + "\\Program Files";
+    r.CommonFiles32Dir = GetCommonFilesPath();
+    if (r.CommonFiles32Dir.empty()) r.CommonFiles32Dir = AddBackslash(r.ProgramFiles32Dir) + "Common Files";
+    if (r.IsWin64) {
+        r.ProgramFiles64Dir = GetProgramFiles64Path();
+        if (r.ProgramFiles64Dir.empty()) r.ProgramFiles64Dir = r.SystemDrive + "\\Program Files";
+        r.CommonFiles64Dir = GetCommonFiles64Path();
+        if (r.CommonFiles64Dir.empty()) r.CommonFiles64Dir = AddBackslash(r.ProgramFiles64Dir) + "Common Files";
+    }
+    r.ProgramFilesDir = r.Is64BitMode ? r.ProgramFiles64Dir : r.ProgramFiles32Dir;
+    r.CommonFilesDir = r.Is64BitMode ? r.CommonFiles64Dir : r.CommonFiles32Dir;
     r.FontDir = GetShellFolder(false, sfFonts, false);
     if (r.FontDir.empty()) r.FontDir = r.WinSystemDir;
-    r.DAODir = AddBackslash(r.CommonFilesDir) + "Microsoft Shared\\DAO";
+    r.DAODir = AddBackslash(r.CommonFiles32Dir) + "Microsoft Shared\\DAO"; // DAO is 32-bit
     r.CmdFileName = r.IsNT ? AddBackslash(r.WinSystemDir) + "cmd.exe" : AddBackslash(r.WinDir) + "COMMAND.COM";
     ReadRegisteredOwner(r);
 }
@@ -419,6 +445,7 @@ void DeinitializeSetup() {
     ReleaseFileExtractor();
     FreeSupportLibraries();
     if (!r.SetupTempDir.empty()) {
+        ReleaseTempDirOwner();
         DelTree(r.SetupTempDir, true, true, true);
         r.SetupTempDir.clear();
     }

@@ -9,6 +9,8 @@ const std::vector<std::string_view>& PlainConstantNames() {
         "\\", "app", "win", "sys", "src", "srcexe", "tmp", "sd", "pf", "cf", "dao", "cmd", "computername",
         "username", "groupname", "sysuserinfoname", "sysuserinfoorg", "userinfoname", "userinfoorg",
         "uninstallexe", "group", "language", "hwnd", "wizardhwnd",
+        // One side of a 64-bit system whatever the install mode.
+        "pf32", "pf64", "cf32", "cf64", "sys32", "syswow64", "sys64",
         // The shell folders, the user's and everybody's.
         "userdesktop", "commondesktop", "userstartmenu", "commonstartmenu", "userprograms", "commonprograms",
         "userstartup", "commonstartup", "sendto", "fonts", "userappdata", "commonappdata", "userdocs",

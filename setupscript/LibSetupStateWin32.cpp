@@ -9,6 +9,7 @@
 #include "setupscript/LibSystem.h"
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupscript/SetupWindowsWin32.h"
 #include "wizard/ExitSetupMsgBox.h"
 #include "wizard/WizardForm.h"
@@ -58,6 +59,11 @@ script::TLibraryTable SetupState()
                             ? std::string()
                             : GetShellFolder(ArgBool(a[0]), static_cast<TShellFolderID>(id), true));
          }},
+        {"ISWIN64", [](TExec&, TValue*, TValue* r) { SetBoolean(r, Run().IsWin64); }},
+        {"IS64BITINSTALLMODE", [](TExec&, TValue*, TValue* r) { SetBoolean(r, Run().Is64BitMode); }},
+        // TSetupProcessorArchitecture has the order of TArchitecture.
+        {"PROCESSORARCHITECTURE",
+         [](TExec&, TValue*, TValue* r) { SetInteger(r, static_cast<int32_t>(Run().ProcessorArchitecture)); }},
         {"INSTALLONTHISVERSION",
          [](TExec&, TValue* a, TValue* r) {
              SetInteger(r, script::ScriptInstallOnThisVersion(ArgText(a[0]), ArgText(a[1])));

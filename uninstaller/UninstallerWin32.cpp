@@ -20,6 +20,7 @@
 #include "uninstaller/UninstallSwitches.h"
 #include "uninstaller/UninstallerLogWin32.h"
 #include "uninstlog/ApplicationLock.h"
+#include "uninstlog/RunRecovery.h"
 #include "uninstlog/UndoActionsWin32.h"
 #include "uninstlog/UninstLogRecords.h"
 #include "uninstlog/UninstallMessagesBlock.h"
@@ -176,6 +177,11 @@ private:
         // Held until the second phase, which does the work, has ended.
         TApplicationLock lock(log.AppId);
         if (const int Refused = WaitForOtherRuns(lock)) return Refused;
+        // A setup stopped while it worked on this log: its rollback is completed first, and the
+        // log read again (a run that had finished wrote it anew).
+        if (RecoverInterruptedRun(RunJournalName(LogFilename), log.AppId, [this](const std::string& T) { ShowError(T); }) &&
+            !ReadLog(log))
+            return kUninstallRefused;
         if (!ApplicationClosed(log)) return kUninstallCancelled;
         if (!Switches.Silent &&
             Box(FmtSetupMessage1(msgConfirmUninstall, AppName), mbConfirmation, MB_YESNO | MB_DEFBUTTON2) != IDYES)

@@ -36,6 +36,15 @@ void LogUndo(uint16_t RecordType, const std::vector<std::string>& Strings) {
 
 } // namespace
 
+T64BitSide::T64BitSide(TUndoActions& A, const TUninstallRec& Rec)
+    : Actions(A), On(RecordMayBe64BitSide(Rec.RecordType) && (Rec.Extra & ut_64BitSide)) {
+    if (On) Actions.Use64BitSide(true);
+}
+
+T64BitSide::~T64BitSide() {
+    if (On) Actions.Use64BitSide(false);
+}
+
 void TUndoState::AddIfAbsent(std::vector<std::string>& List, const std::string& S) {
     if (std::find(List.begin(), List.end(), S) == List.end()) List.push_back(S);
 }
@@ -95,7 +104,8 @@ void TUndoState::NotifyShellAtEnd() {
 
 void TUninstallLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, const std::vector<std::string>& S) {
     TUndoActions& a = State.Actions;
-    const uint32_t x = Rec.Extra;
+    const T64BitSide side(a, Rec);
+    const uint32_t x = RecordMayBe64BitSide(Rec.RecordType) ? Rec.Extra & ~ut_64BitSide : Rec.Extra;
     switch (Rec.RecordType) {
     case utRemoveDirOrFiles:
         // Uninstall-delete entries are the uninstaller's business.

@@ -1,5 +1,6 @@
 #include "uninstlog/UninstLog.h"
 
+#include "uninstlog/RunJournal.h"
 #include "uninstlog/UninstLogStrings.h"
 
 namespace vs {
@@ -18,6 +19,7 @@ void TUninstallLog::AppendRaw(uint16_t RecordType, uint32_t Extra, const void* D
     const auto* p = static_cast<const uint8_t*>(Data);
     if (DataLength > 0) rec.Data.assign(p, p + DataLength);
     Recs.push_back(std::move(rec));
+    if (Journal) Journal->Add(Recs.back());
 }
 
 void TUninstallLog::Append(uint16_t RecordType, const std::vector<std::string>& Strings, uint32_t Extra) {

@@ -16,6 +16,7 @@
 
 namespace vs {
 
+class TRunJournal;
 class TUndoState;
 
 class TUninstallLog {
@@ -58,6 +59,8 @@ public:
     std::string AppName;
     uint8_t LogFlags = 0;
     int32_t LogVersion = 0;
+    // While set, every record appended is written to the run's journal as well.
+    TRunJournal* Journal = nullptr;
 
     // Whether a shared file whose use count reached zero may be removed.
     virtual bool ConfirmSharedRemoval(const std::string& Filename);

@@ -2,6 +2,7 @@
 // and caption and ends with the right exit code, and no run leaves its temporary directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "SetupRunner.h"
@@ -101,6 +102,10 @@ std::vector<TStartupCase> Cases() {
         {"LoaderTooFewParameters", Project(), "/sl4 1 x /Silent", "", [](const TBuiltSetup& s) {
              DeleteFileA(s.DataPath().c_str());
          }, "Error", Replace(English(msgSetupFileMissing), "%1", "SETUP.0"), 1},
+        // The tests' prefixes are 32-bit Windows.
+        {"X64OnlyOnX86", Project("{ windows = \"4.0\", nt = \"4.0\" }\narchitectures_allowed = [\"x64\", \"arm64\"]"),
+         "", "", nullptr, critical,
+         Replace(English(msgOnlyOnThisPlatform), "%1", "x64 Windows or Arm64 Windows"), 1},
         {"LoaderBadInteger", Project(), "/SL4 12z file 0 0", "", nullptr, "Error",
          "'12z' is not a valid integer value.", 1},
     };
@@ -153,11 +158,14 @@ TEST(StartupFilter, CheckWithoutScriptIsAnInternalErrorAfterTheTemporaryDirector
     EXPECT_EQ(run.Box->Caption, English(msgErrorTitle));
     EXPECT_EQ(run.Box->Text(), Replace(English(msgErrorInternal2), "%1", "\"Check\" parameter with no CodeRunner") + ".");
     // The error is shown before tear-down: the run's directory, with the libraries it wrote, is there.
-    ASSERT_EQ(run.TempWhileBoxShown.size(), 2u);
+    // Its owner file tells a later setup that the run is alive.
+    ASSERT_EQ(run.TempWhileBoxShown.size(), 3u);
     std::string dir = run.TempWhileBoxShown[0];
     EXPECT_EQ(dir.substr(0, 3), "vs-");
     EXPECT_EQ(dir.size(), 12u);
-    EXPECT_EQ(run.TempWhileBoxShown[1], dir + "\\_shfoldr.dll");
+    std::vector<std::string> inside(run.TempWhileBoxShown.begin() + 1, run.TempWhileBoxShown.end());
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<std::string>{dir + "\\_shfoldr.dll", dir + "\\setup.own"}));
     EXPECT_EQ(run.ExitCode, std::optional<DWORD>(1));
     EXPECT_TRUE(temp.List().empty()) << "left behind: " << temp.List()[0];
 }
