@@ -19,6 +19,7 @@
 #include "extract/SliceNames.h"
 #include "extract/writer/SliceWriter.h"
 #include "setupdata/SetupDataWriter.h"
+#include "setupdata/StringLimits.h"
 
 namespace vs {
 
@@ -78,7 +79,7 @@ public:
         if (RegHelper >= 0)
             AddRegHelperFile(Project, RegHelper, data);
         const fs::path firstDisk = ArrangeDisks();
-        const std::vector<uint8_t> bytes = WriteSetupData(data);
+        const std::vector<uint8_t> bytes = WriteSetupData(CheckedLimits(data));
         Out.WriteFile(firstDisk / SetupDataName, bytes.data(), bytes.size());
         CopySetupProgram(firstDisk);
         Out.Commit(Project.Header.SliceBaseName, {SetupDataName, ProgramName()});
@@ -87,6 +88,15 @@ public:
     }
 
 private:
+    // What the keys' checks cannot see (texts put together from several keys, external sources)
+    // is checked on the records, as setup will read them.
+    static const TSetupData& CheckedLimits(const TSetupData& data)
+    {
+        if (auto breach = FindStringLimitBreach(data))
+            throw EProjectError("the setup data would be refused: " + *breach);
+        return data;
+    }
+
     std::string ProgramName() const
     {
         return Project.Header.OutputBaseName.empty() ? SetupProgramName : Project.Header.OutputBaseName + ".exe";
@@ -116,7 +126,7 @@ private:
         BuildFileRecords(Project, files, std::move(locations), uninstaller, data);
         if (RegHelper >= 0)
             AddRegHelperFile(Project, RegHelper, data);
-        parts.SetupData = WriteSetupData(data);
+        parts.SetupData = WriteSetupData(CheckedLimits(data));
         const loader::TLoaderInfo info = WriteSingleFile(parts, Out.Staging() / ProgramName());
         fs::remove(parts.FileData);
         RemoveStagedPrograms();

@@ -4,6 +4,7 @@
 
 #include "compiler/CodePage.h"
 #include "compiler/ExamineNames.h"
+#include "compiler/KeyLimits.h"
 #include "compiler/ProjectKeys.h"
 #include "setupdata/EnglishMessages.h"
 
@@ -46,13 +47,25 @@ void WriteValues(std::ostringstream& out, const TKeyDoc& k)
         out << "| `" << v.Name << "` | " << Cell(v.Doc ? v.Doc : "") << " |\n";
 }
 
+// The key's own limit, where it has one other than the general one.
+std::string LimitNote(const TSectionDoc& s, const TKeyDoc& k)
+{
+    const TStringLimit& limit = KeyStringLimit(s.Name, k.Name);
+    if (&limit == &limits::General)
+        return {};
+    if (limit.MaxBytes == 0)
+        return " No length limit.";
+    return " At most " + std::to_string(limit.MaxBytes) + (limit.PerStep ? " bytes for each key name (" : " bytes (") +
+           std::string(limit.Why) + ").";
+}
+
 void WriteSection(std::ostringstream& out, const TSectionDoc& s)
 {
     out << "\n## " << s.Heading << "\n\n" << s.Description << "\n\n";
     out << "| Key | Type | Default | What it does | Example |\n|---|---|---|---|---|\n";
     for (const TKeyDoc& k : s.Keys) {
         out << "| `" << k.Name << "` | " << KindName(k.Kind) << (k.Required ? ", **required**" : "") << " | "
-            << Cell(k.Default) << " | " << Cell(k.Description) << " | " << Code(std::string(k.Name) + " = " +
+            << Cell(k.Default) << " | " << Cell(k.Description) << Cell(LimitNote(s, k)) << " | " << Code(std::string(k.Name) + " = " +
                                                                                    std::string(k.Example))
             << " |\n";
     }
@@ -165,6 +178,9 @@ std::string ProjectFormatMarkdown()
            "`{userdesktop}`, `{tmp}` and `{src}`, which setup expands at install time (write `{{` for a brace). "
            "The compiler reports every problem as `file:line:column: error: ...`; an unknown key is answered "
            "with the nearest known one.\n\n"
+           "Every text is at most 65,536 bytes in its code page; names and paths have the smaller limits of "
+           "what Windows takes where setup uses them, stated at their keys (counted as stored, constants "
+           "unexpanded). License and information texts, messages and the script have no limit.\n\n"
            "Build a setup with `vsc project.toml -o Output`; see `examples/` for complete projects.\n\n"
            "Tables:\n\n";
     for (const TSectionDoc& s : ProjectSections())

@@ -1,6 +1,7 @@
 #include "compiler/TableReader.h"
 
 #include "compiler/Colour.h"
+#include "compiler/KeyLimits.h"
 #include "compiler/Version.h"
 
 namespace vs {
@@ -134,7 +135,12 @@ std::optional<std::string> TTableReader::StringOf(std::string_view key, const TK
 std::string TTableReader::ToAnsi(std::string_view key, const std::string& utf8, uint32_t codePage)
 {
     try {
-        return Utf8ToAnsi(utf8, codePage);
+        std::string ansi = Utf8ToAnsi(utf8, codePage);
+        if (auto breach = StringLimitBreach(KeyStringLimit(Section.Name, key), ansi)) {
+            Error(key, Quoted(key) + " of " + What + " is " + *breach);
+            return {};
+        }
+        return ansi;
     } catch (const EConvertError& e) {
         Error(key, Quoted(key) + ": " + e.Message);
         return {};

@@ -24,6 +24,7 @@
 #include "setup/TempDirOwner.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
+#include "setupdata/StringLimits.h"
 #include "setupdata/ZlibErrors.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
@@ -184,6 +185,8 @@ void AsCorruptedSetupFile(const std::string& dataFile, const std::function<void(
     } catch (const EInOutError&) {
         throw CorruptedSetupFile(dataFile);
     } catch (const EZlibError&) {
+        throw CorruptedSetupFile(dataFile);
+    } catch (const ESetupDataLimit&) {
         throw CorruptedSetupFile(dataFile);
     }
 }

@@ -346,6 +346,17 @@ void ForEachField(F&& f) {
     std::apply([&](auto... field) { (f(field.Member, field.Name), ...); }, TRecordLayout<R>::Fields);
 }
 
+// The stored name of a string field of rec, given as the field itself.
+template <class R>
+const char* StringFieldName(const R& rec, const std::string& field) {
+    const char* name = "";
+    ForEachField<R>([&](auto member, const char* n) {
+        if constexpr (std::is_same_v<decltype(member), std::string R::*>)
+            if (&(rec.*member) == &field) name = n;
+    });
+    return name;
+}
+
 // The record type of each entry kind.
 template <TSetupEntryKind K>
 using TEntryRecord = typename std::remove_reference_t<decltype(EntryList<K>(std::declval<TSetupEntries&>()))>::value_type;

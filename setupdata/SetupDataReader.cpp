@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "setupdata/RecordLayout.h"
+#include "setupdata/StringLimits.h"
 #include "setupdata/ZlibErrors.h"
 #include "system/Exceptions.h"
 
@@ -33,11 +34,18 @@ void AppendFromBlock(TBlock& block, std::string& s, uint32_t count, uint32_t pie
     }
 }
 
-void ReadString(TBlock& block, std::string& s) {
+[[noreturn]] void BreaksLimit(const char* field, const std::string& breach) {
+    throw ESetupDataLimit(std::string("setup data: the string ") + field + " is " + breach);
+}
+
+// A string longer than its field's limit is refused by its stored length, before it is read.
+void ReadString(TBlock& block, std::string& s, const TStringLimit& limit, const char* field) {
     int32_t len = ReadInt32(block);
     if (len < 0 || static_cast<uint64_t>(len) > block.MaxPayloadLeft()) Corrupted();
+    if (auto breach = StoredLengthBreach(limit, static_cast<uint64_t>(len))) BreaksLimit(field, *breach);
     s.clear();
     AppendFromBlock(block, s, static_cast<uint32_t>(len), 64 * 1024);
+    if (auto breach = StringLimitBreach(limit, s)) BreaksLimit(field, *breach);
 }
 
 // A stored count of records: negative counts and counts whose records cannot fit in what the
@@ -94,7 +102,7 @@ bool ReadSetupDataId(TFile& file) {
 
 template <class R>
 void ReadEntryRecord(TBlock& block, R& record) {
-    ForEachString(record, [&](std::string& s) { ReadString(block, s); });
+    ForEachString(record, [&](std::string& s) { ReadString(block, s, StringLimitOf(record, s), StringFieldName(record, s)); });
     uint8_t fixed[FixedPartSize<R>()];
     block.Read(fixed, sizeof fixed);
     DecodeFixedPart(record, fixed);

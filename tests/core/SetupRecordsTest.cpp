@@ -9,6 +9,7 @@
 #include "setupdata/RecordLayout.h"
 #include "setupdata/SetupDataReader.h"
 #include "setupdata/SetupDataWriter.h"
+#include "setupdata/StringLimits.h"
 #include "setupdata/ZlibErrors.h"
 
 using namespace vs;
@@ -64,7 +65,8 @@ constexpr int OptionCount() {
     else return 256; // lead bytes
 }
 
-// Variant 0: all zero or empty; 1: every maximum, every option, strings of all 256 byte values;
+// Variant 0: all zero or empty; 1: every maximum, every option, strings of all 256 byte values (as
+// many as a field's limit allows);
 // 2: every minimum, every second option, short distinct strings.
 struct TFiller {
     int Variant;
@@ -111,6 +113,11 @@ R Filled(int variant) {
     R rec;
     TFiller fill{variant};
     layout_detail::ForEachMember<R>([&](auto m) { fill(rec.*m); });
+    // Names and paths keep to their limits, which the reader enforces.
+    ForEachString(rec, [&](std::string& s) {
+        const TStringLimit& limit = StringLimitOf(rec, s);
+        if (limit.MaxBytes != 0 && s.size() > limit.MaxBytes) s.resize(limit.MaxBytes);
+    });
     return rec;
 }
 

@@ -143,9 +143,13 @@ std::vector<TRollbackCase> Cases() {
         {"IniWriteFails", Project("", "", "[[ini]]\nfilename = \"{app}\\\\blocked\\\\x.ini\"\nsection = \"S\"\nkey = \"K\"\nvalue = \"V\"\n"),
          [](const TBuiltSetup&, const std::string& App, const TTestDir&) { WriteWholeFile(App + "\\blocked", "a file"); },
          "/VERYSILENT", "", {"Abort"}, 5, {"x.ini"}},
-        // The registry phase: a key name the registry refuses; the box is answered with Abort.
-        {"RegistryKeyFails", Project("", "", "[[registry]]\nroot = \"HKCU\"\nsubkey = \"Software\\\\Vell Setup Tests\\\\" + std::string(300, 'k') + "\"\nvalue_name = \"V\"\nvalue_type = \"string\"\nvalue_data = \"x\"\n"),
-         nullptr, "/VERYSILENT", "", {"Abort"}, 5, {"Vell Setup Tests"}},
+        // The registry phase: a key name the registry refuses (too long once expanded, which the
+        // compiler cannot see); the box is answered with Abort.
+        {"RegistryKeyFails", Project("", "", "[[registry]]\nroot = \"HKCU\"\nsubkey = \"Software\\\\Vell Setup Tests\\\\{%VS_TEST_LONG_KEY}\"\nvalue_name = \"V\"\nvalue_type = \"string\"\nvalue_data = \"x\"\n"),
+         [](const TBuiltSetup&, const std::string&, const TTestDir&) {
+             SetEnvironmentVariableA("VS_TEST_LONG_KEY", std::string(300, 'k').c_str());
+         },
+         "/VERYSILENT", "", {"Abort"}, 5, {"Vell Setup Tests"}},
         // The end: the script fails once the uninstall key is written; the key goes too.
         {"ScriptFailsAfterTheUninstallKey", Project("", "", kFailingScript),
          [](const TBuiltSetup& S, const std::string&, const TTestDir&) { WriteWholeFile(S.Dir + "\\" + kFailAtTheEnd, ""); },

@@ -132,11 +132,12 @@ std::vector<TUpgradeFailure> Failures() {
         // The INI phase, after its first entries were written: a file stands where a folder goes.
         {"Ini", "[[ini]]\nfilename = \"{app}\\\\blocked\\\\x.ini\"\nsection = \"S\"\nkey = \"K\"\nvalue = \"V\"\n",
          BlockWith("blocked", false), "/VERYSILENT", "", {"Abort"}, 5, "x.ini", ""},
-        // The registry phase, after the earlier values were overwritten: a key name too long.
+        // The registry phase, after the earlier values were overwritten: a key name too long once
+        // expanded (the compiler refuses one written out).
         {"Registry",
-         "[[registry]]\nroot = \"HKCU\"\nsubkey = \"Software\\\\Vell Setup Tests\\\\" + std::string(300, 'k') +
-             "\"\nvalue_name = \"V\"\nvalue_type = \"string\"\nvalue_data = \"x\"\n",
-         nullptr, "/VERYSILENT", "", {"Abort"}, 5, "Vell Setup Tests", ""},
+         "[[registry]]\nroot = \"HKCU\"\nsubkey = \"Software\\\\Vell Setup Tests\\\\{%VS_TEST_LONG_KEY}"
+         "\"\nvalue_name = \"V\"\nvalue_type = \"string\"\nvalue_data = \"x\"\n",
+         [](const std::string&) { SetEnvironmentVariableA("VS_TEST_LONG_KEY", std::string(300, 'k').c_str()); }, "/VERYSILENT", "", {"Abort"}, 5, "Vell Setup Tests", ""},
         // The registration: the earlier uninstaller is in use and cannot be set aside.
         {"Registration", "", nullptr, "/VERYSILENT", "", {"Cancel"}, 5, English(msgErrorReplacingExistingFile),
          "unins000.exe"},

@@ -21,6 +21,7 @@
 #include "setupdata/BlockWriter.h"
 #include "setupdata/SetupDataReader.h"
 #include "setupdata/SetupDataWriter.h"
+#include "setupdata/StringLimits.h"
 #include "setupdata/ZlibErrors.h"
 #include "system/Exceptions.h"
 
@@ -76,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     } catch (const EZlibInternalError&) {
         return 0;
     } catch (const EInOutError&) {
+        return 0;
+    } catch (const ESetupDataLimit&) {
         return 0;
     }
 
