@@ -8,6 +8,7 @@
 #include "compiler/TableReader.h"
 #include "compiler/ThreadPool.h"
 #include "extract/SliceNames.h"
+#include "extract/writer/LzmaCompressor.h"
 #include "system/CRC32.h"
 
 namespace vs {
@@ -52,7 +53,7 @@ struct TJob {
     std::vector<uint8_t> Dictionary, In, Out; // zlib blocks
     size_t InSize = 0;
     uint32_t Adler = 1;
-    std::vector<uint32_t> Crcs;  // bzip2 chunks, which their job reads itself
+    std::vector<uint32_t> Crcs;  // bzip2 and LZMA chunks, which their job reads itself
     std::vector<uint64_t> Sizes;
     std::future<void> Done;
 };
@@ -84,7 +85,7 @@ public:
             if (Compression.Method == TChunkCompression::Zlib)
                 QueueZlibChunk(c);
             else
-                QueueBzip2Chunk(c);
+                QueueStreamChunk(c);
         }
         while (!InFlight.empty())
             EmitFront();
@@ -143,7 +144,8 @@ private:
         submit(true);
     }
 
-    void QueueBzip2Chunk(size_t c)
+    // bzip2 and LZMA: one job compresses the whole chunk as one stream.
+    void QueueStreamChunk(size_t c)
     {
         auto job = std::make_shared<TJob>();
         job->Chunk = c;
@@ -152,10 +154,13 @@ private:
         const TChunkPlan& plan = Plan[c];
         const TFileList& files = Files;
         Submit(job, [job, settings, &plan, &files] {
-            auto compressor = NewChunkCompressor(settings.Method, settings.Level, [&](const void* data, size_t size) {
+            const TChunkSink sink = [&](const void* data, size_t size) {
                 const auto* p = static_cast<const uint8_t*>(data);
                 job->Out.insert(job->Out.end(), p, p + size);
-            });
+            };
+            auto compressor = settings.Method == TChunkCompression::Lzma
+                                  ? NewLzmaChunkCompressor(settings.Level, settings.Dictionary, sink)
+                                  : NewChunkCompressor(settings.Method, settings.Level, sink);
             std::vector<uint8_t> buffer(1 << 20);
             for (const int32_t s : plan.Sources) {
                 TSourceReader reader(files.Sources[static_cast<size_t>(s)]);

@@ -1,12 +1,14 @@
 // The libraries a run loads into its temporary directory: the shared-folder library, which
-// constants and start-up ask for the shell folders, and the bzip2 library of a bzip2 setup.
+// constants and start-up ask for the shell folders, and the bzip2 or LZMA library of such a setup.
 #include "setup/SupportLibraries.h"
 
 #include <windows.h>
 
 #include "extract/BZDecompressor.h"
+#include "extract/LzmaDecompressor.h"
 #include "run/InternalError.h"
 #include "run/RunState.h"
+#include "setupdata/CompressionMethod.h"
 #include "setup/Startup.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
@@ -64,14 +66,25 @@ void LoadSharedFolderLibrary(TRunState& r) {
     if (!libs.GetFolderPath) InternalError("Failed to get address of SHGetFolderPathA function");
 }
 
-void LoadBzipLibrary(TRunState& r) {
-    if (!r.Data.Header.Options.Contains(hoBzipUsed)) return;
-    std::string name = AddBackslash(r.SetupTempDir) + "_vsbunzp.dll";
+// Writes the decompression library the setup carries to the temporary directory and loads it.
+TLibrary LoadCarriedLibrary(TRunState& r, const char* fileName) {
+    std::string name = AddBackslash(r.SetupTempDir) + fileName;
     WriteTempFile(name, r.Data.BzipLibraryImage.data(), static_cast<DWORD>(r.Data.BzipLibraryImage.size()));
     std::string().swap(r.Data.BzipLibraryImage);
+    TLibrary lib(SafeLoadLibrary(name, SEM_NOOPENFILEERRORBOX));
+    if (!lib) InternalError("Failed to load DLL \"" + name + "\"");
+    return lib;
+}
+
+void LoadBzipLibrary(TRunState& r) {
     auto& libs = Libraries();
-    libs.Bzip2 = TLibrary(SafeLoadLibrary(name, SEM_NOOPENFILEERRORBOX));
-    if (!libs.Bzip2) InternalError("Failed to load DLL \"" + name + "\"");
+    if (HeaderUsesLzma(r.Data.Header)) {
+        libs.Bzip2 = LoadCarriedLibrary(r, "_vslzma.dll");
+        if (!LzmaInitDecompressFunctions(libs.Bzip2.Get())) InternalError("LzmaInitDecompressFunctions failed");
+        return;
+    }
+    if (!r.Data.Header.Options.Contains(hoBzipUsed)) return;
+    libs.Bzip2 = LoadCarriedLibrary(r, "_vsbunzp.dll");
     if (!BZInitDecompressFunctions(libs.Bzip2.Get())) InternalError("BZInitDecompressFunctions failed");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "setupdata/CompressionMethod.h"
 #include "setupdata/RecordLayout.h"
 #include "setupdata/ZlibErrors.h"
 #include "system/Exceptions.h"
@@ -173,7 +174,7 @@ void TSetupDataReader::ReadRemainder(const TVersionFilter& keep) {
         ReadEntries<seUninstallRun>(b, Data, keep);
         ReadStreamFromBlock(b, Data.WizardImage);
         ReadStreamFromBlock(b, Data.WizardSmallImage);
-        if (Data.Header.Options.Contains(hoBzipUsed)) ReadStreamFromBlock(b, Data.BzipLibraryImage);
+        if (HeaderCarriesLibrary(Data.Header)) ReadStreamFromBlock(b, Data.BzipLibraryImage);
         Block->Close();
         Block.reset();
 

@@ -155,7 +155,7 @@ struct TSetupHeader {
     std::string AppMutex;
     std::string DefaultUserInfoName;
     std::string DefaultUserInfoOrg;
-    std::string ReservedString; // read and ignored
+    std::string ReservedString; // empty, or the chunks' method "lzma" (setupdata/CompressionMethod.h)
     std::string CompiledCodeText;
 
     TLeadBytes LeadBytes; // of the setup data's code page, stored as the set's 32 bytes
@@ -572,7 +572,7 @@ struct TSetupData {
     TSetupEntries Entries;
     std::string WizardImage;      // bitmap file bytes; empty when none was stored
     std::string WizardSmallImage; // bitmap file bytes
-    std::string BzipLibraryImage; // the bzip2 library DLL; present only with hoBzipUsed
+    std::string BzipLibraryImage; // the bzip2 (or LZMA) library DLL; present only with hoBzipUsed (or LZMA)
     // Per kind, the position in the stored sequence (dropped entries counted) of each kept
     // entry, for the debugger's entry notifications. Filled by the reader; ignored by the writer.
     std::array<std::vector<int32_t>, kSetupEntryKindCount> EntryIndexes;

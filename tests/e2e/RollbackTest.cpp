@@ -135,6 +135,10 @@ std::vector<TRollbackCase> Cases() {
         {"DamagedChunk", Project(),
          [](const TBuiltSetup& S, const std::string&, const TTestDir&) { FlipByteNear(S.Dir + "\\setup-1.bin", 1 << 20); }, "", "",
          {"Abort"}, 5, {English(msgSourceIsCorrupted)}},
+        // The same with LZMA chunks: damaged data is the same corrupted source.
+        {"DamagedLzmaChunk", Project("compression = \"lzma/6\""),
+         [](const TBuiltSetup& S, const std::string&, const TTestDir&) { FlipByteNear(S.Dir + "\\setup-1.bin", 1 << 20); }, "", "",
+         {"Abort"}, 5, {English(msgSourceIsCorrupted)}},
         // The file phase: the destination's name is taken by a directory.
         {"DestinationIsADirectory", Project(),
          [](const TBuiltSetup&, const std::string& App, const TTestDir&) { CreateDirectoryA((App + "\\big.bin").c_str(), nullptr); },
