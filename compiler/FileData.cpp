@@ -1,5 +1,6 @@
 #include "compiler/FileData.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -47,6 +48,18 @@ private:
     uint64_t Done = 0;
 };
 
+// How many LZMA streams may be compressed at once: each encoder takes about eleven times its
+// dictionary, and a 32-bit compiler has 2 GiB of address space for all of them.
+unsigned ParallelLzmaStreams(const TCompression& c)
+{
+    if (c.Method != TChunkCompression::Lzma)
+        return ~0u;
+    const uint64_t dictionary = c.Dictionary ? c.Dictionary : LzmaPresetDictionary(c.Level);
+    const uint64_t perStream = dictionary * 23 / 2 + (8u << 20);
+    const uint64_t budget = sizeof(void*) == 4 ? uint64_t{1400} << 20 : uint64_t{8} << 30;
+    return static_cast<unsigned>(std::max<uint64_t>(1, budget / perStream));
+}
+
 struct TJob {
     size_t Chunk = 0;
     bool First = false, Last = false;
@@ -63,7 +76,7 @@ public:
     TFileDataWriter(const TFileList& files, const std::vector<TChunkPlan>& plan, TSliceWriter& out,
                     const TCompression& c, const TCompressProgress& progress)
         : Files(files), Plan(plan), Out(out), Compression(c), Progress(progress),
-          Pool(ThreadCountFor(c.Threads)), MaxInFlight(Pool.Threads() * 3 + 1)
+          Pool(std::min(ThreadCountFor(c.Threads), ParallelLzmaStreams(c))), MaxInFlight(Pool.Threads() * 3 + 1)
     {
     }
 
