@@ -186,15 +186,14 @@ private:
     {
         const bool bzip = Options.Compression == TChunkCompression::Bzip2;
         const bool lzma = Options.Compression == TChunkCompression::Lzma;
-        data.Header.Options.Set(hoBzipUsed, bzip);
-        if (lzma)
-            data.Header.ReservedString = kLzmaMethodName;
+        data.Header.Options.Set(hoBzipUsed, bzip || lzma);
         if (bzip)
             data.BzipLibraryImage = ReadLibrary("bzip2", Bzip2LibraryName, "--bzip2-dll",
                                                 Bzip2LibraryCandidates(Options.Bzip2Dll, Options.ProgramDir),
                                                 Options.Bzip2Dll);
         if (lzma)
-            data.BzipLibraryImage = ReadLibrary("LZMA", LzmaLibraryName, "--lzma-dll",
+            data.BzipLibraryImage = std::string(kLzmaLibraryTag) +
+                                    ReadLibrary("LZMA", LzmaLibraryName, "--lzma-dll",
                                                 LzmaLibraryCandidates(Options.LzmaDll, Options.ProgramDir),
                                                 Options.LzmaDll);
     }

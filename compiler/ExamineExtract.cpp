@@ -10,10 +10,12 @@
 #include "compiler/ExamineExtractOutput.h"
 #include "compiler/ExamineKinds.h"
 #include "compiler/TableReader.h"
+#include "system/CmnFunc2.h"
 #include "extract/FileExtractor.h"
 #include "extract/SliceNames.h"
 #include "extract/writer/BZLinked.h"
 #include "extract/writer/LzmaLinked.h"
+#include "setupdata/CompressionMethod.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
@@ -75,8 +77,13 @@ std::vector<TPlannedFile> PlanExtraction(const TSetupData& data, uint32_t codePa
             throw Exception(EntryName(data, i, codePage) + " refers to file location " +
                             std::to_string(f.LocationEntry) + ", which the setup does not have");
         std::vector<std::string> steps;
+        // The uninstaller's entry has no name: an installation gives it one, unins000.exe the
+        // first time, in the uninstall files' folder.
+        const std::string destName = f.FileType == TFileType::UninstExe && f.DestName.empty()
+                                         ? AddBackslash(data.Header.UninstallFilesDir.empty() ? "{app}" : data.Header.UninstallFilesDir, lead) + "unins000.exe"
+                                         : f.DestName;
         try {
-            steps = DestNameSteps(f.DestName, lead, codePage);
+            steps = DestNameSteps(destName, lead, codePage);
         } catch (const EUnsafeDestName& e) {
             throw EUnsafeDestName(EntryName(data, i, codePage) + " cannot be extracted: " + e.Message);
         }
@@ -149,6 +156,7 @@ int ExtractSetupFiles(TFile& setupData, const TInspectOptions& o, std::FILE* out
             throw EExtractOutputError("cannot create the folder " + o.ExtractDir);
 
         TFileExtractorContext context = ExtractorContext(data, o, missingSlice);
+        context.LzmaUsed = context.BzipUsed && CarriedLibraryIsLzma(data.BzipLibraryImage);
         const TDecompressorKind kind = DecompressorKindOf(context);
         if (kind == TDecompressorKind::Bzip2) BZInitLinkedDecompressFunctions();
         if (kind == TDecompressorKind::Lzma) LzmaInitLinkedDecompressFunctions();

@@ -5,7 +5,6 @@
 #include "compiler/ExamineHex.h"
 #include "compiler/ExamineKinds.h"
 #include "compiler/ExamineRecords.h"
-#include "setupdata/CompressionMethod.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/MessagesFile.h"
 #include "setupdata/SetupDataReader.h"
@@ -50,7 +49,7 @@ TJson InspectSetupData(TFile& file, uint32_t codePage)
     o["Entries"] = EntriesToJson(data.Entries, cp);
     o["WizardImage"] = HexOf(data.WizardImage);
     o["WizardSmallImage"] = HexOf(data.WizardSmallImage);
-    if (HeaderCarriesLibrary(data.Header))
+    if (data.Header.Options.Contains(hoBzipUsed))
         o["BzipLibraryImage"] = HexOf(data.BzipLibraryImage);
     return o;
 }

@@ -386,7 +386,6 @@ private:
     TItem BoundExpr();
     void SetInnerLengths(int32_t box, TType* t, const std::vector<int32_t>& dims, size_t from);
     TItem Selected(TItem v);
-    std::vector<TItem> ArrayConstElems(TType* elem, const TToken& at);
 
     // ---- places
     TPlace PlaceFrom(const TToken& at, TSym* sym);

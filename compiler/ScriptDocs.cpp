@@ -121,6 +121,9 @@ constexpr TDoc FunctionDocs[] = {
     {"ExitSetupMsgBox", "Asks the user whether to exit setup, as the Cancel button does."},
     {"GetShellFolder", "A shell folder (desktop, Start menu, ...), the user's or the common one."},
     {"InstallOnThisVersion", "Tests this Windows against a version range given as \"Windows,NT\" pairs such as \"4.1,5.0sp2\" (\"0,0\" as OnlyBelowVersion sets no upper limit): 0 install (irInstall), 1 not on this platform, its version being 0 (irNotOnThisPlatform), 2 the version is too low (irVerTooLow), 3 too high (irVerTooHigh), 4 a version text it cannot read (also a minimum below Windows 4.0 or NT 3.51)."},
+    {"IsWin64", "Whether Windows is a 64-bit one (x64 or Arm64), where setup, a 32-bit program, runs under WoW64."},
+    {"Is64BitInstallMode", "Whether setup installs in 64-bit mode (the project's architectures_install_in_64bit_mode names this machine's architecture): {pf}, {cf} and {sys} are the 64-bit folders and the registry functions use the 64-bit view unless a root such as HKLM32 says otherwise."},
+    {"ProcessorArchitecture", "The machine's processor architecture, whatever setup runs as: paX86, paX64, paArm64 or paUnknown."},
     // Messages, numbers
     {"SetupMessage", "The unformatted text of a message of the active language, by its ID (msgButtonNext, ...); an ID outside the table raises an error."},
     {"Random", "A random number from 0 to Range - 1."},
@@ -203,6 +206,8 @@ constexpr TDoc FunctionDocs[] = {
     {"SaveStringsToFile", "Writes (or appends) lines to a text file, each ended by CR LF."},
     // The wizard's selection by name (beyond the families above)
     {"IsComponentSelected", "Whether the components checked on the wizard now satisfy Components, a list as entries give it ('main,help\\docs': any of them; names in any case, subcomponents as parent\\child); an empty list holds. An error before the wizard exists (InitializeSetup)."},
+    {"SuppressibleMsgBox", "As MsgBox; in a silent run with /SUPPRESSMSGBOXES no box is shown and Default (IDYES, IDOK, ...) is returned."},
+    {"Log", "Writes S as a line into the setup log of /LOG; nothing when no log is kept."},
     {"IsTaskSelected", "Whether the tasks checked on the wizard now satisfy Tasks, a list as entries give it; a task of a component that is no longer selected does not count. An error before the wizard exists (InitializeSetup)."},
 };
 

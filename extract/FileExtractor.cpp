@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 #include "extract/BZDecompressor.h"
 #include "extract/LzmaDecompressor.h"
 #include "extract/SliceNames.h"
-#include "setupdata/CompressionMethod.h"
 #include "system/CRC32.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/ZDecompressor.h"
@@ -33,7 +31,6 @@ void AssignHeaderToExtractorContext(TFileExtractorContext& context, const TSetup
     context.SliceBaseName = header.SliceBaseName;
     context.SlicesPerDisk = header.SlicesPerDisk;
     context.BzipUsed = header.Options.Contains(hoBzipUsed);
-    context.LzmaUsed = HeaderUsesLzma(header);
 }
 
 TDecompressorKind DecompressorKindOf(const TFileExtractorContext& context) {
@@ -193,7 +190,7 @@ void TFileExtractor::RestartChunk(const TFileLocationEntry& entry) {
                     return static_cast<uint32_t>(Decompressor->DecompressAvailable(buffer, static_cast<int32_t>(count)));
                 },
                 kBlockSize, kReadAheadBlocks);
-        } catch (const std::system_error&) {
+        } catch (const EThreadUnavailable&) {
             // No thread to be had: everything stays on this one.
         }
     }

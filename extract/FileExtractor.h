@@ -36,7 +36,7 @@ struct TFileExtractorContext {
     std::string SliceBaseName;
     int32_t SlicesPerDisk = 1;
     bool BzipUsed = false;     // the chunks are bzip2 streams
-    bool LzmaUsed = false;     // the chunks are LZMA streams
+    bool LzmaUsed = false;     // the chunks are LZMA streams (the library carried says so, not the header)
     TLeadBytes LeadBytes;      // of the system's code page, for AddBackslash
     TNextDiskPrompt NextDiskPrompt;
     std::shared_ptr<TSliceFileSystem> FileSystem; // the system's when empty

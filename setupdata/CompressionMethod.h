@@ -1,18 +1,17 @@
-// Which compression method the chunks use. zlib and bzip2 are told apart by the header's bzip2
-// option; the option set is full (a further option would change every setup's bytes), so an LZMA
-// setup names its method in the header's reserved string, which all other setups leave empty.
+// Which compression method the chunks use. The header's bzip2 option says that the chunks are
+// read by the library the setup data carries; the option set is full (a further option would
+// change every setup's bytes), so an LZMA setup sets the same option and tags the library it
+// carries: its stream is kLzmaLibraryTag followed by the LZMA library's image.
 #pragma once
-#include "setupdata/Struct.h"
+#include <string>
+#include <string_view>
 
 namespace vs {
 
-inline constexpr const char* kLzmaMethodName = "lzma";
+inline constexpr std::string_view kLzmaLibraryTag{"VSLZMA\x1A\0", 8};
 
-inline bool HeaderUsesLzma(const TSetupHeader& h) { return h.ReservedString == kLzmaMethodName; }
-
-// The setup data carries a decompression library (bzip2's or liblzma's) after the wizard images.
-inline bool HeaderCarriesLibrary(const TSetupHeader& h) {
-    return h.Options.Contains(hoBzipUsed) || HeaderUsesLzma(h);
+inline bool CarriedLibraryIsLzma(const std::string& image) {
+    return image.size() >= kLzmaLibraryTag.size() && std::string_view(image).substr(0, kLzmaLibraryTag.size()) == kLzmaLibraryTag;
 }
 
 } // namespace vs

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "setupdata/CompressionMethod.h"
 #include "setupdata/RecordLayout.h"
 #include "setupdata/ZlibErrors.h"
 #include "system/Exceptions.h"
@@ -174,7 +173,7 @@ void TSetupDataReader::ReadRemainder(const TVersionFilter& keep) {
         ReadEntries<seUninstallRun>(b, Data, keep);
         ReadStreamFromBlock(b, Data.WizardImage);
         ReadStreamFromBlock(b, Data.WizardSmallImage);
-        if (HeaderCarriesLibrary(Data.Header)) ReadStreamFromBlock(b, Data.BzipLibraryImage);
+        if (Data.Header.Options.Contains(hoBzipUsed)) ReadStreamFromBlock(b, Data.BzipLibraryImage);
         Block->Close();
         Block.reset();
 

@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "setupdata/CompressionMethod.h"
 #include "setupdata/RecordLayout.h"
 #include "setupdata/SetupDataReader.h"
 #include "system/Exceptions.h"
@@ -71,9 +70,9 @@ void WriteStreamToBlock(TBlockWriter& block, const std::string& stream) {
 }
 
 std::vector<uint8_t> WriteSetupData(const TSetupData& data, int level) {
-    const bool library = HeaderCarriesLibrary(data.Header);
-    if (!library && !data.BzipLibraryImage.empty())
-        throw Exception("A decompression library is stored only for bzip2 and LZMA setups");
+    bool bzip = data.Header.Options.Contains(hoBzipUsed);
+    if (!bzip && !data.BzipLibraryImage.empty())
+        throw Exception("A bzip2 library is stored only for setups with hoBzipUsed");
 
     TBlockWriter block1(level);
     WriteEntryRecord(block1, HeaderWithCounts(data));
@@ -92,7 +91,7 @@ std::vector<uint8_t> WriteSetupData(const TSetupData& data, int level) {
     WriteEntries<seUninstallRun>(block1, data);
     WriteStreamToBlock(block1, data.WizardImage);
     WriteStreamToBlock(block1, data.WizardSmallImage);
-    if (library) WriteStreamToBlock(block1, data.BzipLibraryImage);
+    if (bzip) WriteStreamToBlock(block1, data.BzipLibraryImage);
 
     TBlockWriter block2(level);
     WriteEntries<seFileLocation>(block2, data);

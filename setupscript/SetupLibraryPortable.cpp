@@ -174,11 +174,12 @@ void BindLibraryTable(THost& host, TLibraryTable table)
     auto shared = std::make_shared<const TLibraryTable>(std::move(table));
     std::set<TLibraryGroup> groups;
     std::set<std::string> known;
-    for (const TLibraryFunction& f : SetupLibraryFunctions()) {
-        const std::string name = LibraryName(f);
-        known.insert(name);
-        if (shared->count(name)) groups.insert(f.Group);
-    }
+    for (const auto* list : {&SetupLibraryFunctions(), &ExtraLibraryFunctions()})
+        for (const TLibraryFunction& f : *list) {
+            const std::string name = LibraryName(f);
+            known.insert(name);
+            if (shared->count(name)) groups.insert(f.Group);
+        }
     for (const auto& [name, fn] : *shared)
         if (!known.count(name)) throw EScriptLoadError("Not a library function: " + name);
     for (TLibraryGroup g : groups)

@@ -110,6 +110,9 @@ const std::vector<TLibraryFunction>& SetupLibraryFunctions()
     {TLibraryGroup::SetupState, "function ExitSetupMsgBox: Boolean;"},
     {TLibraryGroup::SetupState, "function GetShellFolder(Common: Boolean; const ID: TShellFolderID): String;"},
     {TLibraryGroup::SetupState, "function InstallOnThisVersion(const MinVersion, OnlyBelowVersion: String): Integer;"},
+    {TLibraryGroup::SetupState, "function IsWin64: Boolean;"},
+    {TLibraryGroup::SetupState, "function Is64BitInstallMode: Boolean;"},
+    {TLibraryGroup::SetupState, "function ProcessorArchitecture: TSetupProcessorArchitecture;"},
     {TLibraryGroup::Messages, "function SetupMessage(const ID: TSetupMessageID): String;"},
     {TLibraryGroup::Numbers, "function Random(const Range: Integer): Integer;"},
     {TLibraryGroup::Numbers, "function FileSize(const Name: String; var Size: Integer): Boolean;"},
@@ -194,6 +197,8 @@ const std::vector<TLibraryFunction>& ExtraLibraryFunctions()
     static const std::vector<TLibraryFunction> functions = {
     {TLibraryGroup::WizardState, "function IsComponentSelected(const Components: String): Boolean;"},
     {TLibraryGroup::WizardState, "function IsTaskSelected(const Tasks: String): Boolean;"},
+    {TLibraryGroup::MsgBox, "function SuppressibleMsgBox(const Text: String; const Typ: TMsgBoxType; const Buttons, Default: Integer): Integer;"},
+    {TLibraryGroup::SetupState, "procedure Log(const S: String);"},
     };
     return functions;
 }

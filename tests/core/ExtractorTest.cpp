@@ -13,7 +13,6 @@
 #include "extract/writer/LzmaLinked.h"
 #include "extract/writer/ChunkWriter.h"
 #include "extract/writer/SliceWriter.h"
-#include "setupdata/CompressionMethod.h"
 #include "setupdata/Msgs.h"
 
 namespace vs {
@@ -508,9 +507,10 @@ TEST_P(ExtractorTest, SharedExtractorFollowsTheHeadersMethod) {
     TSetupHeader header;
     header.SliceBaseName = "data";
     header.SlicesPerDisk = 1;
-    if (Compression() == TChunkCompression::Bzip2) header.Options.Include(hoBzipUsed);
-    if (Compression() == TChunkCompression::Lzma) header.ReservedString = kLzmaMethodName;
+    if (Compression() != TChunkCompression::Zlib) header.Options.Include(hoBzipUsed);
     AssignHeaderToExtractorContext(FileExtractorContext(), header);
+    // Start-up sets this once the library the setup carries turned out to be the LZMA one.
+    FileExtractorContext().LzmaUsed = Compression() == TChunkCompression::Lzma;
     EXPECT_EQ(Extract(SharedFileExtractor(), Locations[0]), Contents[0]);
     EXPECT_EQ(&SharedFileExtractor(), &SharedFileExtractor());
     ReleaseFileExtractor();
