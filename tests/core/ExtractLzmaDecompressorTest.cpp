@@ -98,7 +98,10 @@ TEST_F(LzmaDecompressorTest, DamagedShortOrOverlongIsCorrupted) {
 TEST_F(LzmaDecompressorTest, RefusesADictionaryOverTheLimitBeforeDecoding) {
     const auto text = test::TextBytes(1000, 4);
     for (const size_t piece : {size_t{1} << 30, size_t{2}}) {
-        Source = {Lzma(text, 6, 96u << 20), piece};
+        // A stream whose properties ask for 96 MiB (an encoder that size would not fit 32 bits).
+        auto stream = Lzma(text, 1);
+        stream[1] = 0, stream[2] = 0, stream[3] = 0, stream[4] = 6;
+        Source = {stream, piece};
         auto d = Make();
         std::vector<uint8_t> got(text.size());
         try {
@@ -108,7 +111,7 @@ TEST_F(LzmaDecompressorTest, RefusesADictionaryOverTheLimitBeforeDecoding) {
             EXPECT_STREQ(e.what(), "lzma: The compressed data needs a dictionary of 96 MiB; at most 64 MiB is allowed");
         }
     }
-    Source = {Lzma(text, 6, 64u << 20)};
+    Source = {Lzma(text, 1, 64u << 20)};
     auto d = Make();
     std::vector<uint8_t> got(text.size());
     d.DecompressInto(got.data(), static_cast<int32_t>(got.size()));
