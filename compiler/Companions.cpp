@@ -48,6 +48,11 @@ std::vector<fs::path> Bzip2LibraryCandidates(const fs::path& given, const fs::pa
     return Candidates(given, programDir, Bzip2LibraryName, fs::path("win32") / "bin" / Bzip2LibraryName);
 }
 
+std::vector<fs::path> LzmaLibraryCandidates(const fs::path& given, const fs::path& programDir)
+{
+    return Candidates(given, programDir, LzmaLibraryName, fs::path("win32") / "bin" / LzmaLibraryName);
+}
+
 std::vector<fs::path> LoaderProgramCandidates(const fs::path& given, const fs::path& programDir)
 {
     return Candidates(given, programDir, LoaderProgramName, fs::path("win32") / "loader" / LoaderProgramName);

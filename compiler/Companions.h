@@ -1,5 +1,5 @@
 // The Windows files a compile puts into the setup beside its own output: the setup program, the
-// uninstaller program of uninstallable setups and, for bzip2 compression, the bzip2 library that
+// uninstaller program of uninstallable setups and, for bzip2 and LZMA compression, the library that
 // the setup data carries.
 #pragma once
 #include <filesystem>
@@ -10,6 +10,7 @@ namespace vs {
 
 inline constexpr const char* SetupProgramName = "setup.exe";
 inline constexpr const char* Bzip2LibraryName = "_vsbunzp.dll";
+inline constexpr const char* LzmaLibraryName = "_vslzma.dll";
 inline constexpr const char* UninstallerProgramName = "unins.exe";
 inline constexpr const char* LoaderProgramName = "vsloader.exe";
 inline constexpr const char* RegHelperName = "vsreg.exe";
@@ -22,6 +23,8 @@ std::vector<std::filesystem::path> UninstallerProgramCandidates(const std::files
                                                                const std::filesystem::path& programDir);
 std::vector<std::filesystem::path> Bzip2LibraryCandidates(const std::filesystem::path& given,
                                                           const std::filesystem::path& programDir);
+std::vector<std::filesystem::path> LzmaLibraryCandidates(const std::filesystem::path& given,
+                                                         const std::filesystem::path& programDir);
 
 std::vector<std::filesystem::path> LoaderProgramCandidates(const std::filesystem::path& given,
                                                           const std::filesystem::path& programDir);

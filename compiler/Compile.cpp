@@ -16,8 +16,10 @@
 #include "compiler/SignTool.h"
 #include "compiler/SingleFile.h"
 #include "compiler/TableReader.h"
+#include "extract/LzmaDecompressor.h"
 #include "extract/SliceNames.h"
 #include "extract/writer/SliceWriter.h"
+#include "setupdata/CompressionMethod.h"
 #include "setupdata/SetupDataWriter.h"
 #include "setupdata/StringLimits.h"
 
@@ -240,16 +242,31 @@ private:
     void ConfigureCompression(TSetupData& data)
     {
         const bool bzip = Options.Compression == TChunkCompression::Bzip2;
-        data.Header.Options.Set(hoBzipUsed, bzip);
-        if (!bzip)
-            return;
-        const auto dll = FindCompanion(Bzip2LibraryCandidates(Options.Bzip2Dll, Options.ProgramDir), Options.Bzip2Dll);
+        const bool lzma = Options.Compression == TChunkCompression::Lzma;
+        data.Header.Options.Set(hoBzipUsed, bzip || lzma);
+        if (bzip)
+            data.BzipLibraryImage = ReadLibrary("bzip2", Bzip2LibraryName, "--bzip2-dll",
+                                                Bzip2LibraryCandidates(Options.Bzip2Dll, Options.ProgramDir),
+                                                Options.Bzip2Dll);
+        if (lzma)
+            data.BzipLibraryImage = std::string(kLzmaLibraryTag) +
+                                    ReadLibrary("LZMA", LzmaLibraryName, "--lzma-dll",
+                                                LzmaLibraryCandidates(Options.LzmaDll, Options.ProgramDir),
+                                                Options.LzmaDll);
+    }
+
+    // The decompression library the setup carries.
+    static std::string ReadLibrary(const std::string& method, const char* name, const char* option,
+                                   const std::vector<fs::path>& candidates, const fs::path& given)
+    {
+        const auto dll = FindCompanion(candidates, given);
         if (!dll)
-            throw EProjectError(std::string("bzip2 compression needs the bzip2 library \"") + Bzip2LibraryName +
-                                "\" for the setup: give it with --bzip2-dll or put it beside vsc");
-        data.BzipLibraryImage = ReadBinary(*dll);
-        if (data.BzipLibraryImage.empty())
-            throw EProjectError("the bzip2 library \"" + PathToUtf8(*dll) + "\" is empty");
+            throw EProjectError(method + " compression needs the " + method + " library \"" + name +
+                                "\" for the setup: give it with " + option + " or put it beside vsc");
+        std::string image = ReadBinary(*dll);
+        if (image.empty())
+            throw EProjectError("the " + method + " library \"" + PathToUtf8(*dll) + "\" is empty");
+        return image;
     }
 
     std::vector<TFileLocationEntry> Compress(const TFileList& files)
@@ -272,7 +289,7 @@ private:
 
     std::vector<TFileLocationEntry> Compress(const TFileList& files, TSliceWriter& slices)
     {
-        const TCompression c{Options.Compression, Options.CompressionLevel, Options.Threads};
+        const TCompression c{Options.Compression, Options.CompressionLevel, Options.Threads, Options.LzmaDictionary};
         Result.SourceBytes = TotalSourceSize(files);
         std::unique_ptr<TProgressBar> bar;
         if (Options.Progress && Result.SourceBytes > 0)
@@ -363,6 +380,8 @@ TCompileResult CompileSetup(const TProject& project, const TCompileOptions& opti
 {
     if (options.CompressionLevel < 1 || options.CompressionLevel > 9)
         throw EProjectError("the compression level must be 1 to 9");
+    if (options.LzmaDictionary > kLzmaMaxDictionary)
+        throw EProjectError("the LZMA dictionary may be at most " + std::to_string(kLzmaMaxDictionary >> 20) + " MiB");
     return TCompiler(project, options).Run();
 }
 

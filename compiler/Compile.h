@@ -20,6 +20,7 @@ struct TCompileOptions {
 
     TChunkCompression Compression = TChunkCompression::Zlib;
     int CompressionLevel = 9;      // 1..9
+    uint32_t LzmaDictionary = 0;   // bytes; 0: the preset's
     TChunkMode ChunkMode = TChunkMode::Solid;
     unsigned Threads = 0;          // 0: one per core; the output is the same for any number
     uint32_t SliceSize = 0x7FFFFFFF; // most bytes of one slice file (disk spanning)
@@ -29,6 +30,7 @@ struct TCompileOptions {
     std::filesystem::path ProgramDir; // where vsc is: the setup program and bzip2 library may be beside it
     std::filesystem::path SetupExe;   // given on the command line; empty: looked for
     std::filesystem::path Bzip2Dll;   // given on the command line; empty: looked for
+    std::filesystem::path LzmaDll;    // given on the command line; empty: looked for
     std::filesystem::path UninstallerExe; // given on the command line; empty: looked for
     std::filesystem::path LoaderExe;  // given on the command line; empty: looked for
     std::filesystem::path RegHelperExe; // given on the command line; empty: looked for

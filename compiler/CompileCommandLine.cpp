@@ -6,6 +6,7 @@
 #include "compiler/Diagnostics.h"
 #include "compiler/FileList.h"
 #include "compiler/TableReader.h"
+#include "extract/LzmaDecompressor.h"
 
 namespace vs {
 
@@ -45,7 +46,7 @@ fs::path ProgramDir(const char* argv0)
 
 } // namespace
 
-void ParseCompression(const std::string& text, TChunkCompression& method, int& level)
+void ParseCompression(const std::string& text, TChunkCompression& method, int& level, uint32_t* dictionary)
 {
     const size_t slash = text.find('/');
     const std::string name = text.substr(0, slash);
@@ -53,15 +54,31 @@ void ParseCompression(const std::string& text, TChunkCompression& method, int& l
         method = TChunkCompression::Zlib;
     else if (name == "bzip2")
         method = TChunkCompression::Bzip2;
+    else if (name == "lzma")
+        method = TChunkCompression::Lzma;
     else
-        throw EProjectError("unknown compression '" + text + "' (zlib or bzip2, optionally /LEVEL)");
+        throw EProjectError("unknown compression '" + text + "' (zlib, bzip2 or lzma, optionally /LEVEL)");
     level = 9;
-    if (slash != std::string::npos) {
-        const std::string n = text.substr(slash + 1);
-        if (n.size() != 1 || n[0] < '1' || n[0] > '9')
-            throw EProjectError("the compression level in '" + text + "' must be 1 to 9");
-        level = n[0] - '0';
-    }
+    if (dictionary)
+        *dictionary = 0;
+    if (slash == std::string::npos)
+        return;
+    const size_t second = method == TChunkCompression::Lzma ? text.find('/', slash + 1) : std::string::npos;
+    const std::string n = text.substr(slash + 1, second == std::string::npos ? std::string::npos : second - slash - 1);
+    if (n.size() != 1 || n[0] < '1' || n[0] > '9')
+        throw EProjectError("the compression level in '" + text + "' must be 1 to 9");
+    level = n[0] - '0';
+    if (second == std::string::npos)
+        return;
+    const std::string mib = text.substr(second + 1);
+    if (mib.empty() || mib.size() > 4 || !AllDigits(mib) || std::stoi(mib) < 1)
+        throw EProjectError("the LZMA dictionary in '" + text + "' must be a number of MiB");
+    // The setup refuses data asking for more, so that its memory stays bounded.
+    if (static_cast<uint32_t>(std::stoi(mib)) > (kLzmaMaxDictionary >> 20))
+        throw EProjectError("the LZMA dictionary in '" + text + "' is " + mib + " MiB; at most " +
+                            std::to_string(kLzmaMaxDictionary >> 20) + " MiB is allowed");
+    if (dictionary)
+        *dictionary = static_cast<uint32_t>(std::stoi(mib)) << 20;
 }
 
 uint64_t ParseTimeStamp(const std::string& text)
@@ -99,7 +116,8 @@ uint64_t ParseTimeStamp(const std::string& text)
 void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c)
 {
     app.add_option("--compression", c.Compression,
-                   "zlib or bzip2, with an optional level 1-9 after a slash (default: [setup] compression, else zlib/9)");
+                   "zlib, bzip2 or lzma, with an optional level 1-9 after a slash and for lzma an optional dictionary in MiB "
+                   "after another (default: [setup] compression, else zlib/9)");
     app.add_option("--chunks", c.Chunks,
                    "solid: all files in one compressed chunk (smallest); per-file: one chunk per file (default: [setup] chunks, "
                    "else solid)");
@@ -129,6 +147,9 @@ void AddCompileCommandLine(CLI::App& app, TCompileCommandLine& c)
     app.add_option("--bzip2-dll", c.Bzip2Dll,
                    "The bzip2 library a bzip2-compressed setup carries (default: _vsbunzp.dll beside vsc, else the "
                    "build tree's build/win32/bin/_vsbunzp.dll)");
+    app.add_option("--lzma-dll", c.LzmaDll,
+                   "The LZMA library an LZMA-compressed setup carries (default: _vslzma.dll beside vsc, else the "
+                   "build tree's build/win32/bin/_vslzma.dll)");
 }
 
 TCompileCommandLine WithProjectDefaults(TCompileCommandLine c, const TProjectHeader& h)
@@ -145,7 +166,8 @@ TCompileCommandLine WithProjectDefaults(TCompileCommandLine c, const TProjectHea
 
 void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TCompileOptions& o)
 {
-    ParseCompression(c.Compression.empty() ? "zlib/9" : c.Compression, o.Compression, o.CompressionLevel);
+    ParseCompression(c.Compression.empty() ? "zlib/9" : c.Compression, o.Compression, o.CompressionLevel,
+                     &o.LzmaDictionary);
     if (c.Chunks.empty() || c.Chunks == "solid")
         o.ChunkMode = TChunkMode::Solid;
     else if (c.Chunks == "per-file")
@@ -166,6 +188,7 @@ void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TC
         o.TimeStamp = ParseTimeStamp(epoch);
     o.SetupExe = PathFromUtf8(c.SetupExe);
     o.Bzip2Dll = PathFromUtf8(c.Bzip2Dll);
+    o.LzmaDll = PathFromUtf8(c.LzmaDll);
     o.UninstallerExe = PathFromUtf8(c.UninstallerExe);
     o.LoaderExe = PathFromUtf8(c.LoaderExe);
     o.RegHelperExe = PathFromUtf8(c.RegHelperExe);

@@ -17,7 +17,7 @@ struct TCompileCommandLine {
     unsigned Threads = 0;
     uint64_t SliceSize = 0; // 0: no limit
     std::string TimeStamp;
-    std::string SetupExe, Bzip2Dll, UninstallerExe, LoaderExe, RegHelperExe;
+    std::string SetupExe, Bzip2Dll, LzmaDll, UninstallerExe, LoaderExe, RegHelperExe;
     bool SingleFile = false;
 };
 
@@ -28,8 +28,9 @@ void ApplyCompileCommandLine(const TCompileCommandLine& c, const char* argv0, TC
 // The project's storage settings ([setup] compression, chunks, slice_size) under the command line's.
 TCompileCommandLine WithProjectDefaults(TCompileCommandLine c, const TProjectHeader& h);
 
-// "zlib", "zlib/N", "bzip2", "bzip2/N" with N 1..9.
-void ParseCompression(const std::string& text, TChunkCompression& method, int& level);
+// "zlib", "zlib/N", "bzip2", "bzip2/N", "lzma", "lzma/N", "lzma/N/MIB" with N 1..9 and MIB at most
+// the setup's LZMA dictionary limit (64); the dictionary is 0 where the preset's applies.
+void ParseCompression(const std::string& text, TChunkCompression& method, int& level, uint32_t* dictionary = nullptr);
 // Seconds since 1970 ("1700000000") or a UTC date and time ("2024-01-31", "2024-01-31T12:00:00Z"),
 // as a FILETIME.
 uint64_t ParseTimeStamp(const std::string& text);

@@ -14,6 +14,8 @@
 #include "extract/FileExtractor.h"
 #include "extract/SliceNames.h"
 #include "extract/writer/BZLinked.h"
+#include "extract/writer/LzmaLinked.h"
+#include "setupdata/CompressionMethod.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
@@ -154,9 +156,11 @@ int ExtractSetupFiles(TFile& setupData, const TInspectOptions& o, std::FILE* out
             throw EExtractOutputError("cannot create the folder " + o.ExtractDir);
 
         TFileExtractorContext context = ExtractorContext(data, o, missingSlice);
-        if (context.BzipUsed)
-            BZInitLinkedDecompressFunctions();
-        TFileExtractor extractor(context, context.BzipUsed ? TDecompressorKind::Bzip2 : TDecompressorKind::Zlib);
+        context.LzmaUsed = context.BzipUsed && CarriedLibraryIsLzma(data.BzipLibraryImage);
+        const TDecompressorKind kind = DecompressorKindOf(context);
+        if (kind == TDecompressorKind::Bzip2) BZInitLinkedDecompressFunctions();
+        if (kind == TDecompressorKind::Lzma) LzmaInitLinkedDecompressFunctions();
+        TFileExtractor extractor(context, kind);
         for (const TPlannedFile& f : plan) {
             current = EntryName(data, f.EntryIndex, codePage) + ": ";
             TExtractOutputFile dest(PrepareTargetPath(root, f.Steps));

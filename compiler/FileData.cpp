@@ -1,5 +1,6 @@
 #include "compiler/FileData.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "compiler/TableReader.h"
 #include "compiler/ThreadPool.h"
 #include "extract/SliceNames.h"
+#include "extract/writer/LzmaCompressor.h"
 #include "system/CRC32.h"
 
 namespace vs {
@@ -46,13 +48,25 @@ private:
     uint64_t Done = 0;
 };
 
+// How many LZMA streams may be compressed at once: each encoder takes about eleven times its
+// dictionary, and a 32-bit compiler has 2 GiB of address space for all of them.
+unsigned ParallelLzmaStreams(const TCompression& c)
+{
+    if (c.Method != TChunkCompression::Lzma)
+        return ~0u;
+    const uint64_t dictionary = c.Dictionary ? c.Dictionary : LzmaPresetDictionary(c.Level);
+    const uint64_t perStream = dictionary * 23 / 2 + (8u << 20);
+    const uint64_t budget = sizeof(void*) == 4 ? uint64_t{1400} << 20 : uint64_t{8} << 30;
+    return static_cast<unsigned>(std::max<uint64_t>(1, budget / perStream));
+}
+
 struct TJob {
     size_t Chunk = 0;
     bool First = false, Last = false;
     std::vector<uint8_t> Dictionary, In, Out; // zlib blocks
     size_t InSize = 0;
     uint32_t Adler = 1;
-    std::vector<uint32_t> Crcs;  // bzip2 chunks, which their job reads itself
+    std::vector<uint32_t> Crcs;  // bzip2 and LZMA chunks, which their job reads itself
     std::vector<uint64_t> Sizes;
     std::future<void> Done;
 };
@@ -62,7 +76,7 @@ public:
     TFileDataWriter(const TFileList& files, const std::vector<TChunkPlan>& plan, TSliceWriter& out,
                     const TCompression& c, const TCompressProgress& progress)
         : Files(files), Plan(plan), Out(out), Compression(c), Progress(progress),
-          Pool(ThreadCountFor(c.Threads)), MaxInFlight(Pool.Threads() * 3 + 1)
+          Pool(std::min(ThreadCountFor(c.Threads), ParallelLzmaStreams(c))), MaxInFlight(Pool.Threads() * 3 + 1)
     {
     }
 
@@ -84,7 +98,7 @@ public:
             if (Compression.Method == TChunkCompression::Zlib)
                 QueueZlibChunk(c);
             else
-                QueueBzip2Chunk(c);
+                QueueStreamChunk(c);
         }
         while (!InFlight.empty())
             EmitFront();
@@ -143,7 +157,8 @@ private:
         submit(true);
     }
 
-    void QueueBzip2Chunk(size_t c)
+    // bzip2 and LZMA: one job compresses the whole chunk as one stream.
+    void QueueStreamChunk(size_t c)
     {
         auto job = std::make_shared<TJob>();
         job->Chunk = c;
@@ -152,10 +167,13 @@ private:
         const TChunkPlan& plan = Plan[c];
         const TFileList& files = Files;
         Submit(job, [job, settings, &plan, &files] {
-            auto compressor = NewChunkCompressor(settings.Method, settings.Level, [&](const void* data, size_t size) {
+            const TChunkSink sink = [&](const void* data, size_t size) {
                 const auto* p = static_cast<const uint8_t*>(data);
                 job->Out.insert(job->Out.end(), p, p + size);
-            });
+            };
+            auto compressor = settings.Method == TChunkCompression::Lzma
+                                  ? NewLzmaChunkCompressor(settings.Level, settings.Dictionary, sink)
+                                  : NewChunkCompressor(settings.Method, settings.Level, sink);
             std::vector<uint8_t> buffer(1 << 20);
             for (const int32_t s : plan.Sources) {
                 TSourceReader reader(files.Sources[static_cast<size_t>(s)]);

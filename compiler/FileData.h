@@ -19,6 +19,7 @@ struct TCompression {
     TChunkCompression Method = TChunkCompression::Zlib;
     int Level = 9;        // 1..9 (for bzip2: the block size in 100 kB)
     unsigned Threads = 0; // 0: one per core
+    uint32_t Dictionary = 0; // LZMA: bytes; 0: the preset's
 };
 
 // Called on the writing thread with the uncompressed bytes done so far.

@@ -170,8 +170,10 @@ std::vector<TSectionDoc> BuildSections()
                       "How setup picks the language that the dialog proposes.", R"("locale")",
                       names::LanguageDetectionMethod},
                      {"compression", K::String, Opt, "zlib/9",
-                      "How file data is compressed: \"zlib\" or \"bzip2\", optionally with a level 1 to 9 "
-                      "(\"bzip2/9\"). The command line may override it.",
+                      "How file data is compressed: \"zlib\", \"bzip2\" or \"lzma\", optionally with a level 1 "
+                      "to 9 (\"bzip2/9\"); for \"lzma\" the level is liblzma's preset (9: a 64 MiB dictionary) "
+                      "and a dictionary in MiB may follow (\"lzma/9/16\"), at most 64, the most setup accepts. "
+                      "The command line may override it.",
                       R"("bzip2")"},
                      {"chunks", K::String, Opt, "solid",
                       "\"solid\" compresses the files into one stream (smaller), \"per-file\" each file on its "

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "extract/BZDecompressor.h"
+#include "extract/LzmaDecompressor.h"
 #include "extract/SliceNames.h"
 #include "system/CRC32.h"
 #include "setupdata/Msgs.h"
@@ -32,6 +33,11 @@ void AssignHeaderToExtractorContext(TFileExtractorContext& context, const TSetup
     context.BzipUsed = header.Options.Contains(hoBzipUsed);
 }
 
+TDecompressorKind DecompressorKindOf(const TFileExtractorContext& context) {
+    if (context.LzmaUsed) return TDecompressorKind::Lzma;
+    return context.BzipUsed ? TDecompressorKind::Bzip2 : TDecompressorKind::Zlib;
+}
+
 std::string& LastSourceDir() {
     static std::string dir;
     return dir;
@@ -41,7 +47,9 @@ TFileExtractor::TFileExtractor(TFileExtractorContext context, TDecompressorKind 
     : Context(std::move(context)) {
     if (!Context.FileSystem) Context.FileSystem = SystemSliceFileSystem();
     auto read = [this](void* buffer, int32_t count) { return SupplyCompressed(buffer, count); };
-    if (kind == TDecompressorKind::Bzip2)
+    if (kind == TDecompressorKind::Lzma)
+        Decompressor = std::make_unique<TLzmaDecompressor>(read);
+    else if (kind == TDecompressorKind::Bzip2)
         Decompressor = std::make_unique<TBZDecompressor>(read);
     else
         Decompressor = std::make_unique<TZDecompressor>(read);
@@ -243,8 +251,7 @@ TFileExtractor& SharedFileExtractor() {
     auto& extractor = SharedExtractorRef();
     if (!extractor) {
         const TFileExtractorContext& context = FileExtractorContext();
-        extractor = std::make_unique<TFileExtractor>(
-            context, context.BzipUsed ? TDecompressorKind::Bzip2 : TDecompressorKind::Zlib);
+        extractor = std::make_unique<TFileExtractor>(context, DecompressorKindOf(context));
     }
     return *extractor;
 }

@@ -26,7 +26,7 @@ using TNextDiskPrompt =
 // Called after each block written to the destination, with the block's size.
 using TExtractorProgressProc = std::function<void(uint32_t bytes)>;
 
-enum class TDecompressorKind { Zlib, Bzip2 };
+enum class TDecompressorKind { Zlib, Bzip2, Lzma };
 
 // The run-wide values the extractor reads.
 struct TFileExtractorContext {
@@ -36,6 +36,7 @@ struct TFileExtractorContext {
     std::string SliceBaseName;
     int32_t SlicesPerDisk = 1;
     bool BzipUsed = false;     // the chunks are bzip2 streams
+    bool LzmaUsed = false;     // the chunks are LZMA streams (the library carried says so, not the header)
     TLeadBytes LeadBytes;      // of the system's code page, for AddBackslash
     TNextDiskPrompt NextDiskPrompt;
     std::shared_ptr<TSliceFileSystem> FileSystem; // the system's when empty
@@ -46,6 +47,8 @@ struct TFileExtractorContext {
 
 // The context's values taken from the setup header.
 void AssignHeaderToExtractorContext(TFileExtractorContext& context, const TSetupHeader& header);
+// The decompressor the context's chunks need.
+TDecompressorKind DecompressorKindOf(const TFileExtractorContext& context);
 
 class TFileExtractor {
 public:
@@ -102,8 +105,7 @@ std::string& LastSourceDir();
 
 // The run-wide context the shared extractor is created with (start-up fills it).
 TFileExtractorContext& FileExtractorContext();
-// The run's single extractor, created on first use with the bzip2 decompressor when the context
-// says so, else with the zlib one.
+// The run's single extractor, created on first use with the decompressor the context names.
 TFileExtractor& SharedFileExtractor();
 void ReleaseFileExtractor();
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "extract/FileExtractor.h"
+#include "extract/LzmaDecompressor.h"
 #include "setupscript/DebugClientWin32.h"
 #include "setup/ConstEnvironmentWin32.h"
 #include "run/ConstExpansion.h"
@@ -359,6 +360,8 @@ void PrepareFileExtractor(const TRunState& r) {
     c.FileDataOffset = r.CommandLine.FileDataOffset;
     c.LeadBytes = SystemLeadBytes();
     AssignHeaderToExtractorContext(c, r.Data.Header);
+    // The library the setup carries was the LZMA one (LoadBzipLibrary bound it).
+    c.LzmaUsed = c.BzipUsed && LzmaDecompressFunctionsBound();
     c.NextDiskPrompt = [](int32_t disk, const std::string& fileName, const std::string& initialDir, std::string& dir) {
         dir = initialDir;
         // The user confirmed leaving setup: that is a cancel, not an error of this one file to

@@ -8,7 +8,8 @@ struct TRunState;
 // Writes our shared-folder library, chooses it or the system's newer one, loads it and binds its
 // SHGetFolderPathA (SHGetFolderPathFunc); failures are internal errors.
 void LoadSharedFolderLibrary(TRunState& r);
-// With the header's bzip2 option: writes the library the setup carries, loads and binds it.
+// With the header's bzip2 option or LZMA method: writes the library the setup carries, loads and
+// binds it.
 void LoadBzipLibrary(TRunState& r);
 void FreeSupportLibraries();
 

@@ -1,5 +1,5 @@
 // The libraries a run loads into its temporary directory: the shared-folder library, which
-// constants and start-up ask for the shell folders, and the bzip2 library of a bzip2 setup.
+// constants and start-up ask for the shell folders, and the bzip2 or LZMA library of such a setup.
 #include "setup/SupportLibraries.h"
 
 #include <windows.h>
@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "extract/BZDecompressor.h"
+#include "extract/LzmaDecompressor.h"
 #include "run/InternalError.h"
 #include "run/RunState.h"
+#include "setupdata/CompressionMethod.h"
 #include "setup/Startup.h"
 #include "system/CmnFunc2.h"
 #include "system/CmnFunc2Win32.h"
@@ -83,13 +85,20 @@ void LoadSharedFolderLibrary(TRunState& r) {
 
 void LoadBzipLibrary(TRunState& r) {
     if (!r.Data.Header.Options.Contains(hoBzipUsed)) return;
-    std::string name = AddBackslash(r.SetupTempDir) + "_vsbunzp.dll";
+    // An LZMA setup's library is tagged; the DLL follows the tag.
+    const bool lzma = CarriedLibraryIsLzma(r.Data.BzipLibraryImage);
+    const size_t skip = lzma ? kLzmaLibraryTag.size() : 0;
+    std::string name = AddBackslash(r.SetupTempDir) + (lzma ? "_vslzma.dll" : "_vsbunzp.dll");
     auto& libs = Libraries();
-    WriteHeldTempFile(name, r.Data.BzipLibraryImage.data(), static_cast<DWORD>(r.Data.BzipLibraryImage.size()),
-                      libs.Bzip2File);
+    WriteHeldTempFile(name, r.Data.BzipLibraryImage.data() + skip,
+                      static_cast<DWORD>(r.Data.BzipLibraryImage.size() - skip), libs.Bzip2File);
     std::string().swap(r.Data.BzipLibraryImage);
     libs.Bzip2 = TLibrary(SafeLoadLibrary(name, SEM_NOOPENFILEERRORBOX));
     if (!libs.Bzip2) InternalError("Failed to load DLL \"" + name + "\"");
+    if (lzma) {
+        if (!LzmaInitDecompressFunctions(libs.Bzip2.Get())) InternalError("LzmaInitDecompressFunctions failed");
+        return;
+    }
     if (!BZInitDecompressFunctions(libs.Bzip2.Get())) InternalError("BZInitDecompressFunctions failed");
 }
 

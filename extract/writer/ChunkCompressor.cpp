@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/writer/LzmaCompressor.h"
 #include "system/Exceptions.h"
 
 namespace vs {
@@ -103,6 +104,7 @@ private:
 } // namespace
 
 std::unique_ptr<TChunkCompressor> NewChunkCompressor(TChunkCompression compression, int level, TChunkSink sink) {
+    if (compression == TChunkCompression::Lzma) return NewLzmaChunkCompressor(level, 0, std::move(sink));
     if (compression == TChunkCompression::Bzip2) return std::make_unique<TBzip2Compressor>(level, std::move(sink));
     return std::make_unique<TZlibCompressor>(level, std::move(sink));
 }

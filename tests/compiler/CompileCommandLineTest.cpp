@@ -33,7 +33,20 @@ TEST(CompileCommandLine, Compression)
     ParseCompression("bzip2/5", method, level);
     EXPECT_EQ(method, TChunkCompression::Bzip2);
     EXPECT_EQ(level, 5);
-    for (const char* bad : {"lzma", "zlib/0", "zlib/10", "zlib/", "ZLIB"})
+    uint32_t dictionary = 1;
+    ParseCompression("lzma/7", method, level, &dictionary);
+    EXPECT_EQ(method, TChunkCompression::Lzma);
+    EXPECT_EQ(level, 7);
+    EXPECT_EQ(dictionary, 0u);
+    ParseCompression("lzma/9/64", method, level, &dictionary);
+    EXPECT_EQ(dictionary, 64u << 20);
+    try {
+        ParseCompression("lzma/9/65", method, level, &dictionary);
+        ADD_FAILURE() << "a dictionary over the limit";
+    } catch (const EProjectError& e) {
+        EXPECT_STREQ(e.what(), "the LZMA dictionary in 'lzma/9/65' is 65 MiB; at most 64 MiB is allowed");
+    }
+    for (const char* bad : {"xz", "zlib/0", "zlib/10", "zlib/", "ZLIB", "zlib/9/16", "lzma/9/", "lzma/9/0", "lzma/9/x"})
         EXPECT_THROW(ParseCompression(bad, method, level), EProjectError) << bad;
 }
 
@@ -101,7 +114,7 @@ TEST_F(StorageKeys, ProjectSettingsApplyUnlessTheCommandLineGivesItsOwn)
 TEST_F(StorageKeys, BadValuesAreReportedAtTheirKeys)
 {
     Read("[setup]\napp_name = \"A\"\napp_version = \"1\"\ndefault_dir_name = \"{pf}\\\\A\"\n"
-         "compression = \"lzma\"\nchunks = \"both\"\nslice_size = 10\n[[languages]]\nname = \"en\"\n");
+         "compression = \"lzma/9/80\"\nchunks = \"both\"\nslice_size = 10\n[[languages]]\nname = \"en\"\n");
     EXPECT_EQ(Diag.ErrorCount(), 3u) << Diag.Text();
     EXPECT_NE(Diag.Text().find("project.toml:5:"), std::string::npos) << Diag.Text();
 }

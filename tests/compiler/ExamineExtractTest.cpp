@@ -77,9 +77,11 @@ protected:
         EXPECT_FALSE(Diag.HasErrors()) << Diag.Text();
         WriteFile("setup.exe", "MZ stand-in");
         WriteFile("bzip2.dll", "MZ bzip2 stand-in");
+        WriteFile("lzma.dll", "MZ lzma stand-in");
         o.OutDir = Dir / "out";
         o.SetupExe = Dir / "setup.exe";
         o.Bzip2Dll = Dir / "bzip2.dll";
+        o.LzmaDll = Dir / "lzma.dll";
         const TCompileResult r = CompileSetup(p, o);
         return r.Disks > 1 ? Dir / "out" / "DISK1" : Dir / "out";
     }
@@ -152,7 +154,9 @@ dest_dir = "{app}"
     };
     for (const TCase c : {TCase{TChunkCompression::Zlib, TChunkMode::Solid},
                           TCase{TChunkCompression::Zlib, TChunkMode::PerFile},
-                          TCase{TChunkCompression::Bzip2, TChunkMode::Solid}}) {
+                          TCase{TChunkCompression::Bzip2, TChunkMode::Solid},
+                          TCase{TChunkCompression::Lzma, TChunkMode::Solid},
+                          TCase{TChunkCompression::Lzma, TChunkMode::PerFile}}) {
         SCOPED_TRACE(static_cast<int>(c.Compression) * 10 + static_cast<int>(c.Mode));
         TCompileOptions o;
         o.Compression = c.Compression;

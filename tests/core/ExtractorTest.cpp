@@ -10,6 +10,7 @@
 #include "extract/FileExtractor.h"
 #include "extract/SliceNames.h"
 #include "extract/writer/BZLinked.h"
+#include "extract/writer/LzmaLinked.h"
 #include "extract/writer/ChunkWriter.h"
 #include "extract/writer/SliceWriter.h"
 #include "setupdata/Msgs.h"
@@ -35,13 +36,18 @@ protected:
     void SetUp() override {
         SetSetupMessage(msgSourceIsCorrupted, kCorrupt);
         BZInitLinkedDecompressFunctions();
+        LzmaInitLinkedDecompressFunctions();
         LastSourceDir().clear();
         Fs = std::make_shared<TMemorySliceFileSystem>();
     }
     void TearDown() override { LastSourceDir().clear(); }
 
     TDecompressorKind Kind() const {
-        return Compression() == TChunkCompression::Bzip2 ? TDecompressorKind::Bzip2 : TDecompressorKind::Zlib;
+        switch (Compression()) {
+        case TChunkCompression::Bzip2: return TDecompressorKind::Bzip2;
+        case TChunkCompression::Lzma: return TDecompressorKind::Lzma;
+        default: return TDecompressorKind::Zlib;
+        }
     }
     TChunkCompression Compression() const { return GetParam().Compression; }
 
@@ -114,13 +120,20 @@ protected:
     const std::thread::id TestThread = std::this_thread::get_id();
 };
 
+const char* MethodName(TChunkCompression c) {
+    if (c == TChunkCompression::Bzip2) return "Bzip2";
+    return c == TChunkCompression::Lzma ? "Lzma" : "Zlib";
+}
+
 INSTANTIATE_TEST_SUITE_P(Compression, ExtractorTest,
                          ::testing::Values(TExtractorCase{TChunkCompression::Zlib, true},
                                            TExtractorCase{TChunkCompression::Bzip2, true},
+                                           TExtractorCase{TChunkCompression::Lzma, true},
                                            TExtractorCase{TChunkCompression::Zlib, false},
-                                           TExtractorCase{TChunkCompression::Bzip2, false}),
+                                           TExtractorCase{TChunkCompression::Bzip2, false},
+                                           TExtractorCase{TChunkCompression::Lzma, false}),
                          [](const auto& info) {
-                             return std::string(info.param.Compression == TChunkCompression::Zlib ? "Zlib" : "Bzip2") +
+                             return std::string(MethodName(info.param.Compression)) +
                                     (info.param.ReadAhead ? "ReadAhead" : "OneThread");
                          });
 
@@ -488,14 +501,16 @@ TEST_P(ExtractorTest, EmbeddedDataArea) {
     ExpectCorrupted([&] { Extract(cut, Locations[0]); });
 }
 
-TEST_P(ExtractorTest, SharedExtractorFollowsTheBzipOption) {
+TEST_P(ExtractorTest, SharedExtractorFollowsTheHeadersMethod) {
     Build({{test::TextBytes(2000, 20)}});
     FileExtractorContext() = Context();
     TSetupHeader header;
     header.SliceBaseName = "data";
     header.SlicesPerDisk = 1;
-    if (Compression() == TChunkCompression::Bzip2) header.Options.Include(hoBzipUsed);
+    if (Compression() != TChunkCompression::Zlib) header.Options.Include(hoBzipUsed);
     AssignHeaderToExtractorContext(FileExtractorContext(), header);
+    // Start-up sets this once the library the setup carries turned out to be the LZMA one.
+    FileExtractorContext().LzmaUsed = Compression() == TChunkCompression::Lzma;
     EXPECT_EQ(Extract(SharedFileExtractor(), Locations[0]), Contents[0]);
     EXPECT_EQ(&SharedFileExtractor(), &SharedFileExtractor());
     ReleaseFileExtractor();

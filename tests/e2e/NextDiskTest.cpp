@@ -44,6 +44,7 @@ default_dir_name = ")" + Replace(App, "\\", "\\\\") + R"("
 show_language_dialog = "no"
 slice_size = 1024
 slices_per_disk = 1
+)" + Extra() + R"(
 [[languages]]
 name = "english"
 [[files]]
@@ -59,6 +60,8 @@ dest_dir = "{app}"
         ASSERT_TRUE(MoveFileA((Work / "out\\DISK2").c_str(), (Work / "moved").c_str()));
         SliceName = ListDir(Work / "moved").at(0);
     }
+    // More [setup] keys of a variant.
+    virtual std::string Extra() const { return ""; }
     // No earlier run's directory comes back as the previous installation's.
     TUninstallKeyCleanup KeyCleanup{"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Disk Test_vs1"};
     TTestDir Work{"next-disk"};
@@ -132,6 +135,22 @@ TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     EXPECT_EQ(ReadWholeFile(App + "\\payload.bin"), Payload);
     ASSERT_TRUE(PressButton(*finished, English(msgButtonFinish)));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+}
+
+// LZMA chunks span the disks the same way: the second disk's folder answered, the file installs
+// byte for byte.
+class NextDiskLzma : public NextDisk {
+protected:
+    std::string Extra() const override { return "compression = \"lzma/9\"\n"; }
+};
+
+TEST_F(NextDiskLzma, InstallsAcrossTheDisks) {
+    TTestProcess p("\"" + Setup->ExePath() + "\" /SILENT", Setup->Dir);
+    auto dialog = WaitForDiskDialog(p);
+    ASSERT_TRUE(dialog);
+    Answer(*dialog, Work / "moved", English(msgButtonOK));
+    EXPECT_EQ(p.Wait(120s), std::optional<DWORD>(0));
+    EXPECT_EQ(ReadWholeFile(App + "\\payload.bin"), Payload);
 }
 
 TEST_F(NextDisk, ConfirmedCancelEndsTheInstallation) {

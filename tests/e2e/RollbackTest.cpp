@@ -135,6 +135,19 @@ std::vector<TRollbackCase> Cases() {
         {"DamagedChunk", Project(),
          [](const TBuiltSetup& S, const std::string&, const TTestDir&) { FlipByteNear(S.Dir + "\\setup-1.bin", 1 << 20); }, "", "",
          {"Abort"}, 5, {English(msgSourceIsCorrupted)}},
+        // The same with LZMA chunks: damaged data is the same corrupted source.
+        {"DamagedLzmaChunk", Project("compression = \"lzma/6\""),
+         [](const TBuiltSetup& S, const std::string&, const TTestDir&) { FlipByteNear(S.Dir + "\\setup-1.bin", 1 << 20); }, "", "",
+         {"Abort"}, 5, {English(msgSourceIsCorrupted)}},
+        // LZMA data asking for a dictionary over the setup's limit (the first chunk's properties
+        // follow the slice's 12 header bytes and the chunk's 4 signature bytes): refused, not read.
+        {"LzmaDictionaryOverTheLimit", Project("compression = \"lzma/6\""),
+         [](const TBuiltSetup& S, const std::string&, const TTestDir&) {
+             std::string B = ReadWholeFile(S.Dir + "\\setup-1.bin");
+             ASSERT_EQ(B.substr(12, 4), std::string("zlb\x1A"));
+             B.replace(17, 4, std::string("\0\0\0\x08", 4)); // 128 MiB
+             WriteWholeFile(S.Dir + "\\setup-1.bin", B);
+         }, "", "", {"Abort"}, 5, {"dictionary of 128 MiB; at most 64 MiB is allowed"}},
         // The file phase: the destination's name is taken by a directory.
         {"DestinationIsADirectory", Project(),
          [](const TBuiltSetup&, const std::string& App, const TTestDir&) { CreateDirectoryA((App + "\\big.bin").c_str(), nullptr); },
