@@ -359,7 +359,7 @@ void TNewCheckListBox::EndCapture(bool toggle) {
     SpaceDown = false;
     CaptureIndex = -1;
     LastMouseMoveIndex = -1;
-    if (Handle() && GetCapture() == Handle()) ReleaseCapture();
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (index >= 0 && InRange(index) && (shownPressed || ThemeData)) RepaintItem(index);
     if (toggle && CanCheck(index)) ToggleCheckState(index);
 }

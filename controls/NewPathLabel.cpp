@@ -26,7 +26,7 @@ void TNewPathLabel::SetText(const std::string& text) {
     if (text == Caption && !WindowTextBehind) return;
     Caption = text;
     WindowTextBehind = true;
-    if (!Handle() || !Showing()) return;
+    if (!HandleAllocated() || !Showing()) return;
     StoreWindowText();
     Invalidate();
 }
