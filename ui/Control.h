@@ -49,6 +49,8 @@ public:
     // The window, made now (with its parents' windows) when it does not exist yet.
     HWND Handle() const;
     bool HandleAllocated() const { return Wnd != nullptr; }
+    // Create was called and its window, if made, was not destroyed with its parent's.
+    bool IsMade() const { return Made; }
     TWinControl* Parent() const { return ParentControl; }
     // Moves the control, window and all, into another container (a script's control placed on a
     // page after it was made).
@@ -130,7 +132,6 @@ protected:
     virtual void Created() {}
     // The font changed while there is no window (a window hears of it by WM_SETFONT).
     virtual void FontChanged() {}
-    bool IsMade() const { return Made; }
     // While the window is being made (its first WM_SETFONT).
     bool CreatingHandle() const { return InCreateHandle; }
     virtual LRESULT WndProc(UINT msg, WPARAM w, LPARAM l);
