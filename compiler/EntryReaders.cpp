@@ -145,7 +145,7 @@ bool WildcardMatches(const std::filesystem::path& pattern, bool recurse)
     const std::string mask = PathToUtf8(pattern.filename());
     const auto match = [&](const std::string& name) { return MatchesWildcard(mask, name); };
     std::error_code ec;
-    const fs::path dir = pattern.parent_path();
+    const fs::path dir = WildcardFolder(pattern);
     if (!fs::is_directory(dir, ec))
         return false;
     const auto test = [&](const fs::directory_entry& e) {
@@ -341,20 +341,36 @@ void ReadRegistry(TSectionContext& sc, const toml::table& t)
     TTableReader r(sc.Ctx, t, "registry");
     TProjectRegistry e;
     e.Pos = r.Pos();
+    int view = 0;
     if (const auto root = r.Utf8("root")) {
-        if (const auto v = ParseRegistryRoot(*root))
-            e.RootKey = *v;
-        else
-            r.Error("root", "unknown registry root '" + *root + "' (HKLM, HKCU, HKCR, HKU or HKCC)");
+        if (const auto v = ParseRegistryRootView(*root)) {
+            e.RootKey = v->Root;
+            view = v->View;
+        } else {
+            r.Error("root", "unknown registry root '" + *root +
+                                "' (HKLM, HKCU, HKCR, HKU or HKCC; HKLM32, HKLM64, HKCU32, HKCU64, HKCR32, HKCR64)");
+        }
     }
     e.Subkey = Text(sc, r, "subkey");
     e.ValueName = Text(sc, r, "value_name");
+    // A value_type refused is its one error: what would follow from it being "none" is not said.
+    const size_t errors = sc.Ctx.Diag.ErrorCount();
     e.Typ = static_cast<uint8_t>(r.Enum("value_type", 0));
-    e.ValueData = ReadValueData(sc, r, e.Typ);
+    const bool typeRefused = sc.Ctx.Diag.ErrorCount() != errors;
+    if (typeRefused)
+        r.Skip("value_data");
+    else
+        e.ValueData = ReadValueData(sc, r, e.Typ);
     ReadConditions(sc, r, e.When);
     e.Permissions = ReadPermissions(r, true);
     e.Options = static_cast<uint16_t>(r.Options("options"));
-    if (e.Typ == 0 && r.Has("value_name") && !(e.Options >> 7 & 1))
+    // The root's view is stored as the entry's 32bit or 64bit option.
+    constexpr uint16_t bit32 = 1 << 10, bit64 = 1 << 11; // ro32Bit, ro64Bit
+    if (view != 0)
+        e.Options = static_cast<uint16_t>(e.Options | (view == 64 ? bit64 : bit32));
+    if ((e.Options & bit32) && (e.Options & bit64))
+        r.Error("options", "an entry is either 32-bit or 64-bit (root and options disagree)");
+    if (!typeRefused && e.Typ == 0 && r.Has("value_name") && !(e.Options >> 7 & 1))
         r.Warning("value_name", "'value_name' without a 'value_type' writes nothing");
     r.Finish();
     sc.Project.Registry.push_back(std::move(e));

@@ -10,6 +10,7 @@
 #include "compiler/ExamineExtractOutput.h"
 #include "compiler/ExamineKinds.h"
 #include "compiler/TableReader.h"
+#include "system/CmnFunc2.h"
 #include "extract/FileExtractor.h"
 #include "extract/SliceNames.h"
 #include "extract/writer/BZLinked.h"
@@ -74,8 +75,13 @@ std::vector<TPlannedFile> PlanExtraction(const TSetupData& data, uint32_t codePa
             throw Exception(EntryName(data, i, codePage) + " refers to file location " +
                             std::to_string(f.LocationEntry) + ", which the setup does not have");
         std::vector<std::string> steps;
+        // The uninstaller's entry has no name: an installation gives it one, unins000.exe the
+        // first time, in the uninstall files' folder.
+        const std::string destName = f.FileType == TFileType::UninstExe && f.DestName.empty()
+                                         ? AddBackslash(data.Header.UninstallFilesDir.empty() ? "{app}" : data.Header.UninstallFilesDir, lead) + "unins000.exe"
+                                         : f.DestName;
         try {
-            steps = DestNameSteps(f.DestName, lead, codePage);
+            steps = DestNameSteps(destName, lead, codePage);
         } catch (const EUnsafeDestName& e) {
             throw EUnsafeDestName(EntryName(data, i, codePage) + " cannot be extracted: " + e.Message);
         }

@@ -51,7 +51,7 @@ constexpr TNamedOption TaskOptions[] = {
 static_assert(InOrder(TaskOptions));
 
 constexpr TNamedOption DirOptions[] = {
-    VS_NAMED(doUninsNeverUninstall), VS_NAMED(doDeleteAfterInstall), VS_NAMED(doUninsAlwaysUninstall),
+    VS_NAMED(doUninsNeverUninstall), VS_NAMED(doDeleteAfterInstall), VS_NAMED(doUninsAlwaysUninstall), VS_NAMED(do32Bit), VS_NAMED(do64Bit),
 };
 static_assert(InOrder(DirOptions));
 
@@ -62,7 +62,7 @@ constexpr TNamedOption FileOptions[] = {
     VS_NAMED(foSkipIfSourceDoesntExist), VS_NAMED(foOverwriteReadOnly), VS_NAMED(foReplaceSameVersion),
     VS_NAMED(foCustomDestName), VS_NAMED(foOnlyIfDestFileExists), VS_NAMED(foNoRegError),
     VS_NAMED(foUninsRestartDelete), VS_NAMED(foOnlyIfDoesntExist), VS_NAMED(foIgnoreVersion),
-    VS_NAMED(foPromptIfOlder), VS_NAMED(foDontCopy), VS_NAMED(foUninsRemoveReadOnly),
+    VS_NAMED(foPromptIfOlder), VS_NAMED(foDontCopy), VS_NAMED(foUninsRemoveReadOnly), VS_NAMED(fo32Bit), VS_NAMED(fo64Bit),
 };
 static_assert(InOrder(FileOptions));
 
@@ -78,20 +78,20 @@ static_assert(InOrder(IconOptions));
 
 constexpr TNamedOption IniOptions[] = {
     VS_NAMED(inoCreateKeyIfDoesntExist), VS_NAMED(inoUninsDeleteEntry), VS_NAMED(inoUninsDeleteSection),
-    VS_NAMED(inoUninsDeleteSectionIfEmpty), VS_NAMED(inoHasValue),
+    VS_NAMED(inoUninsDeleteSectionIfEmpty), VS_NAMED(inoHasValue), VS_NAMED(ino32Bit), VS_NAMED(ino64Bit),
 };
 static_assert(InOrder(IniOptions));
 
 constexpr TNamedOption RegistryOptions[] = {
     VS_NAMED(roCreateValueIfDoesntExist), VS_NAMED(roUninsDeleteValue), VS_NAMED(roUninsClearValue),
     VS_NAMED(roUninsDeleteEntireKey), VS_NAMED(roUninsDeleteEntireKeyIfEmpty), VS_NAMED(roPreserveStringType),
-    VS_NAMED(roDeleteKey), VS_NAMED(roDeleteValue), VS_NAMED(roNoError), VS_NAMED(roDontCreateKey),
+    VS_NAMED(roDeleteKey), VS_NAMED(roDeleteValue), VS_NAMED(roNoError), VS_NAMED(roDontCreateKey), VS_NAMED(ro32Bit), VS_NAMED(ro64Bit),
 };
 static_assert(InOrder(RegistryOptions));
 
 constexpr TNamedOption RunOptions[] = {
     VS_NAMED(ruShellExec), VS_NAMED(ruSkipIfDoesntExist), VS_NAMED(ruPostInstall), VS_NAMED(ruUnchecked),
-    VS_NAMED(ruSkipIfSilent), VS_NAMED(ruSkipIfNotSilent), VS_NAMED(ruHideWizard), VS_NAMED(ruReserved7),
+    VS_NAMED(ruSkipIfSilent), VS_NAMED(ruSkipIfNotSilent), VS_NAMED(ruHideWizard), VS_NAMED(ru64Bit),
 };
 static_assert(InOrder(RunOptions));
 

@@ -41,7 +41,7 @@ std::string RelativeDir(const fs::path& base, const fs::path& file)
 std::vector<TMatch> ListMatches(const fs::path& pattern, bool recurse)
 {
     const std::string mask = PathToUtf8(pattern.filename());
-    const fs::path dir = pattern.parent_path();
+    const fs::path dir = WildcardFolder(pattern);
     std::vector<TMatch> found;
     std::error_code ec;
     const auto consider = [&](const fs::directory_entry& e) {

@@ -13,6 +13,12 @@
 
 namespace vs {
 
+// The folder a wildcard source lists: "*.txt" (a project in the current folder) lists ".".
+inline std::filesystem::path WildcardFolder(const std::filesystem::path& pattern)
+{
+    return pattern.has_parent_path() ? pattern.parent_path() : std::filesystem::path(".");
+}
+
 // One distinct source file: one file location in the setup data.
 struct TSourceFile {
     std::filesystem::path Path;

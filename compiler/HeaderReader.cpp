@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "compiler/Version.h"
+#include "system/Architectures.h"
 
 namespace vs {
 
@@ -136,6 +137,36 @@ void ReadSettings(TTableReader& r, TProjectHeader& h)
     h.Options = r.Options("options", DefaultHeaderOptions());
 }
 
+TArchitectureSet ReadArchitectureList(TTableReader& r, std::string_view key, bool only64Bit)
+{
+    TArchitectureSet set;
+    const auto names = r.Utf8List(key);
+    if (names.empty() && r.Has(key))
+        r.Error(key, "'" + std::string(key) + "' must name at least one architecture (leave it out for none)");
+    for (const std::string& name : names) {
+        const auto a = ArchitectureFromName(name);
+        if (!a)
+            r.Error(key, "unknown architecture '" + name + "' (x86, x64 or arm64)");
+        else if (only64Bit && !Is64BitArchitecture(*a))
+            r.Error(key, "'" + name + "' is not a 64-bit architecture (x64 or arm64)");
+        else
+            set.Include(*a);
+    }
+    return set;
+}
+
+void ReadArchitectures(TTableReader& r, TProjectHeader& h)
+{
+    TSetupArchitectures a;
+    a.Allowed = ReadArchitectureList(r, "architectures_allowed", false);
+    a.InstallIn64BitMode = ReadArchitectureList(r, "architectures_install_in_64bit_mode", true);
+    for (auto arch : {TArchitecture::X64, TArchitecture::Arm64})
+        if (a.InstallIn64BitMode.Contains(arch) && !ArchitectureAllowed(a, arch))
+            r.Warning("architectures_install_in_64bit_mode",
+                      std::string("'") + ArchitectureName(arch) + "' is not in 'architectures_allowed'");
+    h.Architectures = FormatArchitectures(a);
+}
+
 void WarnSuspicious(TTableReader& r, const TProjectHeader& h)
 {
     const auto bit = [&](unsigned n) { return (h.Options >> n & 1) != 0; };
@@ -155,6 +186,7 @@ void ReadHeader(TReadContext& ctx, const toml::table& t, TProjectHeader& h)
     ReadTexts(r, h);
     ReadFiles(r, h);
     ReadSettings(r, h);
+    ReadArchitectures(r, h);
     WarnSuspicious(r, h);
     r.Finish();
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -32,6 +33,7 @@ struct TOptions {
     bool Quiet = false;
     bool Verbose = false;
     std::string DebugInfo;
+    std::vector<std::string> Defines; // -D NAME=VALUE
     vs::TCompileCommandLine Compile;
     const char* Argv0 = nullptr;
 };
@@ -69,7 +71,13 @@ int Run(const TOptions& o)
     vs::TDiagnostics diag;
     try {
         const std::filesystem::path file = vs::PathFromUtf8(o.Project);
-        const vs::TProject project = vs::ReadProject(file, diag, o.Project);
+        vs::TDefines defines;
+        for (const std::string& d : o.Defines) {
+            std::string name, value;
+            if (!vs::ParseDefine(d, name, value)) throw vs::EProjectError("-D " + d + ": expected NAME=VALUE");
+            defines[name] = value;
+        }
+        const vs::TProject project = vs::ReadProject(file, diag, o.Project, defines);
         PrintDiagnostics(diag, o);
         if (diag.HasErrors()) {
             std::fprintf(stderr, "%s\n", diag.ErrorCount() == 1 ? "1 error" : (std::to_string(diag.ErrorCount()) + " errors").c_str());
@@ -125,6 +133,7 @@ int main(int argc, char** argv)
     TOptions o;
     app.add_option("project", o.Project, "The project file (TOML)")->required();
     app.add_option("-o,--output", o.OutDir, "Output directory (default: Output)");
+    app.add_option("-D,--define", o.Defines, "NAME=VALUE: {#NAME} stands for VALUE (wins over [defines])");
     auto* quiet = app.add_flag("-q,--quiet", o.Quiet, "Print errors only");
     app.add_flag("-v,--verbose", o.Verbose, "Print what is being done")->excludes(quiet);
     app.add_option("--debug-info", o.DebugInfo,

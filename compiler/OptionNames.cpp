@@ -69,6 +69,9 @@ constexpr TNamedValue DirOptionList[] = {
     {"never-uninstall", doUninsNeverUninstall, "The uninstaller leaves the folder."},
     {"delete-after-install", doDeleteAfterInstall, "The folder is removed at the end of the installation (if empty)."},
     {"always-uninstall", doUninsAlwaysUninstall, "The uninstaller removes the folder even if it existed before (when empty)."},
+    {"32bit", do32Bit, "On 64-bit Windows the folder is made on the 32-bit side, also in 64-bit mode."},
+    {"64bit", do64Bit, "On 64-bit Windows the folder is made on the 64-bit side (file system redirection off), also "
+                       "outside 64-bit mode."},
 };
 constexpr TNamedValue FileOptionList[] = {
     {"confirm-overwrite", foConfirmOverwrite, "Asks before replacing an existing file."},
@@ -90,6 +93,9 @@ constexpr TNamedValue FileOptionList[] = {
     {"prompt-if-older", foPromptIfOlder, "Asks before replacing a newer file with an older one."},
     {"dont-copy", foDontCopy, "Not installed by the installation; the script can extract it."},
     {"unins-remove-read-only", foUninsRemoveReadOnly, "The uninstaller clears the read-only attribute before deleting."},
+    {"32bit", fo32Bit, "On 64-bit Windows the file goes to the 32-bit side ({sys} is SysWOW64), also in 64-bit mode."},
+    {"64bit", fo64Bit, "On 64-bit Windows the file goes to the 64-bit side (file system redirection off, {sys} is "
+                       "System32; its shared count in the 64-bit registry), also outside 64-bit mode."},
 };
 constexpr TNamedValue IconOptionList[] = {
     {"never-uninstall", ioUninsNeverUninstall, "The uninstaller leaves the shortcut."},
@@ -101,6 +107,8 @@ constexpr TNamedValue IniOptionList[] = {
     {"unins-delete-entry", inoUninsDeleteEntry, "The uninstaller deletes the key."},
     {"unins-delete-section", inoUninsDeleteSection, "The uninstaller deletes the whole section."},
     {"unins-delete-section-if-empty", inoUninsDeleteSectionIfEmpty, "The uninstaller deletes the section when nothing is left in it."},
+    {"32bit", ino32Bit, "On 64-bit Windows the INI file is reached on the 32-bit side, also in 64-bit mode."},
+    {"64bit", ino64Bit, "On 64-bit Windows the INI file is reached on the 64-bit side (file system redirection off)."},
 };
 constexpr TNamedValue RegistryOptionList[] = {
     {"create-value-if-doesnt-exist", roCreateValueIfDoesntExist, "Writes the value only when it does not exist yet."},
@@ -113,6 +121,8 @@ constexpr TNamedValue RegistryOptionList[] = {
     {"delete-value", roDeleteValue, "Deletes the value before writing."},
     {"no-error", roNoError, "Failures are not reported."},
     {"dont-create-key", roDontCreateKey, "Writes nothing when the key does not exist."},
+    {"32bit", ro32Bit, "On 64-bit Windows the 32-bit view of the registry, also in 64-bit mode (as root HKLM32 does)."},
+    {"64bit", ro64Bit, "On 64-bit Windows the 64-bit view of the registry, also outside 64-bit mode (as HKLM64 does)."},
 };
 constexpr TNamedValue RunOptionList[] = {
     {"shell-exec", ruShellExec, "Opens the file through the shell (a document, not only a program)."},
@@ -122,6 +132,8 @@ constexpr TNamedValue RunOptionList[] = {
     {"skip-if-silent", ruSkipIfSilent, "Not run in a silent installation."},
     {"skip-if-not-silent", ruSkipIfNotSilent, "Run only in a silent installation."},
     {"hide-wizard", ruHideWizard, "The wizard is hidden while the program runs."},
+    {"64bit", ru64Bit, "On 64-bit Windows the program is found with file system redirection off (a 64-bit program in "
+                       "{sys}), also outside 64-bit mode; in 64-bit mode that is the default."},
 };
 
 constexpr TNamedValue InstallModeList[] = {

@@ -51,6 +51,7 @@ struct TProjectHeader {
     uint64_t SliceSize = 0;  // most bytes of one slice file
     bool SingleFile = false; // one file: the loader, the setup program and all data
     std::string OutputBaseName; // the setup program's name without ".exe"; empty: "setup"
+    std::string Architectures;  // as stored in the header (system/Architectures.h)
 };
 
 struct TProjectLanguage {

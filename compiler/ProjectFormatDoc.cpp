@@ -70,8 +70,10 @@ Texts marked *with constants* are expanded by setup when it uses them. Names are
 | Constant | Stands for |
 |---|---|
 | `{app}` | The application folder chosen on the wizard (or /DIR=). |
-| `{win}`, `{sys}` | The Windows folder and its system folder. |
-| `{pf}`, `{cf}` | Program Files and Common Files. |
+| `{win}`, `{sys}` | The Windows folder and its system folder (in 64-bit mode the 64-bit System32). |
+| `{pf}`, `{cf}` | Program Files and Common Files (in 64-bit mode the 64-bit ones). |
+| `{pf32}`, `{cf32}`, `{sys32}` (also `{syswow64}`) | The 32-bit Program Files, Common Files and system folder (SysWOW64 on 64-bit Windows), in either mode. |
+| `{pf64}`, `{cf64}`, `{sys64}` | The 64-bit ones, in either mode; an error on 32-bit Windows. Files there need the entry's `64bit` option outside 64-bit mode. |
 | `{sd}` | The system drive (C:). |
 | `{tmp}` | Setup's own temporary folder, removed at its end. |
 | `{src}`, `{srcexe}` | The folder setup runs from, and setup's own file name. |
@@ -93,7 +95,7 @@ Texts marked *with constants* are expanded by setup when it uses them. Names are
 | `{userfavorites}`, `{commonfavorites}` | Favorites. |
 | `{sendto}`, `{fonts}` | The Send To folder; the fonts folder. |
 | `{%NAME\|default}` | An environment variable, or the default. |
-| `{reg:HKLM\Key,ValueName\|default}` | A registry string value (HKCR, HKCU, HKLM, HKU, HKCC), or the default. |
+| `{reg:HKLM\Key,ValueName\|default}` | A registry string value (HKCR, HKCU, HKLM, HKU, HKCC; HKLM32, HKLM64 and so on for HKCR, HKCU and HKLM choose a view, the others have the install mode's), or the default. |
 | `{ini:File,Section,Key\|default}` | An INI file's value, or the default. |
 | `{param:Name\|default}` | The value of /Name= on setup's command line, or the default. |
 | `{code:Function\|parameter}` | What the script's function `Function(Default: String): String` returns for the parameter. |

@@ -64,8 +64,12 @@ std::vector<TSectionDoc> BuildSections()
                       "Name with version, shown in the software list when uninstall_display_name is empty.",
                       R"("My Program 1.5")"},
                      {"app_id", K::String, Opt, "app_name",
-                      "Identifies the application across versions: the uninstall key's name, and which earlier "
-                      "installation an update continues. Keep it when the name changes.",
+                      "Identifies the application across versions, and which earlier installation an update "
+                      "continues: the uninstall key is Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                      "<app_id>_vs1 (under HKLM for an administrator, else HKCU). Keep it when the name changes. "
+                      "Each installation writes that key anew, so add values of your own from the script's "
+                      "RegisterPreviousData event (SetPreviousData with its key); they go with the key on "
+                      "uninstall.",
                       R"("MyProgram")"},
                      {"app_notice", K::String, Opt, "", "A notice line at the bottom of the background window.",
                       R"("Copyright (C) 2026 Example Ltd.")"},
@@ -91,7 +95,9 @@ std::vector<TSectionDoc> BuildSections()
                      {"uninstall_display_name", K::String, Opt, "app_version_name",
                       "The name in the software list (\"DisplayName\").", R"("My Program")"},
                      {"uninstall_display_icon", K::String, Opt, "",
-                      "The icon in the software list (\"DisplayIcon\"), with constants.", R"("{app}\\myprog.exe")"},
+                      "The icon in the software list (\"DisplayIcon\"), with constants; by default the "
+                      "uninstaller's.",
+                      R"("{app}\\myprog.exe")"},
                      {"default_user_info_name", K::String, Opt, "{sysuserinfoname}",
                       "The user name proposed on the user information page.", R"("{sysuserinfoname}")"},
                      {"default_user_info_org", K::String, Opt, "{sysuserinfoorg}",
@@ -149,6 +155,15 @@ std::vector<TSectionDoc> BuildSections()
                       names::DirExistsWarning},
                      {"privileges_required", K::Enum, Opt, "none", "Who may run the setup (on Windows NT).",
                       R"("admin")", names::PrivilegesRequired},
+                     {"architectures_allowed", K::List, Opt, "any",
+                      "The processor architectures setup runs on: \"x86\", \"x64\", \"arm64\". On any other "
+                      "it says so and ends with exit code 1.",
+                      R"(["x64", "arm64"])"},
+                     {"architectures_install_in_64bit_mode", K::List, Opt, "none",
+                      "The 64-bit architectures (\"x64\", \"arm64\") on which setup installs in 64-bit mode: {pf}, "
+                      "{cf} and {sys} are the 64-bit folders, and registry, files, INI and run entries use the "
+                      "64-bit view of the registry and of the file system unless their 32bit flag says otherwise.",
+                      R"(["x64"])"},
                      {"show_language_dialog", K::Enum, Opt, "yes",
                       "Whether setup asks for the language at its start.", R"("auto")", names::ShowLanguageDialog},
                      {"language_detection_method", K::Enum, Opt, "ui-language",
@@ -186,6 +201,15 @@ std::vector<TSectionDoc> BuildSections()
                       R"("5.0 sp2")"},
                  },
                  false});
+    s.push_back({"defines", "[defines]", "[defines]",
+                 "Names for texts used in several places: {#Name} stands for the text in every string of the "
+                 "project and in the script's source. vsc -D Name=Text on the command line wins over the table; "
+                 "a name that is not defined is an error.",
+                 {
+                     {"AppVersion", K::String, Opt, "",
+                      "Any name you choose (letters, digits, underscores), with the text it stands for.",
+                      R"("2.5.0")"},
+                 }});
     s.push_back({"code", "[code]", "[code]",
                  "The setup's Pascal script (see scripting.md): from a file beside the project or written here. One "
                  "of the two keys is required.",
@@ -347,7 +371,11 @@ std::vector<TSectionDoc> BuildSections()
     s.push_back({"registry", "[[registry]]", "[[registry]] entry",
                  "Registry keys and values to create, change or delete.",
                  Join({
-                          {"root", K::String, Req, "", "The root key: HKLM, HKCU, HKCR, HKU or HKCC.", R"("HKCU")"},
+                          {"root", K::String, Req, "",
+                           "The root key: HKLM, HKCU, HKCR, HKU or HKCC (or the full names); HKLM32, HKLM64, "
+                           "HKCU32, HKCU64, HKCR32 and HKCR64 choose the 32-bit or 64-bit view of the registry on "
+                           "64-bit Windows (without a number: the 64-bit view in 64-bit mode, else the 32-bit one).",
+                           R"("HKLM64")"},
                           {"subkey", K::String, Req, "", "The key below the root, with constants.",
                            R"("Software\\Example\\My Program")"},
                           {"value_name", K::String, Opt, "the key's default value", "The value to write.",

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "compiler/NameRefs.h"
+#include "compiler/ProjectConstants.h"
+#include "compiler/ProjectDefines.h"
 #include "compiler/ProjectKeys.h"
 #include "compiler/SectionReaders.h"
 #include "compiler/TableReader.h"
@@ -85,30 +87,39 @@ void ReadAll(TReadContext& ctx, const toml::table& root, TProject& p)
     ForEachTable(ctx, root, "uninstall-run", [&](const toml::table& t) { ReadRun(sc, t, p.UninstallRun, true); });
     FinishHierarchy(p);
     refs.Resolve(p, ctx.Diag);
+    CheckProjectConstants(ctx, root, p.Header.CompiledCode);
 }
 
 } // namespace
 
 TProject ReadProjectText(std::string_view text, const std::filesystem::path& baseDir, const std::string& displayName,
-                         TDiagnostics& diag)
+                         TDiagnostics& diag, const TDefines& defines)
 {
     TProject p;
     p.BaseDir = baseDir;
-    TReadContext ctx{diag, displayName, baseDir};
+    TReadContext ctx{diag, displayName, baseDir, text};
     toml::table root;
     if (!CheckTomlCharacters(text, displayName, diag))
         return p;
     try {
         root = toml::parse(text, displayName);
     } catch (const toml::parse_error& e) {
-        diag.Error(PosOf(ctx, e.source()), std::string(e.description()));
+        std::string message(e.description());
+        // Windows paths meet TOML's escapes first.
+        if (message.find("escape sequence") != std::string::npos)
+            message += " (write \\\\ for a backslash, or use a '...' literal string)";
+        diag.Error(PosOf(ctx, e.source()), message);
         return p;
     }
+    const TDefines all = ReadDefines(ctx, root, defines);
+    SubstituteProjectDefines(ctx, root, all);
+    ctx.Defines = &all;
     ReadAll(ctx, root, p);
     return p;
 }
 
-TProject ReadProject(const std::filesystem::path& file, TDiagnostics& diag, std::string displayName)
+TProject ReadProject(const std::filesystem::path& file, TDiagnostics& diag, std::string displayName,
+                     const TDefines& defines)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
@@ -121,7 +132,7 @@ TProject ReadProject(const std::filesystem::path& file, TDiagnostics& diag, std:
     std::filesystem::path base = file.parent_path();
     if (base.empty())
         base = ".";
-    TProject p = ReadProjectText(text.str(), base, displayName, diag);
+    TProject p = ReadProjectText(text.str(), base, displayName, diag, defines);
     p.ProjectFile = file;
     return p;
 }

@@ -76,6 +76,7 @@ void BuildHeader(const TProject& p, TSetupHeader& h)
     h.AppMutex = s.AppMutex;
     h.DefaultUserInfoName = s.DefaultUserInfoName;
     h.DefaultUserInfoOrg = s.DefaultUserInfoOrg;
+    h.Architectures = s.Architectures;
     h.CompiledCodeText = s.CompiledCode.empty() ? ReadWholeFile(s.CompiledCodeFile) : s.CompiledCode;
     h.LeadBytes.Bits = LeadBytesOf(s.CodePage).Bits;
     h.MinVersion = ToSetupVersion(s.MinVersion);

@@ -30,6 +30,21 @@ std::optional<uint32_t> ParseRegistryRoot(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<TRegistryRootView> ParseRegistryRootView(std::string_view name)
+{
+    if (const auto root = ParseRegistryRoot(name))
+        return TRegistryRootView{*root, 0};
+    if (name.size() < 3)
+        return std::nullopt;
+    const std::string_view suffix = name.substr(name.size() - 2);
+    if (suffix != "32" && suffix != "64")
+        return std::nullopt;
+    const auto root = ParseRegistryRoot(name.substr(0, name.size() - 2));
+    if (!root || (*root != regroot::LocalMachine && *root != regroot::CurrentUser && *root != regroot::ClassesRoot))
+        return std::nullopt;
+    return TRegistryRootView{*root, suffix == "64" ? 64 : 32};
+}
+
 std::string RegistryRootName(uint32_t root)
 {
     for (const TRootName& r : Roots)

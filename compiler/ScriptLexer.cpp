@@ -68,12 +68,34 @@ const char* TokName(TTok t)
     return "?";
 }
 
+std::string PascalLiteral(const std::string& s)
+{
+    if (s.empty()) return "''";
+    std::string out;
+    bool quoted = false;
+    for (const char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127) {
+            if (quoted) out += '\'';
+            quoted = false;
+            out += '#' + std::to_string(u);
+            continue;
+        }
+        if (!quoted) out += '\'';
+        quoted = true;
+        out += c;
+        if (c == '\'') out += c;
+    }
+    if (quoted) out += '\'';
+    return out;
+}
+
 std::string TokenText(const TToken& t)
 {
     switch (t.Kind) {
     case TTok::Ident: return "identifier \"" + t.Text + "\"";
     case TTok::Int: return "integer " + std::to_string(t.Int);
-    case TTok::Str: return "string '" + t.Text + "'";
+    case TTok::Str: return "string " + PascalLiteral(t.Text);
     default: return TokName(t.Kind);
     }
 }

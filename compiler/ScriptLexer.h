@@ -30,6 +30,8 @@ struct TToken {
 
 const char* TokName(TTok t);
 std::string TokenText(const TToken& t);
+// Text as a Pascal literal: 'ab'#13#10'c', control characters by their codes.
+std::string PascalLiteral(const std::string& s);
 
 struct TLexError {
     uint32_t Line, Col;

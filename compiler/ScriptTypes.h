@@ -47,6 +47,11 @@ struct TType {
     TType* Parent = nullptr;
 };
 
+// SizeOf of a type, as 32-bit Delphi lays it out (records with their fields aligned).
+int64_t SizeOfType(const TType* t);
+// The alignment of a record field of the type.
+int64_t AlignOfType(const TType* t);
+
 inline bool IsOrdinal(const TType* t)
 {
     return t->T == TT::Int || t->T == TT::Bool || t->T == TT::Char || t->T == TT::Enum || t->T == TT::Int64 || t->T == TT::Card;

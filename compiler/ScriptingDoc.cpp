@@ -74,28 +74,34 @@ a setup is built only from a script without errors.
 The script language is the Pascal of Delphi, for the parts an installer needs:
 
 - Types: `Integer` (`Longint`), `Cardinal`, `Int64`, `Byte`, `Word`, `Char`, `Boolean`, `String`
-  (byte strings in the setup's code page), `Extended` and `Double`, `Currency` (see below),
+  (byte strings in the setup's code page), `Double` and `Extended` (which is a `Double` here:
+  64 bits, about 16 significant digits, not the 80 bits of 32-bit Delphi, so `1 + 1e-17 = 1`
+  holds), `Single`, `Currency` (see below),
   `Variant` (`VarType`, `Null`, `Unassigned`, `VarToStr`; a Variant is read as a number, a
   `Boolean`, a `String`, a `Char` when its text is one character, or a `Currency`; see below for
-  Variant arrays), the exception classes (`var E: Exception`, see below); enumerations,
-  subranges,
+  Variant arrays), the exception classes (`var E: Exception`, see below); enumerations
+  (with values of their own too: `(eA = 1, eB, eC = 10)`), subranges,
   sets, records, static arrays (`array[1..3] of Integer`, more dimensions too) and dynamic ones
   (`array of String`, sized with `SetArrayLength`), procedural types (`procedure of object` is
   not needed: event properties take a script procedure), and the classes setup
   offers. Variables start at zero (empty strings, nil, False).
 - Declarations: `const` (typed constants too, arrays and records of constants), `type`, `var`
   (global and local, a global with its initial value), `procedure` and `function` with value,
-  `const`, `var` and `out` parameters, nested routines, `forward` declarations; `external`
+  `const`, `var` and `out` parameters (a `const` parameter cannot be assigned), a function's
+  result assigned by its name (from a nested routine too) or to `Result`, `array of T` as a
+  result type, nested routines, `forward` declarations; `external`
   functions of a DLL
   (`function MessageBeep(uType: Cardinal): Boolean; external 'MessageBeep@user32.dll stdcall';`,
   or `'Name@files:mylib.dll cdecl'` for a DLL the setup carries, which setup extracts for it).
-- Statements: assignment, `if`, `case` (with ranges), `for ... to/downto`, `for ... in` (arrays,
+- Statements: assignment, `if`, `case` (with ranges), `for ... to/downto` (its variable cannot be assigned in the loop), `for ... in` (arrays,
   strings, sets), `while`, `repeat`, `with`, `break`, `continue`, `exit`, `try ... except ... end`
   (with `on E: EClass do` handlers) and `try ... finally ... end`, `raise` (see below).
 - Expressions: the Delphi operators and precedence (`and`, `or` and `not` are Boolean or bitwise
   by their operands, evaluated short-circuit for Booleans), `in` for sets, string concatenation
   with `+`, string indexing `S[1]`, `#13#10` character codes. `Integer` and `Int64` arithmetic
-  wraps around on overflow as Delphi's does without overflow checks; constant expressions are
+  wraps around on overflow as Delphi's does without overflow checks, and a `Cardinal`, `Byte` or
+  `Word` wraps within its range whatever stores into it (`Inc`, `Dec`, `Pred` and `Succ` too);
+  `Boolean(I)` of a wider ordinal is its low byte, as in Delphi; constant expressions are
   computed in 64 bits, and one that does not fit is a compile error.
 - `Currency` is Delphi's: a 64-bit integer of ten-thousandths, so four decimal places are exact
   (`0.1` ten times is exactly `1`). A `Currency` takes integers and floating values (rounded to
@@ -130,6 +136,12 @@ What differs from Delphi:
 
 - There are no units: no `uses`, no `program` or `unit` header; the script is one list of
   declarations, and an installer's script has no main block (`begin ... end.`).
+- What scripts written for other installers of this dialect rely on is accepted in an
+  installer's script, each with a warning (`FILE:LINE:COL: warning: ...`) so that it can be
+  tidied: a missing `;` between two statements on separate lines, string parts separated by
+  blanks (`'a' #13#10 'b'`), an empty main block `begin end.` after the routines, a
+  `program Name;` before them, and `end.` closing the last routine. A routine named like an
+  event but for its case or a letter or two gets a warning naming the event.
 - `raise` takes an object of one of Delphi's exception classes below (scripts declare no
   exception classes of their own), or is `raise;` in a handler. A handler `on E: EClass do` takes
   the exceptions of that class and of its descendants, as in Delphi; a bare `except` reads

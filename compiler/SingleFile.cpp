@@ -69,7 +69,8 @@ uint32_t InfoCRC(const uint8_t* block)
 void Append(std::ofstream& out, const fs::path& from, uint64_t expected)
 {
     std::ifstream in(from, std::ios::binary);
-    out << in.rdbuf();
+    // Inserting an empty buffer would mark the output failed: a setup without files has no file data.
+    if (expected > 0) out << in.rdbuf();
     if (!in || static_cast<uint64_t>(fs::file_size(from)) != expected)
         throw EInOutError(ioerr::ReadFault, "cannot read \"" + PathToUtf8(from) + "\"");
 }

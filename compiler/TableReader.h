@@ -3,6 +3,7 @@
 // errors. Finish() reports the keys that no one asked for.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -22,6 +23,8 @@ struct TReadContext {
     TDiagnostics& Diag;
     std::string FileName;            // as shown in diagnostics
     std::filesystem::path BaseDir;   // relative source paths resolve against it
+    std::string_view Text = {};      // the project's text, for places inside a string
+    const std::map<std::string, std::string, std::less<>>* Defines = nullptr; // for the script's source
 };
 
 TSourcePos PosOf(const TReadContext& ctx, const toml::source_region& r);
@@ -35,6 +38,8 @@ public:
     TSourcePos Pos() const { return vs::PosOf(Ctx, Table.source()); }
     TSourcePos PosOf(std::string_view key) const;
     bool Has(std::string_view key) const { return Table.contains(key); }
+    // Counts the key as read without reading it: an earlier error made its value moot.
+    void Skip(std::string_view key) { Used.emplace(key); }
     TReadContext& Context() const { return Ctx; }
 
     // Every accessor reads a key of its kind; whether a key is required, and the names an enumeration,

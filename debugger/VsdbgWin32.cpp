@@ -9,6 +9,7 @@
 
 #include "debugger/DebuggerSessionWin32.h"
 #include "system/Exceptions.h"
+#include "system/SystemLibrary.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ std::string Quote(const std::string& a)
 
 int main(int argc, char** argv)
 {
+    vs::HardenDllSearch();
     std::string commands, debugInfo, setup, arguments;
     int i = 1;
     for (; i < argc; ++i) {

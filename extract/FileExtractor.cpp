@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 #include "extract/BZDecompressor.h"
@@ -183,7 +182,7 @@ void TFileExtractor::RestartChunk(const TFileLocationEntry& entry) {
                     return static_cast<uint32_t>(Decompressor->DecompressAvailable(buffer, static_cast<int32_t>(count)));
                 },
                 kBlockSize, kReadAheadBlocks);
-        } catch (const std::system_error&) {
+        } catch (const EThreadUnavailable&) {
             // No thread to be had: everything stays on this one.
         }
     }

@@ -32,7 +32,7 @@ TReadAhead::~TReadAhead() {
         Active = false;
         Lock.WakeAll();
     }
-    Thread.join();
+    // The thread's end is awaited by Thread's destructor.
 }
 
 void TReadAhead::Start() {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <thread>
 #include <vector>
 
+#include "system/Thread.h"
 #include "system/WaitLock.h"
 
 namespace vs {
@@ -21,7 +21,7 @@ public:
     // Called on the producer's thread.
     using TProduceProc = std::function<uint32_t(uint8_t* buffer, uint32_t count)>;
 
-    // Only where TWaitLock is available. Raises std::system_error when no thread can be had.
+    // Only where TWaitLock is available. Raises EThreadUnavailable when no thread can be had.
     TReadAhead(TProduceProc produce, uint32_t blockSize, uint32_t blocks);
     ~TReadAhead(); // stops the producer and ends its thread
     TReadAhead(const TReadAhead&) = delete;
@@ -46,7 +46,7 @@ public:
     // first, so that it asks only once it needs more.
     void OnReaderThread(const std::function<void()>& work, uint32_t producedSoFar);
     // Whether the caller is the producer's thread.
-    bool OnProducerThread() const { return std::this_thread::get_id() == Thread.get_id(); }
+    bool OnProducerThread() const { return Thread.IsCurrent(); }
 
     struct TBlock {
         std::vector<uint8_t> Data;
@@ -76,7 +76,7 @@ private:
     const std::function<void()>* Work = nullptr;
     TWork WorkState = TWork::None;
     std::exception_ptr WorkError;
-    std::thread Thread; // last: starts once the state above exists
+    TThread Thread; // last: starts once the state above exists
 };
 
 } // namespace vs

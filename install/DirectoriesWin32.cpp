@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "run/ConstExpansion.h"
@@ -54,7 +55,9 @@ bool CreateDirLogged(TInstallContext& C, const std::string& DirName, uint32_t Fl
     if (Flags & kRemoveAfterInstall)
         C.Run.DirsToRemoveAfterInstall.push_back(Dir);
     else if (!(Flags & kNeverRecord))
-        C.Log.Append(utRemoveDirOrFiles, {Dir}, (Flags & kNotifyShell) ? utRemove_CreatedDirNotify : utRemove_CreatedDir);
+        C.Log.Append(utRemoveDirOrFiles, {Dir},
+                     ((Flags & kNotifyShell) ? utRemove_CreatedDirNotify : utRemove_CreatedDir) |
+                         (C.On64BitSide ? ut_64BitSide : 0));
     return Created;
 }
 
@@ -74,6 +77,7 @@ void ProcessDirectoryEntries(TInstallContext& C) {
             continue;
         NotifyEntry(seDir, R.Data.Entries.Dirs, E);
         std::string Dir = RemoveBackslash(setup::ExpandConstant(E.DirName));
+        const TEntrySide Side(C, EntryOn64BitSide(C, E.Options.Contains(do32Bit), E.Options.Contains(do64Bit)));
         CreateDirLogged(C, Dir, DirEntryFlags(E));
         ApplyEntryAttributes(Dir, E.Attribs);
         if (E.Permissions.size() >= GrantPermissionEntrySize)

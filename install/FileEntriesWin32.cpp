@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "extract/FileExtractor.h"
+#include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
@@ -26,6 +27,7 @@
 #include "system/InstFunc.h"
 #include "system/RestartReplace.h"
 #include "system/SharedCount.h"
+#include "system/RunLog.h"
 #include "system/VersionInfo.h"
 #include "uninstlog/UninstallMessagesBlock.h"
 
@@ -94,6 +96,7 @@ struct TFileJob {
     bool Transferred = false;
     bool Reached = false;          // the attempt got to the destination's decision
     std::string KeptTemp, FontFile; // for the records: a temporary file kept, the font file
+    std::string Why;                // the rule that decided, for the log
     TTempFileGuard Temp;
 };
 
@@ -171,6 +174,7 @@ void TFilePhase::Run() {
                                        E.Check))
             continue;
         NotifyEntry(seFile, R.Data.Entries.Files, E);
+        const TEntrySide Side(C, EntryOn64BitSide(C, E.Options.Contains(fo32Bit), E.Options.Contains(fo64Bit)));
         if (E.LocationEntry >= 0)
             ProcessFileEntry(E, "", "", 0);
         else
@@ -208,7 +212,7 @@ void TFilePhase::ProcessExternalEntry(const TFileEntry& E) {
 void TFilePhase::ProcessFileEntry(const TFileEntry& E, const std::string& SourceFile, const std::string& DestName,
                                   uint64_t Size) {
     TFileJob J{E, E.LocationEntry >= 0 ? &LocationOf(E) : nullptr, SourceFile, DestName, Size};
-    J.Bits = InitialFileBits(E.Options);
+    J.Bits = InitialFileBits(E.Options) | (C.On64BitSide ? ut_64BitSide : 0);
     int SilentRetries = 0;
     bool Succeeded = false;
     for (;;) {
@@ -311,16 +315,23 @@ bool TFilePhase::ShouldReplace(TFileJob& J, const TFileFacts& Source) {
     TFileFacts Existing;
     Existing.VersionKnown = GetVersionNumbers(J.DestFile, Existing.VersionMS, Existing.VersionLS);
     Existing.TimeKnown = GetFileDateTime(J.DestFile, Existing.Time);
-    switch (DecideReplace(J.Entry.Options, Source, Existing)) {
+    const TReplaceVerdict Verdict = JudgeReplace(J.Entry.Options, Source, Existing);
+    J.Why = Verdict.Rule;
+    switch (Verdict.Decision) {
     case TReplaceDecision::Skip: return false;
     case TReplaceDecision::AskKeepNewer:
+        // Suppressed, the box's default: the existing file is kept.
         if (AskYesNo(J.DestFile + "\r\n\r\n" + SetupMessage(msgExistingFileNewer), TAskKind::Error)) return false;
+        J.Why += ", the user chose to replace it";
         break;
     case TReplaceDecision::Replace: break;
     }
+    // Suppressed, the existing file is overwritten.
     if (J.Entry.Options.Contains(foConfirmOverwrite) &&
-        !AskYesNo(J.DestFile + "\r\n\r\n" + SetupMessage(msgFileExists), TAskKind::Confirmation))
+        !AskYesNo(J.DestFile + "\r\n\r\n" + SetupMessage(msgFileExists), TAskKind::Confirmation)) {
+        J.Why = "the user chose to keep the existing file";
         return false;
+    }
     for (;;) {
         DWORD Attr = GetFileAttributesA(J.DestFile.c_str());
         if (Attr == INVALID_FILE_ATTRIBUTES || !(Attr & FILE_ATTRIBUTE_READONLY)) return true;
@@ -419,8 +430,14 @@ TAttemptEnd TFilePhase::Attempt(TFileJob& J) {
     SetFilenameText(C, J.DestFile, true);
     // 6, 7. Whether to install at all.
     bool Install = !E.Options.Contains(foDontCopy);
+    J.Why = Install ? "the file does not exist" : "not to be copied";
     if (Install && DestExists) Install = ShouldReplace(J, Source);
-    else if (Install && E.Options.Contains(foOnlyIfDestFileExists) && !J.ExistedBefore) Install = false;
+    else if (Install && E.Options.Contains(foOnlyIfDestFileExists) && !J.ExistedBefore) {
+        Install = false;
+        J.Why = "only if the file exists";
+    }
+    Log("File " + (J.Location ? "from the setup data" : J.SourceFile) + " to " + J.DestFile + ": " +
+        (Install ? "installing" : "skipped") + " (" + J.Why + ")");
 
     J.KeptTemp.clear();
     J.FontFile.clear();
@@ -500,6 +517,7 @@ TAttemptEnd TFilePhase::Attempt(TFileJob& J) {
             J.Bits |= utFile_IsFont;
         }
         J.OperationText.clear();
+        Log(ReplacedAtRestart ? "Replaced at the next restart: " + J.DestFile : "Installed: " + J.DestFile);
         if (E.FileType == TFileType::UninstExe)
             C.UninstallerState =
                 C.UninstallTempExeFilename.empty() ? TUninstallerState::Installed : TUninstallerState::WaitingInTemp;
@@ -518,12 +536,12 @@ void TFilePhase::FinishEntry(TFileJob& J) {
         C.RegisterFilesList.push_back(
             {J.DestFile, E.Options.Contains(foRegisterTypeLib), E.Options.Contains(foNoRegError)});
     if (E.Options.Contains(foSharedFile)) {
-        IncrementSharedCount(J.DestFile, J.ExistedBefore);
+        IncrementSharedCount(J.DestFile, J.ExistedBefore, C.On64BitSide);
         if (!E.Options.Contains(foUninsNeverUninstall)) {
             J.Bits |= utFile_SharedFile;
             C.Log.Append(utRemoveFile, {J.DestFile, KeptTemp, E.InstallFontName, FontFile}, J.Bits);
         } else {
-            C.Log.Append(utReleaseSharedFile, {J.DestFile}, 0);
+            C.Log.Append(utReleaseSharedFile, {J.DestFile}, C.On64BitSide ? ut_64BitSide : 0);
         }
     }
 }

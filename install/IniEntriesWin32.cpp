@@ -1,5 +1,6 @@
 // The INI phase: each selected INI entry's value, an Abort/Retry/Ignore box when it cannot be
 // written, and the records that let the uninstaller remove the entry or its section.
+#include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "run/ConstExpansion.h"
@@ -7,6 +8,7 @@
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
+#include "system/RunLog.h"
 
 namespace vs::install {
 namespace {
@@ -45,12 +47,13 @@ void WriteIniValue(TInstallContext& C, const TIniEntry& E, const TExpandedIniEnt
 }
 
 void AppendIniRecords(TInstallContext& C, const TIniEntry& E, const TExpandedIniEntry& X) {
-    if (E.Options.Contains(inoUninsDeleteSection)) C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, 0);
+    const uint32_t Side = C.On64BitSide ? ut_64BitSide : 0;
+    if (E.Options.Contains(inoUninsDeleteSection)) C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, Side);
     if (E.Options.Contains(inoUninsDeleteSectionIfEmpty))
-        C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, utIni_OnlyIfEmpty);
+        C.Log.Append(utIniRemoveSection, {X.Filename, X.Section}, utIni_OnlyIfEmpty | Side);
     if (E.Options.Contains(inoUninsDeleteEntry) && !X.Key.empty()) {
         const bool Created = !X.Filename.empty() && C.IniFilesCreated.count(PathLowercase(ExpandFileName(X.Filename)));
-        C.Log.Append(utIniRemoveEntry, {X.Filename, X.Section, X.Key}, Created ? utIni_DeleteFileIfEmpty : 0);
+        C.Log.Append(utIniRemoveEntry, {X.Filename, X.Section, X.Key}, (Created ? utIni_DeleteFileIfEmpty : 0) | Side);
     }
 }
 
@@ -68,6 +71,8 @@ void ProcessIniEntries(TInstallContext& C) {
         X.Section = setup::ExpandConstant(E.Section);
         X.Key = setup::ExpandConstant(E.Entry);
         X.Value = setup::ExpandConstant(E.Value);
+        Log("INI: " + (X.Filename.empty() ? std::string("win.ini") : X.Filename) + ", [" + X.Section + "] " + X.Key);
+        const TEntrySide Side(C, EntryOn64BitSide(C, E.Options.Contains(ino32Bit), E.Options.Contains(ino64Bit)));
         WriteIniValue(C, E, X);
         AppendIniRecords(C, E, X);
         HandlePendingEvents(C);

@@ -63,6 +63,8 @@ struct TInstallContext {
     std::vector<std::function<void()>> Restores;
     // INI files this run created (full names in lower case): the uninstaller deletes them once empty.
     std::unordered_set<std::string> IniFilesCreated;
+    // The entry being installed is on the 64-bit side of 64-bit Windows (install/EntrySide.h).
+    bool On64BitSide = false;
 
     // Progress: a 64-bit position; the bar gets it shifted right by ProgressShift.
     uint64_t ProgressMax = 0, ProgressPosition = 0;

@@ -6,6 +6,7 @@
 
 #include "extract/FileExtractor.h"
 #include "install/InstallDriver.h"
+#include "install/EntrySide.h"
 #include "install/InstallPhases.h"
 #include "install/InstallServices.h"
 #include "install/InstallUser.h"
@@ -20,6 +21,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/InstFunc.h"
+#include "system/RunLog.h"
 
 namespace vs::install {
 namespace {
@@ -67,6 +69,8 @@ void ProcessInstallDeleteEntries(TInstallContext& C) {
         if (!Selected(C.Run, E.Components, E.Tasks, E.Languages, E.Check)) continue;
         NotifyEntry(seInstallDelete, List, E);
         const std::string Path = setup::ExpandConstant(E.Name);
+        // Delete entries have no side of their own: in 64-bit mode they act on the 64-bit side.
+        const TEntrySide Side(C, EntryOn64BitSide(C, false, false));
         switch (E.DeleteType) {
         case TDeleteType::Files: DelTree(Path, false, true, false); break;
         case TDeleteType::FilesAndSubdirs: DelTree(Path, false, true, true); break;
@@ -84,6 +88,7 @@ void RecordUninstallDeleteEntries(TInstallContext& C) {
         uint32_t Bits = utRemove_UninstallDeleteFiles;
         if (It->DeleteType == TDeleteType::FilesAndSubdirs) Bits = utRemove_UninstallDeleteFilesAndDirs;
         else if (It->DeleteType == TDeleteType::DirIfEmpty) Bits = utRemove_UninstallDeleteDirIfEmpty;
+        if (EntryOn64BitSide(C, false, false)) Bits |= ut_64BitSide;
         C.Log.Append(utRemoveDirOrFiles, {setup::ExpandConstant(It->Name)}, Bits);
         HandlePendingEvents(C);
     }
@@ -157,6 +162,7 @@ void DeleteIfSet(const std::string& Filename, bool Condition = true) {
 }
 
 void Rollback(TInstallContext& C) {
+    Log("Rolling back the changes of the installation.");
     try {
         SetStatusText(C, SetupMessage(msgStatusRollback));
         C.Host.ShowRollbackState();
@@ -199,8 +205,10 @@ void RunInstallation(TInstallHost& Host, setup::TRunState& R) {
         Host.InstallationEnded();
         return;
     } catch (const ECancelled&) {
+        Log("Installation cancelled.");
         R.SetupExitCode = 5;
     } catch (const std::exception& E) {
+        Log(std::string("Installation failed: ") + E.what());
         R.SetupExitCode = 4;
         InstallUser().ShowException(E);
         InstallUser().MsgBox(SetupMessage(msgSetupAborted), mbCriticalError, MB_OK);

@@ -6,6 +6,7 @@
 #include "system/Exceptions.h"
 #include "system/FunctionFailedError.h"
 #include "system/InstFunc.h"
+#include "system/RegistryView.h"
 
 namespace vs::install {
 
@@ -13,8 +14,8 @@ std::string RegRootKeyName(uint32_t RootKey) {
     static constexpr std::array<const char*, 7> Names = {
         "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",  "HKEY_LOCAL_MACHINE", "HKEY_USERS",
         "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
-    const uint32_t Index = RootKey - 0x80000000u;
-    if (Index < Names.size()) return Names[Index];
+    const uint32_t Index = regview::KeyOf(RootKey) - 0x80000000u;
+    if (Index < Names.size()) return std::string(Names[Index]) + (regview::Is64(RootKey) ? " (64-bit)" : "");
     return HexResultCode(RootKey);
 }
 

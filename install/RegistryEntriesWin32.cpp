@@ -11,20 +11,17 @@
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
+#include "system/RunLog.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/PermissionsWin32.h"
 #include "system/RegKeySnapshotWin32.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryRootWin32.h"
 
 namespace vs::install {
 namespace {
-
-HKEY RootHandle(uint32_t RootKey) {
-    // The predefined handle values are sign-extended, as the system's own definitions are.
-    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(RootKey)));
-}
 
 // An empty subkey, or one of backslashes only, addresses the root itself, which is never deleted.
 bool IsValidSubkey(const std::string& Subkey) { return Subkey.find_first_not_of('\\') != std::string::npos; }
@@ -32,7 +29,7 @@ bool IsValidSubkey(const std::string& Subkey) { return Subkey.find_first_not_of(
 void GrantPermissions(const TRegistryEntry& E, const std::string& Subkey) {
     if (E.Permissions.empty()) return;
     if (const auto Grants = DecodeGrantPermissions(E.Permissions))
-        GrantPermissionOnKey(RootHandle(E.RootKey), Subkey, *Grants);
+        GrantPermissionOnKey(RegRootHandle(E.RootKey), Subkey, *Grants);
 }
 
 std::optional<uint32_t> ExistingValueType(HKEY Key, const std::string& ValueName) {
@@ -54,14 +51,15 @@ std::string OldDataOf(const TRegistryEntry& E, HKEY Key, const std::string& Valu
 // Opens (or creates) the entry's key for reading and writing values; an empty key when the
 // attempt ends here without an error.
 TRegKey OpenEntryKey(const TRegistryEntry& E, const std::string& Subkey) {
-    const HKEY Root = RootHandle(E.RootKey);
+    const HKEY Root = RegRootHandle(E.RootKey);
     const bool NoError = E.Options.Contains(roNoError);
     TRegKey Key;
     if (!E.Options.Contains(roDontCreateKey)) {
         HKEY H = nullptr;
         DWORD Disposition = 0;
         const LONG Status = RegCreateKeyExA(Root, Subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &H, &Disposition);
+                                            KEY_QUERY_VALUE | KEY_SET_VALUE | RegRootView(E.RootKey), nullptr, &H,
+                                            &Disposition);
         if (Status != ERROR_SUCCESS) {
             if (!NoError) RegError(TRegErrorFunc::CreateKey, E.RootKey, Subkey, static_cast<uint32_t>(Status));
             return Key;
@@ -72,7 +70,7 @@ TRegKey OpenEntryKey(const TRegistryEntry& E, const std::string& Subkey) {
         return Key;
     }
     if (E.Typ == TRegistryValueType::None) return Key;
-    const LONG Status = Key.Open(Root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE);
+    const LONG Status = Key.Open(Root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE | RegRootView(E.RootKey));
     if (Status != ERROR_SUCCESS && Status != ERROR_FILE_NOT_FOUND && !NoError)
         RegError(TRegErrorFunc::OpenKey, E.RootKey, Subkey, static_cast<uint32_t>(Status));
     return Key;
@@ -93,12 +91,12 @@ void RememberValue(TInstallContext& C, uint32_t RootKey, HKEY Key, const std::st
     C.Restores.push_back([=] {
         TRegKey K;
         if (!Existed) {
-            if (K.Open(RootHandle(RootKey), Subkey, KEY_SET_VALUE) == ERROR_SUCCESS)
+            if (K.Open(RegRootHandle(RootKey), Subkey, KEY_SET_VALUE | RegRootView(RootKey)) == ERROR_SUCCESS)
                 RegDeleteValueA(K.Get(), ValueName.c_str());
             return;
         }
         // The rollback may have removed the key with its values.
-        if (const LONG Status = K.Create(RootHandle(RootKey), Subkey, KEY_SET_VALUE))
+        if (const LONG Status = K.Create(RegRootHandle(RootKey), Subkey, KEY_SET_VALUE | RegRootView(RootKey)))
             RegError(TRegErrorFunc::CreateKey, RootKey, Subkey, static_cast<uint32_t>(Status));
         if (const LONG Status = RegSetValueExA(K.Get(), ValueName.c_str(), 0, Type,
                                                reinterpret_cast<const BYTE*>(Bytes.data()), static_cast<DWORD>(Bytes.size())))
@@ -108,10 +106,13 @@ void RememberValue(TInstallContext& C, uint32_t RootKey, HKEY Key, const std::st
 
 // Keeps a key that an entry deletes, with everything below it, for a rollback to put back.
 void RememberKey(TInstallContext& C, uint32_t RootKey, const std::string& Subkey) {
+    // The snapshots read and write this program's own view only: a key deleted in the 64-bit view
+    // is not put back.
+    if (regview::Is64(RootKey)) return;
     TRegKeySnapshot Copy;
-    if (ReadRegKeySnapshot(RootHandle(RootKey), Subkey, Copy) != ERROR_SUCCESS) return; // none, or not whole
+    if (ReadRegKeySnapshot(RegRootHandle(RootKey), Subkey, Copy) != ERROR_SUCCESS) return; // none, or not whole
     C.Restores.push_back([RootKey, Copy = std::move(Copy)] {
-        if (const LONG Status = WriteRegKeySnapshot(RootHandle(RootKey), Copy))
+        if (const LONG Status = WriteRegKeySnapshot(RegRootHandle(RootKey), Copy))
             RegError(TRegErrorFunc::CreateKey, RootKey, Copy.Name, static_cast<uint32_t>(Status));
     });
 }
@@ -132,17 +133,19 @@ void WriteEntryValue(TInstallContext& C, const TRegistryEntry& E, HKEY Key, cons
 
 void ApplyRegistryEntry(TInstallContext& C, const TRegistryEntry& E, const std::string& Subkey,
                         const std::string& ValueName) {
-    const HKEY Root = RootHandle(E.RootKey);
+    if (regview::Is64(E.RootKey) && !C.Run.IsWin64)
+        throw Exception("The 64-bit registry exists only on 64-bit Windows");
+    const HKEY Root = RegRootHandle(E.RootKey);
     if (E.Options.Contains(roDeleteKey)) {
         if (IsValidSubkey(Subkey)) {
             RememberKey(C, E.RootKey, Subkey);
-            RegDeleteKeyIncludingSubkeys(Root, Subkey);
+            RegDeleteKeyIncludingSubkeys(Root, Subkey, RegRootView(E.RootKey));
         }
         if (E.Typ == TRegistryValueType::None) return;
     }
     if (E.Options.Contains(roDeleteValue) && E.Typ == TRegistryValueType::None) {
         TRegKey Key;
-        if (Key.Open(Root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE) == ERROR_SUCCESS) {
+        if (Key.Open(Root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE | RegRootView(E.RootKey)) == ERROR_SUCCESS) {
             RememberValue(C, E.RootKey, Key.Get(), Subkey, ValueName);
             RegDeleteValueA(Key.Get(), ValueName.c_str());
         }
@@ -167,13 +170,20 @@ void AppendRegistryRecords(TInstallContext& C, const TRegistryEntry& E, const st
 
 void ProcessRegistryEntries(TInstallContext& C) {
     auto& R = C.Run;
-    for (const TRegistryEntry& E : R.Data.Entries.Registry) {
+    for (size_t Index = 0; Index < R.Data.Entries.Registry.size(); ++Index) {
+        // From here on the root says its view, in the records too.
+        TRegistryEntry E = R.Data.Entries.Registry[Index];
+        const uint32_t View = (E.Options.Contains(ro64Bit) ? regview::Bit64 : 0) |
+                              (E.Options.Contains(ro32Bit) ? regview::Bit32 : 0);
+        E.RootKey = regview::Effective(E.RootKey | View, R.Is64BitMode);
         if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, E.Components, E.Tasks, E.Languages,
                                        E.Check))
             continue;
-        NotifyEntry(seRegistry, R.Data.Entries.Registry, E);
+        NotifyEntry(seRegistry, Index);
         const std::string Subkey = setup::ExpandConstant(E.Subkey);
         const std::string ValueName = setup::ExpandConstant(E.ValueName);
+        Log("Registry: " + RegRootKeyName(E.RootKey) + "\\" + Subkey +
+            (E.Typ == TRegistryValueType::None ? std::string() : ", value \"" + ValueName + "\""));
         for (;;) {
             try {
                 ApplyRegistryEntry(C, E, Subkey, ValueName);

@@ -25,4 +25,11 @@ enum class TReplaceDecision {
 // and are the caller's.
 TReplaceDecision DecideReplace(const TFileOptions& Options, const TFileFacts& Source, const TFileFacts& Existing);
 
+// The decision with the rule that made it, in words for the setup log ("existing version newer").
+struct TReplaceVerdict {
+    TReplaceDecision Decision;
+    const char* Rule;
+};
+TReplaceVerdict JudgeReplace(const TFileOptions& Options, const TFileFacts& Source, const TFileFacts& Existing);
+
 } // namespace vs::install

@@ -6,6 +6,7 @@
 #include "system/Exceptions.h"
 #include "system/RegKeySnapshotWin32.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryRootWin32.h"
 
 namespace vs::install {
 
@@ -18,7 +19,7 @@ void RestoreSavedUninstallKeys(TSavedUninstallKeys& Saved) {
         HKEY Root = RootKeyOfLogValue(K.Root);
         TRegKey List;
         LONG Status = List.Create(Root, K.List, KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE |
-                                                   KEY_SET_VALUE | DELETE);
+                                                   KEY_SET_VALUE | DELETE | RegRootView(K.Root));
         if (Status == ERROR_SUCCESS) Status = WriteRegKeySnapshot(List.Get(), K.Key);
         if (Status != ERROR_SUCCESS && !FirstError)
             FirstError = RegErrorMessage(TRegErrorFunc::CreateKey, K.Root, FullName, static_cast<uint32_t>(Status));

@@ -3,6 +3,7 @@
 // key with its values and the records of the programs to run at uninstall.
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -26,6 +27,7 @@
 #include "system/InstFunc.h"
 #include "system/RegKeySnapshotWin32.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryView.h"
 #include "uninstlog/UninstallMessagesBlock.h"
 
 namespace vs::install {
@@ -130,11 +132,50 @@ public:
     void SetIfNotEmpty(const std::string& ValueName, const std::string& Data) {
         if (!Data.empty()) Set(ValueName, Data);
     }
+    void SetDWord(const std::string& ValueName, uint32_t Data) {
+        const DWORD Value = Data;
+        const LONG Status =
+            RegSetValueExA(Key.Get(), ValueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Value), sizeof Value);
+        if (Status != ERROR_SUCCESS)
+            RegError(TRegErrorFunc::SetValue, RootValue(Root), KeyName, static_cast<uint32_t>(Status));
+    }
 
 private:
     HKEY Root;
     std::string KeyName;
 };
+
+// What the installation takes on disk, in KB: the selected files and the extra space the setup
+// and its selected components ask for (without the answers of Check functions).
+uint32_t EstimatedSizeKB(const setup::TRunState& R) {
+    uint64_t Bytes = R.Data.Header.ExtraDiskSpaceRequired;
+    for (const TFileEntry& F : R.Data.Entries.Files) {
+        if (!setup::ShouldProcessEntry(&R.SelectedComponents, &R.SelectedTasks, F.Components, F.Tasks, F.Languages, ""))
+            continue;
+        Bytes += F.LocationEntry >= 0 ? R.Data.Entries.FileLocations[F.LocationEntry].UncompressedSize : F.ExternalSize;
+    }
+    for (const TComponentEntry& Comp : R.Data.Entries.Components)
+        if (Contains(R.SelectedComponents, Comp.Name)) Bytes += Comp.ExtraDiskSpaceRequired;
+    return static_cast<uint32_t>(std::min<uint64_t>((Bytes + 1023) / 1024, UINT32_MAX));
+}
+
+std::string TodayYYYYMMDD() {
+    SYSTEMTIME T{};
+    GetLocalTime(&T);
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%04u%02u%02u", T.wYear, T.wMonth, T.wDay);
+    return Text;
+}
+
+// The values Programs and Features shows beyond name and version; they go with the key.
+void WriteSoftwareListValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
+    if (R.Data.Header.Options.Contains(hoCreateAppDir)) W.Set("InstallLocation", AddBackslash(R.WizardDirValue));
+    W.Set("QuietUninstallString", AddQuotes(R.UninstallExeFilename) + " /SILENT");
+    W.SetDWord("EstimatedSize", EstimatedSizeKB(R));
+    W.Set("InstallDate", TodayYYYYMMDD());
+    W.SetDWord("NoModify", 1);
+    W.SetDWord("NoRepair", 1);
+}
 
 void WriteUninstallValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
     const auto& H = R.Data.Header;
@@ -159,46 +200,59 @@ void WriteUninstallValues(TUninstallKeyWriter& W, const setup::TRunState& R) {
     const std::string DisplayName =
         H.UninstallDisplayName.empty() ? H.AppVersionName : setup::ExpandConstant(H.UninstallDisplayName);
     W.Set("DisplayName", DisplayName.substr(0, 63));
-    if (!H.UninstallDisplayIcon.empty()) W.Set("DisplayIcon", setup::ExpandConstant(H.UninstallDisplayIcon));
+    W.Set("DisplayIcon", H.UninstallDisplayIcon.empty() ? R.UninstallExeFilename
+                                                         : setup::ExpandConstant(H.UninstallDisplayIcon));
     W.Set("UninstallString", AddQuotes(R.UninstallExeFilename));
     W.SetIfNotEmpty("DisplayVersion", H.AppVersion);
     W.SetIfNotEmpty("Publisher", H.AppPublisher);
     W.SetIfNotEmpty("URLInfoAbout", H.AppPublisherURL);
     W.SetIfNotEmpty("HelpLink", H.AppSupportURL);
     W.SetIfNotEmpty("URLUpdateInfo", H.AppUpdatesURL);
+    WriteSoftwareListValues(W, R);
 }
 
-// Where DeleteStaleUninstallKeys keeps the keys it deletes under Root's uninstall list.
-TStaleKeySaver SavedKeysOf(TInstallContext& C, HKEY Root) {
+// Where DeleteStaleUninstallKeys keeps the keys it deletes under Root's uninstall list; Root is a
+// root value with its view (system/RegistryView.h).
+TStaleKeySaver SavedKeysOf(TInstallContext& C, uint32_t Root) {
     return [&C, Root](TRegKeySnapshot Key) {
-        C.SavedUninstallKeys.Keys.push_back({RootValue(Root), kUninstallListKey, std::move(Key)});
+        C.SavedUninstallKeys.Keys.push_back({Root, kUninstallListKey, std::move(Key)});
     };
+}
+
+// An earlier installation of the application may have registered in either view of the
+// registry on 64-bit Windows: its keys go from both.
+void DeleteStaleKeysInBothViews(TInstallContext& C, HKEY Root) {
+    for (const uint32_t View : {0u, regview::Bit64}) {
+        if (View != 0 && !C.Run.IsWin64) break;
+        TRegKey List;
+        if (List.Open(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | View) == ERROR_SUCCESS)
+            DeleteStaleUninstallKeys(List.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, RootValue(Root) | View));
+    }
 }
 
 void CreateUninstallKey(TInstallContext& C) {
     auto& R = C.Run;
     const HKEY Root = R.IsAdmin ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    // In 64-bit mode the application is registered in the 64-bit view, where 64-bit Windows
+    // lists 64-bit applications.
+    const REGSAM View = R.Is64BitMode ? regview::Bit64 : 0;
+    const uint32_t RootV = RootValue(Root) | View;
     TRegKey List;
-    if (LONG Status = List.Create(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS))
-        RegError(TRegErrorFunc::CreateKey, RootValue(Root), kUninstallListKey, static_cast<uint32_t>(Status));
-    if (R.IsAdmin) {
-        TRegKey UserList;
-        if (UserList.Open(HKEY_CURRENT_USER, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS) ==
-            ERROR_SUCCESS)
-            DeleteStaleUninstallKeys(UserList.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, HKEY_CURRENT_USER));
-    }
-    DeleteStaleUninstallKeys(List.Get(), C.Run.UninstallKeyBaseName, SavedKeysOf(C, Root));
+    if (LONG Status = List.Create(Root, kUninstallListKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | View))
+        RegError(TRegErrorFunc::CreateKey, RootV, kUninstallListKey, static_cast<uint32_t>(Status));
+    if (R.IsAdmin) DeleteStaleKeysInBothViews(C, HKEY_CURRENT_USER);
+    DeleteStaleKeysInBothViews(C, Root);
     const std::string Name = R.UninstallKeyBaseName + "_vs1";
     const std::string FullName = std::string(kUninstallListKey) + "\\" + Name;
     TUninstallKeyWriter W(Root, FullName);
-    if (LONG Status = W.Key.Create(List.Get(), Name, KEY_SET_VALUE))
-        RegError(TRegErrorFunc::CreateKey, RootValue(Root), FullName, static_cast<uint32_t>(Status));
+    if (LONG Status = W.Key.Create(List.Get(), Name, KEY_SET_VALUE | View))
+        RegError(TRegErrorFunc::CreateKey, RootV, FullName, static_cast<uint32_t>(Status));
     // Recorded as soon as the key exists rather than once it is complete: a value that cannot be
     // written or a failing RegisterPreviousData would otherwise leave a half-written key that the
     // rollback does not know of, in place of the earlier installation's key it is to restore.
     // Nothing else is recorded in between, so the log is the same.
-    C.Log.Append(utRegRemoveKeyTree, {FullName}, RootValue(Root));
-    C.SavedUninstallKeys.ReplacementRoot = RootValue(Root);
+    C.Log.Append(utRegRemoveKeyTree, {FullName}, RootV);
+    C.SavedUninstallKeys.ReplacementRoot = RootV;
     C.SavedUninstallKeys.ReplacementKey = FullName;
     WriteUninstallValues(W, C.Run);
     setup::TScriptEventCalls(R.CodeRunner)
@@ -234,7 +288,8 @@ void AppendUninstallRunRecords(TInstallContext& C) {
         C.Log.Append(utRunProgram,
                      {setup::ExpandConstant(E.Name), setup::ExpandConstant(E.Parameters),
                       setup::ExpandConstant(E.WorkingDir), setup::ExpandConstant(E.RunOnceId)},
-                     UninstallRunBits(E));
+                     UninstallRunBits(E) |
+                         (R.IsWin64 && (R.Is64BitMode || E.Options.Contains(ru64Bit)) ? ut_64BitSide : 0));
     }
 }
 

@@ -1,5 +1,6 @@
 // The single-file setup's entry point.
 #include "loader/LoaderWin32.h"
+#include "system/SystemLibrary.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ int RunLoader() {
         temp.Remove("");
         return Fail("The temporary folder's name is too long.");
     }
-    const char* error = WriteSetupProgram(self, info, program);
+    vs::THandle held;
+    const char* error = WriteSetupProgram(self, info, program, held);
     DWORD exitCode = 1;
     bool restart = false;
     if (!error) error = RunSetupProgram(program, self, info, exitCode, restart);
+    held.Reset();
     temp.Remove(program);
     if (error) return Fail(error);
     if (restart && !RestartWindows())
@@ -37,4 +40,7 @@ int RunLoader() {
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunLoader(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    vs::HardenDllSearch();
+    return RunLoader();
+}

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "loader/LoaderInfo.h"
+#include "system/HandleWin32.h"
 
 namespace vs::loader {
 
@@ -26,8 +27,10 @@ private:
 };
 
 // Copies the setup program out of the loader's file `self` into `dest`, checking its size and
-// CRC; on failure `dest` does not exist and the result is an English error text.
-const char* WriteSetupProgram(const char* self, const TLoaderInfo& info, const char* dest);
+// CRC, then opens it again into `held`, shared for reading only, and checks that it holds the
+// bytes the loader carries. The caller keeps `held` open until the setup has ended. On failure
+// `dest` does not exist and the result is an English error text.
+const char* WriteSetupProgram(const char* self, const TLoaderInfo& info, const char* dest, THandle& held);
 
 // Starts `program` with the loader form of the command line and the loader's own switches,
 // serves the loader window until the program ends and returns its exit code; `restart` is set

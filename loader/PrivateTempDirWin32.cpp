@@ -1,5 +1,7 @@
 #include "loader/LoaderWin32.h"
 
+#include "system/PrivateDirectory.h"
+
 namespace vs::loader {
 namespace {
 
@@ -20,8 +22,8 @@ bool TPrivateTempDir::Create() {
     if (n == 0 || n >= MAX_PATH) return false;
     if (base[n - 1] != '\\') base[n++] = '\\', base[n] = 0;
     DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 12);
-    // A name nobody else has: CreateDirectory fails on an existing one, so a folder planted
-    // beforehand is never used.
+    // A name nobody else has: a folder planted beforehand is never used; and only this user
+    // may write into the new one.
     for (int attempt = 0; attempt < 1000; ++attempt) {
         seed = seed * 1664525u + 1013904223u;
         char name[16] = "vsl-";
@@ -30,7 +32,7 @@ bool TPrivateTempDir::Create() {
         lstrcpyA(name + 9, ".tmp");
         lstrcpyA(Dir, base);
         if (!Append(Dir, name)) return false;
-        if (CreateDirectoryA(Dir, nullptr)) return true;
+        if (vs::CreatePrivateDirectory(Dir)) return true;
         if (GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
     Dir[0] = 0;

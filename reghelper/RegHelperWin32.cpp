@@ -22,6 +22,7 @@
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
 #include "system/RestartReplace.h"
+#include "system/SystemLibrary.h"
 
 namespace vs {
 namespace {
@@ -128,6 +129,7 @@ int DeleteAfter(const std::string& pid, const std::string& file) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace vs;
+    HardenDllSearch();
     if (ParamCount() >= 1 && SameText(ParamStr(1), "/REG")) return RegisterList();
     if (ParamCount() >= 3 && SameText(ParamStr(1), "/DELETE")) return DeleteAfter(ParamStr(2), ParamStr(3));
     MessageBoxA(nullptr, "This program registers files for Vell Setup at the next logon; it is not started by hand.",

@@ -32,6 +32,9 @@ public:
 
     // The compiled script defines a procedure or function of that name (any case).
     virtual bool ScriptFunctionExists(const std::string& Name) = 0;
+    // Which of an event's declarations the script used: 0 its first, 1 the next (as the
+    // compiler's list of events orders them).
+    virtual int EventForm(const std::string&) { return 0; }
     virtual void CallProcedure(const std::string& Name, const TCodeArguments& Args, bool MustExist) = 0;
     virtual bool CallBooleanFunction(const std::string& Name, const TCodeArguments& Args, bool MustExist,
                                      bool Default) = 0;

@@ -23,27 +23,67 @@ int32_t StrToInt(const std::string& s) {
     return v;
 }
 
-void ReadSwitch(TCommandLine& cl, const std::string& p) {
+void ReadDebugWnd(TCommandLine& cl, const std::string& value) {
+    cl.DebugWnd = static_cast<uint32_t>(StrToInt(value));
+    cl.HasDebugWnd = true;
+}
+
+// "/Silent" comes before "/VerySilent": whole-parameter matches, so the one never sets the other.
+const std::vector<TSwitchInfo> kSwitches = {
+    {"/SILENT", false, [](TCommandLine& c, const std::string&) { c.InitSilent = true; }},
+    {"/VERYSILENT", false, [](TCommandLine& c, const std::string&) { c.InitVerySilent = true; }},
+    {"/SUPPRESSMSGBOXES", false, [](TCommandLine& c, const std::string&) { c.InitSuppressMsgBoxes = true; }},
+    {"/NORESTART", false, [](TCommandLine& c, const std::string&) { c.InitNoRestart = true; }},
+    {"/NOICONS", false, [](TCommandLine& c, const std::string&) { c.InitNoIcons = true; }},
+    {"/NOCANCEL", false, [](TCommandLine& c, const std::string&) { c.InitNoCancel = true; }},
+    {"/LANG=", true, [](TCommandLine& c, const std::string& v) { c.InitLang = v; }},
+    {"/DIR=", true, [](TCommandLine& c, const std::string& v) { c.InitDir = v; }},
+    {"/GROUP=", true, [](TCommandLine& c, const std::string& v) { c.InitGroup = v; }},
+    {"/TYPE=", true, [](TCommandLine& c, const std::string& v) { c.InitType = v; }},
+    {"/COMPONENTS=", true, [](TCommandLine& c, const std::string& v) { c.InitComponents = SplitCommaText(v); }},
+    {"/TASKS=", true, [](TCommandLine& c, const std::string& v) { c.InitTasks = SplitCommaText(v); }},
+    {"/MERGETASKS=", true, [](TCommandLine& c, const std::string& v) { c.InitMergeTasks = SplitCommaText(v); }},
+    {"/LOADINF=", true, [](TCommandLine& c, const std::string& v) { c.InitLoadInf = v; }},
+    {"/SAVEINF=", true, [](TCommandLine& c, const std::string& v) { c.InitSaveInf = v; }},
+    {"/LOG", false, [](TCommandLine& c, const std::string&) { c.InitLog = true, c.InitLogFile.clear(); }},
+    {"/LOG=", true, [](TCommandLine& c, const std::string& v) { c.InitLog = true, c.InitLogFile = v; }},
+    {"/HELP", false, [](TCommandLine& c, const std::string&) { c.ShowHelp = true; }},
+    {"/?", false, [](TCommandLine& c, const std::string&) { c.ShowHelp = true; }},
+};
+
+const std::vector<TSwitchInfo> kInternalSwitches = {
+    {"/DETACHEDMSG", false, [](TCommandLine& c, const std::string&) { c.DetachedMessages = true; }},
+    {"/DEBUGWND=", true, ReadDebugWnd},
+};
+
+bool ReadSwitchOf(const std::vector<TSwitchInfo>& table, TCommandLine& cl, const std::string& p) {
     std::string value;
-    if (SameText(p, "/Silent")) cl.InitSilent = true;
-    else if (SameText(p, "/VerySilent")) cl.InitVerySilent = true;
-    else if (SameText(p, "/NoRestart")) cl.InitNoRestart = true;
-    else if (SameText(p, "/NoIcons")) cl.InitNoIcons = true;
-    else if (SameText(p, "/NoCancel")) cl.InitNoCancel = true;
-    else if (SameText(p, "/DETACHEDMSG")) cl.DetachedMessages = true;
-    else if (PrefixSwitch(p, "/Lang=", value)) cl.InitLang = value;
-    else if (PrefixSwitch(p, "/Components=", value)) cl.InitComponents = SplitCommaText(value);
-    else if (PrefixSwitch(p, "/LoadInf=", value)) cl.InitLoadInf = value;
-    else if (PrefixSwitch(p, "/SaveInf=", value)) cl.InitSaveInf = value;
-    else if (PrefixSwitch(p, "/DIR=", value)) cl.InitDir = value;
-    else if (PrefixSwitch(p, "/GROUP=", value)) cl.InitGroup = value;
-    else if (PrefixSwitch(p, "/DEBUGWND=", value)) {
-        cl.DebugWnd = static_cast<uint32_t>(StrToInt(value));
-        cl.HasDebugWnd = true;
+    for (const TSwitchInfo& s : table) {
+        const bool match = s.Prefix ? PrefixSwitch(p, s.Name, value) : SameText(p, s.Name);
+        if (!match) continue;
+        s.Apply(cl, value);
+        return true;
     }
+    return false;
+}
+
+void ReadSwitch(TCommandLine& cl, const std::string& p) {
+    if (!ReadSwitchOf(kSwitches, cl, p)) ReadSwitchOf(kInternalSwitches, cl, p);
 }
 
 } // namespace
+
+const std::vector<TSwitchInfo>& SetupSwitches() { return kSwitches; }
+
+std::string SetupSwitchesHelpText() {
+    std::string text = "Setup takes these switches (see the documentation for each):\r\n\r\n";
+    for (const TSwitchInfo& s : kSwitches) {
+        text += s.Name;
+        if (s.Prefix) text += "...";
+        text += "\r\n";
+    }
+    return text;
+}
 
 std::string NotAnIntegerText(const std::string& value) { return "'" + value + "' is not a valid integer value"; }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,30 @@ struct TCommandLine {
     bool InitSilent = false, InitVerySilent = false, InitNoRestart = false, InitNoIcons = false,
          InitNoCancel = false, DetachedMessages = false;
     std::vector<std::string> InitComponents;
+    // "/TASKS=": exactly these tasks; "/MERGETASKS=": names added to the defaults, "!name" removed.
+    std::optional<std::vector<std::string>> InitTasks;
+    std::vector<std::string> InitMergeTasks;
+    std::string InitType; // "/TYPE=": the setup type chosen first
+    bool InitSuppressMsgBoxes = false;
+    bool InitLog = false; // "/LOG": a log file; InitLogFile its name, empty for the default one
+    std::string InitLogFile;
+    bool ShowHelp = false; // "/HELP" or "/?"
     bool HasDebugWnd = false;
     uint32_t DebugWnd = 0; // "/DEBUGWND=": the debugger's window
 };
+
+// One switch the setup program takes: its name as written in the help and the documentation, and
+// whether a value follows it ("/DIR=...").
+struct TSwitchInfo {
+    const char* Name;
+    bool Prefix;
+    void (*Apply)(TCommandLine& cl, const std::string& value);
+};
+// Every switch, in the order the help lists them; internal ones ("/SL4", "/DEBUGWND=",
+// "/DETACHEDMSG") are not listed.
+const std::vector<TSwitchInfo>& SetupSwitches();
+// The text of the help box of "/HELP".
+std::string SetupSwitchesHelpText();
 
 // Params[0] is the program's own file name, the rest as ParamStr returns them. A parameter that
 // should be an integer and is not raises EConvertError.

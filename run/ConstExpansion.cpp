@@ -7,10 +7,12 @@
 #include "run/ConstEnvironment.h"
 #include "run/InternalError.h"
 #include "run/RunState.h"
+#include "setupdata/ConstantNames.h"
 #include "setupdata/Msgs.h"
 #include "system/AsciiText.h"
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
+#include "system/RegistryView.h"
 
 namespace vs::setup {
 namespace {
@@ -129,9 +131,22 @@ bool RootKeyByName(const std::string& name, uint32_t& root) {
         {"HKCR", regroot::ClassesRoot}, {"HKCU", regroot::CurrentUser}, {"HKLM", regroot::LocalMachine},
         {"HKU", regroot::Users},        {"HKCC", regroot::CurrentConfig},
     };
+    // HKLM32, HKCU64 and so on choose a view of the registry; the others have the install mode's.
+    std::string key = name;
+    uint32_t view = 0;
+    const std::string suffix = key.size() > 2 ? key.substr(key.size() - 2) : std::string();
+    if (suffix == "32" || suffix == "64") {
+        view = suffix == "64" ? regview::Bit64 : regview::Bit32;
+        key.resize(key.size() - 2);
+    }
     for (const auto& [text, value] : roots)
-        if (name.size() == std::char_traits<char>::length(text) && StartsWithText(name, text)) {
-            root = value;
+        if (key.size() == std::char_traits<char>::length(text) && StartsWithText(key, text)) {
+            if (view != 0 && value != regroot::ClassesRoot && value != regroot::CurrentUser &&
+                value != regroot::LocalMachine)
+                return false;
+            root = regview::Effective(value | view, Run().Is64BitMode);
+            if (regview::Is64(root) && !Run().IsWin64)
+                InternalError("Cannot read the 64-bit registry on this version of Windows");
             return true;
         }
     return false;
@@ -213,10 +228,21 @@ std::string ActiveLanguageName() {
     return ActiveLanguageIndex() < 0 ? std::string() : ActiveLanguageEntry().Name;
 }
 
+using TRunValue = std::pair<const char*, const std::string*>;
+
+template <size_t N> bool FindRunValue(const TRunValue (&values)[N], const std::string& c, std::string& value) {
+    for (const auto& [name, v] : values)
+        if (c == name) {
+            value = *v;
+            return true;
+        }
+    return false;
+}
+
 // The constants that are plain run-wide values; false when C is none of them.
 bool RunValueConst(const std::string& c, std::string& value) {
     const TRunState& run = Run();
-    const std::pair<const char*, const std::string*> values[] = {
+    const TRunValue values[] = {
         {"win", &run.WinDir},
         {"sys", &run.WinSystemDir},
         {"src", &run.SourceDir},
@@ -228,17 +254,36 @@ bool RunValueConst(const std::string& c, std::string& value) {
         {"dao", &run.DAODir},
         {"cmd", &run.CmdFileName},
     };
-    for (const auto& [name, v] : values)
-        if (c == name) {
-            value = *v;
-            return true;
-        }
-    return false;
+    return FindRunValue(values, c, value);
+}
+
+// The folders that always name one side of 64-bit Windows, whatever the install mode; false when C
+// is none of them. A 64-bit one has no meaning on 32-bit Windows.
+bool SideFolderConst(const std::string& c, std::string& value) {
+    const TRunState& run = Run();
+    const TRunValue sides32[] = {
+        {"pf32", &run.ProgramFiles32Dir},
+        {"cf32", &run.CommonFiles32Dir},
+        {"sys32", &run.System32Dir},
+        {"syswow64", &run.System32Dir},
+    };
+    const TRunValue sides64[] = {
+        {"pf64", &run.ProgramFiles64Dir},
+        {"cf64", &run.CommonFiles64Dir},
+        {"sys64", &run.System64Dir},
+    };
+    if (FindRunValue(sides32, c, value)) return true;
+    if (!FindRunValue(sides64, c, value)) return false;
+    if (!run.IsWin64 || value.empty()) InternalError("Cannot expand \"" + c + "\" constant on this version of Windows");
+    return true;
 }
 
 std::string ExpandIndividualConst(const std::string& c, const TCustomConsts& custom) {
     const TRunState& run = Run();
     std::string value;
+    // Only the names the compiler checks projects against, and the caller's own.
+    if (!IsConstantName(c) && std::none_of(custom.begin(), custom.end(), [&](const TCustomConst& cc) { return cc.Name == c; }))
+        InternalError("Unknown constant \"" + c + "\"");
     if (c == "\\") return "\\";
     if (c == "app") {
         if (run.WizardDirValue.empty())
@@ -246,6 +291,7 @@ std::string ExpandIndividualConst(const std::string& c, const TCustomConsts& cus
         return run.WizardDirValue;
     }
     if (RunValueConst(c, value)) return value;
+    if (SideFolderConst(c, value)) return value;
     if (c == "computername") return Env().ComputerName();
     if (c == "username") return Env().UserName();
     if (c == "groupname") return run.WizardGroupValue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/CommandLine.h"
+#include "system/Architectures.h"
 #include "setupdata/Struct.h"
 
 namespace vs::setup {
@@ -30,10 +31,17 @@ struct TRunState {
     uint32_t WindowsVersion = 0; // major shl 24, minor shl 16, build
     uint16_t NTServicePack = 0;  // major shl 8 + minor
     bool IsAdmin = false, IsPowerUserOrAdmin = false;
+    // The machine's architecture; 64-bit Windows; whether the setup installs in 64-bit mode here.
+    TArchitecture ProcessorArchitecture = TArchitecture::X86;
+    bool IsWin64 = false, Is64BitMode = false;
 
     // Directories.
     std::string SetupTempDir, WinDir, WinSystemDir, FontDir, SystemDrive;
     std::string ProgramFilesDir, CommonFilesDir, DAODir, CmdFileName;
+    // Each side's folders on 64-bit Windows (the 64-bit ones empty elsewhere); WinSystemDir,
+    // ProgramFilesDir and CommonFilesDir are those of the install mode.
+    std::string ProgramFiles32Dir, ProgramFiles64Dir, CommonFiles32Dir, CommonFiles64Dir;
+    std::string System32Dir, System64Dir, SysWow64Dir;
     std::string SysUserInfoName, SysUserInfoOrg;
 
     // Start-up decisions.

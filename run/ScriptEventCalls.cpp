@@ -14,8 +14,15 @@ void TScriptEventCalls::InitializeWizard() const {
     if (Runner) Runner->CallProcedure("InitializeWizard", {}, false);
 }
 
-void TScriptEventCalls::CurStepChanged(int32_t CurStep) const {
-    if (Runner) Runner->CallProcedure("CurStepChanged", {{"CurStep", CurStep}}, false);
+void TScriptEventCalls::CurStepChanged(int32_t CurStep, bool AfterError) const {
+    if (!Runner) return;
+    if (Runner->EventForm("CurStepChanged") == 1) { // CurStep: TSetupStep
+        // ssInstall (1), ssPostInstall (2), ssDone (3); ssPreInstall (0) is reserved.
+        const int32_t setupStep = CurStep == 2 ? 1 : CurStep == 3 ? 2 : CurStep == 4 && !AfterError ? 3 : -1;
+        if (setupStep < 0) return;
+        CurStep = setupStep;
+    }
+    Runner->CallProcedure("CurStepChanged", {{"CurStep", CurStep}}, false);
 }
 
 void TScriptEventCalls::CurPageChanged(int32_t CurPage) const {

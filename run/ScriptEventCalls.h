@@ -23,7 +23,11 @@ public:
     bool InitializeSetup() const;  // True without the event: the setup goes on
     void DeinitializeSetup() const;
     void InitializeWizard() const;
-    void CurStepChanged(int32_t CurStep) const;
+    // The step (csStart .. csTerminate) the run enters; a script declaring the event with a
+    // TSetupStep is called only at the steps of a successful installation: ssInstall as the copy
+    // step begins, ssPostInstall as the finished step begins, ssDone at the terminate step
+    // (AfterError: the run is ending on an error).
+    void CurStepChanged(int32_t CurStep, bool AfterError = false) const;
     void CurPageChanged(int32_t CurPage) const;
     bool NextButtonClick(int32_t CurPage) const; // True without the event
     bool BackButtonClick(int32_t CurPage) const; // True without the event

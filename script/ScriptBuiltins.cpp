@@ -295,6 +295,7 @@ const std::vector<TBuiltin>& Builtins()
         {"procedure Inc(var X: Ordinal; N: Integer);", true, {}},
         {"procedure Dec(var X: Ordinal; N: Integer);", true, {}},
         {"function Ord(X: Ordinal): Integer;", true, {}},
+        {"function SizeOf(X: TypeOrVariable): Integer;", true, {}},
         {"function Chr(B: Byte): Char;", true, {}},
         {"function Succ(X: Ordinal): Ordinal;", true, {}},
         {"function Pred(X: Ordinal): Ordinal;", true, {}},
@@ -393,9 +394,7 @@ const std::vector<TBuiltin>& Builtins()
         {"function StrToCurr(S: String): Currency;", false,
          [](TExec&, A a, A r) {
              const std::string s = TrimText(a[0].Text(), true, true);
-             char* end = nullptr;
-             const double v = std::strtod(s.c_str(), &end);
-             if (s.empty() || *end || s.find_first_of("xXnN") != std::string::npos || !CurrencyFromDouble(v, r->L))
+             if (!CurrencyFromText(s, r->L))
                  throw EConvertError("'" + Str(a[0]) + "' is not a valid floating point value");
          }},
         {"function StrToFloat(S: String): Extended;", false,

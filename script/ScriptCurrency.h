@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace vs::script {
 
@@ -96,6 +97,10 @@ inline bool CurrencyFromDecimal(double v, int64_t& out)
     out = neg ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
     return true;
 }
+
+// Decimal text ("-12.3456", "1e3", "+.5") scaled exactly, rounded to four places (a half to the
+// even neighbour); false when it is not such text or beyond the range.
+bool CurrencyFromText(std::string_view s, int64_t& out);
 
 inline double CurrencyToDouble(int64_t c)
 {

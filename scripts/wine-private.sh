@@ -3,7 +3,7 @@
 # reporting of test-report.sh.
 #   . scripts/wine-private.sh PREFIX
 . "$(dirname "${BASH_SOURCE[0]}")/lib/wine-session.sh"
-wine_session "$1"
+wine_session "$1" win32
 
 # Empties the work folder DIR (the prefix lies inside it) and makes a new prefix there.
 vs_fresh_prefix() {

@@ -6,6 +6,7 @@
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryRootWin32.h"
 
 namespace vs::setup {
 
@@ -15,10 +16,8 @@ std::string TConstEnvironmentWin32::GetEnv(const std::string& Name) { return vs:
 
 bool TConstEnvironmentWin32::RegQueryString(uint32_t RootKey, const std::string& SubKey,
                                             const std::string& ValueName, std::string& Value) {
-    // The predefined keys are sign-extended 32-bit values.
-    const HKEY root = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(RootKey)));
     TRegKey key;
-    if (key.Open(root, SubKey, KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+    if (key.Open(RegRootHandle(RootKey), SubKey, KEY_QUERY_VALUE | RegRootView(RootKey)) != ERROR_SUCCESS) return false;
     return RegQueryStringValue(key.Get(), ValueName, Value);
 }
 

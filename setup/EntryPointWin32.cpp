@@ -6,5 +6,6 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     vs::HardenDllSearch();
+    vs::InitCommonControlsLibrary();
     return vs::setup::RunSetup();
 }

@@ -9,6 +9,7 @@
 #include "setup/MainForm.h"
 #include "run/RunState.h"
 #include "run/ScriptEventCalls.h"
+#include "setup/SetupLog.h"
 #include "setup/Startup.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
@@ -33,6 +34,11 @@ void TearDownQuietly() {
     }
 }
 
+int Finished(int exitCode) {
+    LogExitCode(exitCode);
+    return exitCode;
+}
+
 } // namespace
 
 int RunSetup() {
@@ -46,15 +52,17 @@ int RunSetup() {
         mainForm = std::make_unique<TMainForm>();
         TScriptEventCalls(Run().CodeRunner).CurStepChanged(0);
         mainForm->AdvanceStep();
+    } catch (const EHelpShown&) {
+        return ecSuccess;
     } catch (const EAbort&) {
         mainForm.reset();
         TearDownQuietly();
-        return ecStartupFailed;
+        return Finished(ecStartupFailed);
     } catch (const std::exception& e) {
         ShowStartupError(e);
         mainForm.reset();
         TearDownQuietly();
-        return ecStartupFailed;
+        return Finished(ecStartupFailed);
     }
     try {
         app.Run();
@@ -67,7 +75,7 @@ int RunSetup() {
     } catch (const std::exception& e) {
         app.ShowException(e);
     }
-    return Run().SetupExitCode;
+    return Finished(Run().SetupExitCode);
 }
 
 } // namespace vs::setup

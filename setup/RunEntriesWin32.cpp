@@ -8,8 +8,10 @@
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
+#include "system/FsRedirectionWin32.h"
 #include "system/InstFunc.h"
 #include "system/RestartReplace.h"
+#include "system/RunLog.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 
@@ -50,18 +52,26 @@ void RunRunEntry(const TRunEntry& entry) {
     std::string filename = ExpandConstant(entry.Name);
     std::string params = ExpandConstant(entry.Parameters);
     std::string dir = ExpandConstant(entry.WorkingDir);
+    // On 64-bit Windows a program in System32 is the 64-bit one in 64-bit mode or with the
+    // entry's 64bit option; elsewhere paths name the same program either way.
+    const TRunState& r = Run();
+    const TFsRedirectionOff redirection(r.IsWin64 && (r.Is64BitMode || entry.Options.Contains(ru64Bit)));
     if (!entry.Options.Contains(ruShellExec)) {
         if (entry.Options.Contains(ruSkipIfDoesntExist) && !FileExists(filename)) return;
         int code = 0;
         auto process = [] { ui::TApplication::Instance().ProcessMessages(); };
-        if (!InstExec(filename, params, dir, entry.Wait == TRunWait::WaitUntilTerminated,
-                      entry.Wait == TRunWait::WaitUntilIdle, entry.ShowCmd, process, code))
+        Log("Running: " + filename + (params.empty() ? "" : " " + params));
+        const bool ran = InstExec(filename, params, dir, entry.Wait == TRunWait::WaitUntilTerminated,
+                                  entry.Wait == TRunWait::WaitUntilIdle, entry.ShowCmd, process, code);
+        if (ran && entry.Wait == TRunWait::WaitUntilTerminated) Log("Exit code of " + filename + ": " + std::to_string(code));
+        if (!ran)
             ReportRunFailure(filename, FmtSetupMessage(msgErrorFunctionFailedWithMessage,
                                                        {"CreateProcess", std::to_string(code),
                                                         SysErrorMessage(static_cast<uint32_t>(code))}));
     } else {
         if (entry.Options.Contains(ruSkipIfDoesntExist) && !FileOrDirExists(filename)) return;
         int code = 0;
+        Log("Opening: " + filename + (params.empty() ? "" : " " + params));
         if (!InstShellExec(filename, params, dir, entry.ShowCmd, code))
             ReportRunFailure(filename,
                              FmtSetupMessage(msgErrorFunctionFailed, {"ShellExecute", std::to_string(code)}));

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "extract/FileExtractor.h"
 #include "setupscript/DebugClientWin32.h"
@@ -18,6 +19,7 @@
 #include "run/RunState.h"
 #include "setup/ScriptStartup.h"
 #include "run/StartupLogic.h"
+#include "setup/SetupLog.h"
 #include "setup/SupportLibraries.h"
 #include "setupdata/Msgs.h"
 #include "setupdata/SetupDataReader.h"
@@ -29,11 +31,15 @@
 #include "system/FindHandleWin32.h"
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
+#include "system/PrivateDirectory.h"
+#include "system/ProcessorArchitecture.h"
+#include "system/Wow64FoldersWin32.h"
 #include "system/RegKeyWin32.h"
 #include "system/RestartReplace.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 #include "uninstlog/ApplicationLock.h"
+#include "wizard/FolderValueCheck.h"
 #include "wizard/NewDiskForm.h"
 #include "wizard/SelLangForm.h"
 
@@ -149,6 +155,16 @@ void CheckPlatformAndVersion(TRunState& r) {
     }
 }
 
+// A setup for other processors says which it needs; one for this machine learns whether it
+// installs in 64-bit mode.
+void CheckArchitecture(TRunState& r) {
+    const TSetupArchitectures a = ParseArchitectures(r.Data.Header.Architectures);
+    r.ProcessorArchitecture = NativeProcessorArchitecture();
+    r.IsWin64 = Is64BitArchitecture(r.ProcessorArchitecture);
+    if (!ArchitectureAllowed(a, r.ProcessorArchitecture)) AbortInitFmt(msgOnlyOnThisPlatform, {AllowedArchitecturesText(a)});
+    r.Is64BitMode = InstallIn64BitMode(a, r.ProcessorArchitecture);
+}
+
 void CheckPrivileges(TRunState& r) {
     const auto& h = r.Data.Header;
     r.NeedPassword = h.Options.Contains(hoPassword);
@@ -193,6 +209,7 @@ void ReadSetupDataFile(TRunState& r) {
     InstallLanguageHook(r);
     SetActiveLanguage(r.Data, choice.Index);
     CheckPlatformAndVersion(r);
+    CheckArchitecture(r);
     CheckPrivileges(r);
     AsCorruptedSetupFile(dataFile, [&] { reader.ReadRemainder(KeepOnThisVersion); });
 }
@@ -224,6 +241,11 @@ void WaitForApplicationToClose(const TRunState& r) {
 void FindSystemDirectories(TRunState& r) {
     r.WinDir = GetWinDir();
     r.WinSystemDir = GetSystemDir();
+    // A 32-bit program is told System32 also on 64-bit Windows, where that name means the 64-bit
+    // folder once redirection is off (system/FsRedirectionWin32.h).
+    if (r.IsWin64) r.SysWow64Dir = GetSysWow64Dir();
+    r.System32Dir = r.SysWow64Dir.empty() ? r.WinSystemDir : r.SysWow64Dir;
+    if (!r.SysWow64Dir.empty()) r.System64Dir = r.WinSystemDir;
     r.SystemDrive = r.IsNT ? GetEnv("SystemDrive") : std::string();
     if (r.SystemDrive.empty() && r.WinDir.size() >= 2 && r.WinDir[1] == ':') r.SystemDrive = r.WinDir.substr(0, 2);
     if (r.SystemDrive.empty()) r.SystemDrive = "C:";
@@ -231,7 +253,7 @@ void FindSystemDirectories(TRunState& r) {
 
 void CreateTempDir(TRunState& r) {
     std::string dir = GenerateUniqueName(GetTempDir(), ".tmp");
-    if (!CreateDirectoryA(dir.c_str(), nullptr)) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
+    if (!CreatePrivateDirectory(dir.c_str())) RaiseLastErrorMessage(msgErrorCreatingDir, dir, GetLastError());
     r.SetupTempDir = dir;
 }
 
@@ -245,13 +267,21 @@ void ReadRegisteredOwner(TRunState& r) {
 }
 
 void FindProgramDirectories(TRunState& r) {
-    r.ProgramFilesDir = GetProgramFilesPath();
-    if (r.ProgramFilesDir.empty()) r.ProgramFilesDir = r.SystemDrive + "\\Program Files";
-    r.CommonFilesDir = GetCommonFilesPath();
-    if (r.CommonFilesDir.empty()) r.CommonFilesDir = AddBackslash(r.ProgramFilesDir) + "Common Files";
+    r.ProgramFiles32Dir = GetProgramFilesPath();
+    if (r.ProgramFiles32Dir.empty()) r.ProgramFiles32Dir = r.SystemDrive + "\\Program Files";
+    r.CommonFiles32Dir = GetCommonFilesPath();
+    if (r.CommonFiles32Dir.empty()) r.CommonFiles32Dir = AddBackslash(r.ProgramFiles32Dir) + "Common Files";
+    if (r.IsWin64) {
+        r.ProgramFiles64Dir = GetProgramFiles64Path();
+        if (r.ProgramFiles64Dir.empty()) r.ProgramFiles64Dir = r.SystemDrive + "\\Program Files";
+        r.CommonFiles64Dir = GetCommonFiles64Path();
+        if (r.CommonFiles64Dir.empty()) r.CommonFiles64Dir = AddBackslash(r.ProgramFiles64Dir) + "Common Files";
+    }
+    r.ProgramFilesDir = r.Is64BitMode ? r.ProgramFiles64Dir : r.ProgramFiles32Dir;
+    r.CommonFilesDir = r.Is64BitMode ? r.CommonFiles64Dir : r.CommonFiles32Dir;
     r.FontDir = GetShellFolder(false, sfFonts, false);
     if (r.FontDir.empty()) r.FontDir = r.WinSystemDir;
-    r.DAODir = AddBackslash(r.CommonFilesDir) + "Microsoft Shared\\DAO";
+    r.DAODir = AddBackslash(r.CommonFiles32Dir) + "Microsoft Shared\\DAO"; // DAO is 32-bit
     r.CmdFileName = r.IsNT ? AddBackslash(r.WinSystemDir) + "cmd.exe" : AddBackslash(r.WinDir) + "COMMAND.COM";
     ReadRegisteredOwner(r);
 }
@@ -263,6 +293,8 @@ void SettleRunMode(TRunState& r) {
         else if (r.CommandLine.InitVerySilent) h.InstallMode = TSetupInstallMode::VerySilent;
     }
     if (h.InstallMode != TSetupInstallMode::Normal) h.Options.Exclude(hoWindowVisible);
+    ui::TApplication::Instance().SuppressMessageBoxes =
+        r.CommandLine.InitSuppressMsgBoxes && h.InstallMode != TSetupInstallMode::Normal;
 }
 
 template <class List> void FilterByCheck(List& list) {
@@ -333,6 +365,23 @@ void PrepareFileExtractor(const TRunState& r) {
     };
 }
 
+// /DIR= and /GROUP= get the checks of the pages they fill in. A wizard shows the value on its page,
+// which refuses Next; a silent run has no page: a refused value ends it here, before the
+// installation changes anything, with the page's message.
+void CheckCommandLineFolders(TRunState& r) {
+    const auto& h = r.Data.Header;
+    if (h.InstallMode == TSetupInstallMode::Normal) return;
+    auto& c = r.CommandLine;
+    std::optional<std::string> refused;
+    if (!c.InitDir.empty() && h.Options.Contains(hoCreateAppDir) && !h.Options.Contains(hoDisableDirPage))
+        refused = wizard::CheckDirValue(c.InitDir, h);
+    if (!refused && !c.InitGroup.empty() && !h.Options.Contains(hoDisableProgramGroupPage))
+        refused = wizard::CheckGroupValue(c.InitGroup);
+    if (!refused) return;
+    ui::MsgBox(*refused, "", mbError, MB_OK); // the page's box, word for word
+    throw EAbort();
+}
+
 // The language dialog, unless the setup or the command line decided; Cancel ends the run.
 void AskForLanguageIfNeeded(const TRunState& r) {
     if (r.ShowLanguageDialog && r.Data.Entries.Languages.size() > 1 && !r.CommandLine.InitSilent &&
@@ -348,8 +397,11 @@ void InitializeSetup() {
     ReadPlatform(r);
     ui::TApplication::Instance().Title = "Setup";
     ReadCommandLine(r);
+    ShowHelpIfAsked(r.CommandLine);
+    StartSetupLog(r);
     PresetMessages();
     ReadSetupDataFile(r);
+    LogSetupData(r);
     AskForLanguageIfNeeded(r);
     WaitForOtherSetups(r);
     WaitForApplicationToClose(r);
@@ -364,6 +416,7 @@ void InitializeSetup() {
     // The script: loaded, asked whether it checks passwords, then InitializeSetup (False ends
     // start-up silently); the run mode is settled in between.
     if (!StartScript(r, SettleRunMode)) throw EAbort();
+    CheckCommandLineFolders(r);
     if (r.Data.Header.InstallMode == TSetupInstallMode::VerySilent)
         SetWindowPos(GetActiveWindow(), nullptr, 0, 0, 0, 0,
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);

@@ -3,6 +3,8 @@
 #include "run/CodeRunner.h"
 #include "run/CommandLine.h"
 #include "run/ScriptEventCalls.h"
+#include "setup/SetupLog.h"
+#include "system/RunLog.h"
 #include "setup/MainForm.h"
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
@@ -19,8 +21,8 @@ using wizard::TWizardForm;
 
 TSetupInstallMode Mode() { return Run().Data.Header.InstallMode; }
 
-void CallCurStepChanged(int step) {
-    TScriptEventCalls(Run().CodeRunner).CurStepChanged(static_cast<int32_t>(step));
+void CallCurStepChanged(int step, bool afterError = false) {
+    TScriptEventCalls(Run().CodeRunner).CurStepChanged(static_cast<int32_t>(step), afterError);
 }
 
 } // namespace
@@ -46,7 +48,7 @@ void TMainForm::ContinueSteps() {
         ui::TApplication::Instance().ShowException(e);
         if (Run().CodeRunner) {
             try {
-                CallCurStepChanged(4);
+                CallCurStepChanged(4, true);
             } catch (const std::exception& inner) {
                 ui::TApplication::Instance().ShowException(inner);
             }
@@ -64,6 +66,8 @@ void TMainForm::AdvanceStep() {
     default: break;
     }
     ++CurStep;
+    static const char* const kStepNames[] = {"start-up", "wizard", "installation", "finished", "end"};
+    if (CurStep >= 0 && CurStep <= 4) Log("Step: " + std::string(kStepNames[CurStep]));
     CallCurStepChanged(CurStep);
     switch (CurStep) {
     case 1: EnterWizardStep(); break;
@@ -84,6 +88,7 @@ void TMainForm::LeaveWizardStep() {
     Wizard->GetSelectedComponents(r.SelectedComponents, false, false);
     Wizard->GetSelectedTasks(r.SelectedTasks, false, false);
     if (!r.CommandLine.InitSaveInf.empty()) SaveInf(r.CommandLine.InitSaveInf);
+    LogInstallChoices(r);
     Wizard->StatusLabel().SetText("");
     Wizard->FilenameLabel().SetText("");
 }

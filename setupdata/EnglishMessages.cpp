@@ -29,12 +29,17 @@ constexpr bool NumberedInOrder() {
 }
 static_assert(NumberedInOrder(), "EnglishMessages.def must list the messages in number order");
 
-TMessageTexts MakeTexts() {
-    return TMessageTexts{
-#define MSG(number, name, text) std::string(text),
+// A table and a loop: a string constructed in place per message is code, some 6 KB of it.
+constexpr const char* kTexts[] = {
+#define MSG(number, name, text) text,
 #include "resources/EnglishMessages.def"
 #undef MSG
-    };
+};
+
+TMessageTexts MakeTexts() {
+    TMessageTexts texts;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = kTexts[i];
+    return texts;
 }
 
 } // namespace

@@ -109,7 +109,7 @@ struct TRecordLayout<TSetupHeader> {
               VS_FIELD(AppVersion), VS_FIELD(DefaultDirName), VS_FIELD(DefaultGroupName), VS_FIELD(SliceBaseName),
               VS_FIELD(LicenseText), VS_FIELD(InfoBeforeText), VS_FIELD(InfoAfterText), VS_FIELD(UninstallFilesDir),
               VS_FIELD(UninstallDisplayName), VS_FIELD(UninstallDisplayIcon), VS_FIELD(AppMutex),
-              VS_FIELD(DefaultUserInfoName), VS_FIELD(DefaultUserInfoOrg), VS_FIELD(ReservedString),
+              VS_FIELD(DefaultUserInfoName), VS_FIELD(DefaultUserInfoOrg), VS_FIELD(Architectures),
               VS_FIELD(CompiledCodeText), VS_FIELD(LeadBytes), VS_FIELD(NumLanguageEntries),
               VS_FIELD(NumTypeEntries), VS_FIELD(NumComponentEntries), VS_FIELD(NumTaskEntries),
               VS_FIELD(NumDirEntries), VS_FIELD(NumFileEntries), VS_FIELD(NumFileLocationEntries),

@@ -155,7 +155,7 @@ struct TSetupHeader {
     std::string AppMutex;
     std::string DefaultUserInfoName;
     std::string DefaultUserInfoOrg;
-    std::string ReservedString; // read and ignored
+    std::string Architectures; // see system/Architectures.h; empty: any, and never 64-bit mode
     std::string CompiledCodeText;
 
     TLeadBytes LeadBytes; // of the setup data's code page, stored as the set's 32 bytes
@@ -301,7 +301,9 @@ struct TTaskEntry {
     bool operator==(const TTaskEntry&) const = default;
 };
 
-enum TDirOption : uint8_t { doUninsNeverUninstall, doDeleteAfterInstall, doUninsAlwaysUninstall };
+// The 32Bit and 64Bit options of dirs, files, INI, registry and run entries choose the side of
+// 64-bit Windows they act on, whatever the install mode.
+enum TDirOption : uint8_t { doUninsNeverUninstall, doDeleteAfterInstall, doUninsAlwaysUninstall, do32Bit, do64Bit };
 using TDirOptions = TSmallSet<TDirOption, 1>;
 
 struct TDirEntry {
@@ -342,6 +344,8 @@ enum TFileOption : uint8_t {
     foPromptIfOlder,
     foDontCopy,
     foUninsRemoveReadOnly,
+    fo32Bit,
+    fo64Bit,
 };
 using TFileOptions = TSmallSet<TFileOption, 4>;
 enum class TFileType : uint8_t { UserFile, UninstExe, RegSvrExe };
@@ -418,6 +422,8 @@ enum TIniOption : uint8_t {
     inoUninsDeleteSection,
     inoUninsDeleteSectionIfEmpty,
     inoHasValue,
+    ino32Bit,
+    ino64Bit,
 };
 using TIniOptions = TSmallSet<TIniOption, 1>;
 
@@ -449,6 +455,8 @@ enum TRegistryOption : uint8_t {
     roDeleteValue,
     roNoError,
     roDontCreateKey,
+    ro32Bit,
+    ro64Bit,
 };
 using TRegistryOptions = TSmallSet<TRegistryOption, 2>;
 // DWord: ValueData holds the number's 4 raw bytes, little-endian.
@@ -498,7 +506,7 @@ enum TRunOption : uint8_t {
     ruSkipIfSilent,
     ruSkipIfNotSilent,
     ruHideWizard,
-    ruReserved7,
+    ru64Bit, // the program is started with file system redirection off (a 64-bit one in System32)
 };
 using TRunOptions = TSmallSet<TRunOption, 1>;
 enum class TRunWait : uint8_t { WaitUntilTerminated, NoWait, WaitUntilIdle };

@@ -26,17 +26,26 @@ HWND DialogOwner()
     return ui::TApplication::Instance().MainWindow;
 }
 
+// Only the button and default-button flags come from the script; the icon is the kind's.
+UINT ScriptBoxButtons(const TValue& v) { return static_cast<UINT>(v.I) & 0xFFFF; }
+
+// A kind outside the four gets no icon rather than another kind's.
+TMsgBoxType ScriptBoxType(const TValue& v) {
+    const uint32_t kind = static_cast<uint32_t>(v.I);
+    return static_cast<TMsgBoxType>(kind <= mbCriticalError ? kind : mbCriticalError + 1);
+}
+
 script::TLibraryTable MessageBoxes()
 {
     return {
         {"MSGBOX",
          [](TExec&, TValue* a, TValue* r) {
-             // Only the button and default-button flags come from the script; the icon is the kind's.
-             const UINT buttons = static_cast<UINT>(a[2].I) & 0xFFFF;
-             // A kind outside the four gets no icon rather than another kind's.
-             const uint32_t kind = static_cast<uint32_t>(a[1].I);
-             const auto typ = static_cast<TMsgBoxType>(kind <= mbCriticalError ? kind : mbCriticalError + 1);
-             SetInteger(r, ui::MsgBox(ArgText(a[0]), SetupMessage(msgSetupAppTitle), typ, buttons));
+             SetInteger(r, ui::MsgBox(ArgText(a[0]), SetupMessage(msgSetupAppTitle), ScriptBoxType(a[1]), ScriptBoxButtons(a[2])));
+         }},
+        {"SUPPRESSIBLEMSGBOX",
+         [](TExec&, TValue* a, TValue* r) {
+             SetInteger(r, ui::MsgBox(ArgText(a[0]), SetupMessage(msgSetupAppTitle), ScriptBoxType(a[1]),
+                                      ScriptBoxButtons(a[2]), a[3].I));
          }},
     };
 }

@@ -50,6 +50,33 @@ bool FileSize32(const std::string& name, int32_t& size)
     return true;
 }
 
+// The record TWindowsVersion: Major, Minor, Build, ServicePackMajor, ServicePackMinor (Cardinal),
+// NTPlatform, ProductType, SuiteMask; the last two zero where the system does not tell them.
+void GetWindowsVersionEx(TValue& version)
+{
+    OSVERSIONINFOEXA ex{};
+    ex.dwOSVersionInfoSize = sizeof ex;
+    if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&ex))) {
+        ex = {};
+        ex.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+        GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&ex));
+    }
+    const bool full = ex.dwOSVersionInfoSize == sizeof ex;
+    script::TBox* box = script::MutableBox(version);
+    if (!box || box->Items.size() < 8) return;
+    const bool nt = ex.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    // Windows 9x keeps its build number in the low word only.
+    const DWORD build = nt ? ex.dwBuildNumber : LOWORD(ex.dwBuildNumber);
+    script::SetCardinal(box->Items[0], ex.dwMajorVersion);
+    script::SetCardinal(box->Items[1], ex.dwMinorVersion);
+    script::SetCardinal(box->Items[2], build);
+    script::SetCardinal(box->Items[3], full ? ex.wServicePackMajor : 0);
+    script::SetCardinal(box->Items[4], full ? ex.wServicePackMinor : 0);
+    box->Items[5] = TValue::Int(nt ? 1 : 0);
+    box->Items[6] = TValue::Int(full ? ex.wProductType : 0);
+    box->Items[7] = TValue::Int(full ? ex.wSuiteMask : 0);
+}
+
 void AddIniFunctions(script::TLibraryTable& t)
 {
     t["GETINISTRING"] = [](TExec&, TValue* a, TValue* r) {
@@ -120,6 +147,7 @@ void AddFileFunctions(script::TLibraryTable& t)
     t["GETSYSTEMDIR"] = Text<GetSystemDir>;
     t["GETTEMPDIR"] = Text<GetTempDir>;
     t["USINGWINNT"] = Boolean<UsingWinNT>;
+    t["GETWINDOWSVERSIONEX"] = [](TExec&, TValue* a, TValue*) { GetWindowsVersionEx(TExec::Deref(a[0])); };
     t["FILECOPY"] = [](TExec&, TValue* a, TValue* r) {
         const std::string existing = ArgText(a[0]);
         SetBoolean(r, !IsSetupFile(existing) && FileCopy(existing, ArgText(a[1]), a[2].I != 0));

@@ -17,6 +17,8 @@ namespace {
 
 // The system's access-denied code, which a refused start reports.
 constexpr int32_t kSetupFileRefused = ERROR_ACCESS_DENIED;
+// TExecWait's values.
+constexpr int32_t kWaitUntilTerminated = 1, kWaitUntilIdle = 2;
 
 void ProcessMessages() { ui::TApplication::Instance().ProcessMessages(); }
 
@@ -52,6 +54,26 @@ script::TLibraryTable InstallOps()
              int code = kSetupFileRefused;
              const bool opened = !IsSetupFile(file) && InstShellExec(file, ArgText(a[1]), ArgText(a[2]), a[3].I, code);
              TExec::Deref(a[4]).I = code;
+             SetBoolean(r, opened);
+         }},
+        // Exec and ShellExec: the wait as TExecWait (ewNoWait, ewWaitUntilTerminated, ewWaitUntilIdle).
+        {"EXEC",
+         [](TExec&, TValue* a, TValue* r) {
+             const std::string file = ArgText(a[0]);
+             int code = kSetupFileRefused;
+             const bool started = !IsSetupFile(file) && InstExec(file, ArgText(a[1]), ArgText(a[2]), a[4].I == kWaitUntilTerminated,
+                                                                 a[4].I == kWaitUntilIdle, a[3].I, ProcessMessages, code);
+             TExec::Deref(a[5]).I = code;
+             SetBoolean(r, started);
+         }},
+        {"SHELLEXEC",
+         [](TExec&, TValue* a, TValue* r) {
+             const std::string file = ArgText(a[1]);
+             int code = kSetupFileRefused;
+             const bool opened = !IsSetupFile(file) && InstShellExecVerb(ArgText(a[0]), file, ArgText(a[2]), ArgText(a[3]), a[4].I,
+                                                                         a[5].I == kWaitUntilTerminated, a[5].I == kWaitUntilIdle,
+                                                                         ProcessMessages, code);
+             if (!opened) TExec::Deref(a[6]).I = code;
              SetBoolean(r, opened);
          }},
         {"MODIFYPIFFILE",

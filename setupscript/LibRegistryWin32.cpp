@@ -9,26 +9,44 @@
 
 #include "setupscript/LibFilesWin32.h"
 #include "system/CmnFunc2Win32.h"
+#include "run/RunState.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryRootWin32.h"
 
 namespace vs::setup {
 
 namespace {
 
-// The script holds the predefined key handles as 32-bit numbers.
-HKEY RootKey(const TValue& v) { return reinterpret_cast<HKEY>(static_cast<intptr_t>(v.I)); }
+// The script holds the predefined key handles as 32-bit numbers, with the view bits of HKLM64 and
+// the like (system/RegistryView.h); a key the script opened itself is a plain handle.
+struct TScriptRoot {
+    HKEY Key = nullptr;
+    REGSAM View = 0;
+    bool Usable = true; // false for the 64-bit view on 32-bit Windows
+};
+
+TScriptRoot RootKey(const TValue& v)
+{
+    const auto value = static_cast<uint32_t>(v.I);
+    if ((value & 0x80000000u) == 0) return {reinterpret_cast<HKEY>(static_cast<intptr_t>(v.I)), 0, true};
+    const TRunState& run = Run();
+    const uint32_t root = regview::Effective(value, run.Is64BitMode);
+    return {RegRootHandle(root), RegRootView(root), !regview::Is64(root) || run.IsWin64};
+}
 
 TRegKey OpenKey(const TValue* a, REGSAM access)
 {
     TRegKey key;
-    key.Open(RootKey(a[0]), ArgText(a[1]), access);
+    const TScriptRoot root = RootKey(a[0]);
+    if (root.Usable) key.Open(root.Key, ArgText(a[1]), access | root.View);
     return key;
 }
 
 TRegKey CreateKey(const TValue* a, REGSAM access)
 {
     TRegKey key;
-    key.Create(RootKey(a[0]), ArgText(a[1]), access);
+    const TScriptRoot root = RootKey(a[0]);
+    if (root.Usable) key.Create(root.Key, ArgText(a[1]), access | root.View);
     return key;
 }
 
@@ -143,6 +161,18 @@ void AddRegistryFunctions(script::TLibraryTable& t)
         const uint32_t value = script::ArgCardinal(a[3]);
         SetBoolean(r, key && SetValue(key, ArgText(a[2]), REG_DWORD,
                                       std::string(reinterpret_cast<const char*>(&value), sizeof value)));
+    };
+    t["REGDELETEVALUE"] = [](TExec&, TValue* a, TValue* r) {
+        TRegKey key = OpenKey(a, KEY_SET_VALUE);
+        SetBoolean(r, key && RegDeleteValueA(key.Get(), ArgText(a[2]).c_str()) == ERROR_SUCCESS);
+    };
+    t["REGDELETEKEYINCLUDINGSUBKEYS"] = [](TExec&, TValue* a, TValue* r) {
+        const TScriptRoot root = RootKey(a[0]);
+        SetBoolean(r, root.Usable && RegDeleteKeyIncludingSubkeys(root.Key, ArgText(a[1]), root.View) == ERROR_SUCCESS);
+    };
+    t["REGDELETEKEYIFEMPTY"] = [](TExec&, TValue* a, TValue* r) {
+        const TScriptRoot root = RootKey(a[0]);
+        SetBoolean(r, root.Usable && RegDeleteKeyIfEmpty(root.Key, ArgText(a[1]), root.View) == ERROR_SUCCESS);
     };
     t["REGWRITEBINARYVALUE"] = [](TExec&, TValue* a, TValue* r) {
         TRegKey key = CreateKey(a, KEY_SET_VALUE);

@@ -9,11 +9,13 @@
 #include "setupscript/LibSystem.h"
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
+#include "run/RunState.h"
 #include "setupscript/SetupWindowsWin32.h"
 #include "wizard/ExitSetupMsgBox.h"
 #include "wizard/WizardForm.h"
 #include "setupdata/Msgs.h"
 #include "system/Exceptions.h"
+#include "system/RunLog.h"
 
 namespace vs::setup {
 
@@ -49,6 +51,7 @@ script::TLibraryTable SetupState()
              SetText(r, ExpandConstantEx(ArgText(a[0]), {{ArgText(a[1]), ArgText(a[2])}}));
          }},
         {"EXITSETUPMSGBOX", [](TExec&, TValue*, TValue* r) { SetBoolean(r, wizard::ExitSetupMsgBox()); }},
+        {"LOG", [](TExec&, TValue* a, TValue*) { vs::Log(ArgText(a[0])); }},
         {"GETSHELLFOLDER",
          [](TExec&, TValue* a, TValue* r) {
              const int32_t id = a[1].I;
@@ -56,6 +59,11 @@ script::TLibraryTable SetupState()
                             ? std::string()
                             : GetShellFolder(ArgBool(a[0]), static_cast<TShellFolderID>(id), true));
          }},
+        {"ISWIN64", [](TExec&, TValue*, TValue* r) { SetBoolean(r, Run().IsWin64); }},
+        {"IS64BITINSTALLMODE", [](TExec&, TValue*, TValue* r) { SetBoolean(r, Run().Is64BitMode); }},
+        // TSetupProcessorArchitecture has the order of TArchitecture.
+        {"PROCESSORARCHITECTURE",
+         [](TExec&, TValue*, TValue* r) { SetInteger(r, static_cast<int32_t>(Run().ProcessorArchitecture)); }},
         {"INSTALLONTHISVERSION",
          [](TExec&, TValue* a, TValue* r) {
              SetInteger(r, script::ScriptInstallOnThisVersion(ArgText(a[0]), ArgText(a[1])));

@@ -19,6 +19,7 @@
 #include "system/CmnFunc2Win32.h"
 #include "system/Exceptions.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryView.h"
 #include "ui/Application.h"
 #include "wizard/PageChecks.h"
 #include "wizard/PreviousInstall.h"
@@ -115,8 +116,9 @@ constexpr const char* kPreviousDataPrefix = "Vell Setup CodeFile: ";
 std::string GetPreviousData(const std::string& valueName, const std::string& defaultValue) {
     const std::string keyName = wizard::PreviousInstallKeyName();
     TRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, keyName, KEY_QUERY_VALUE) != ERROR_SUCCESS &&
-        key.Open(HKEY_LOCAL_MACHINE, keyName, KEY_QUERY_VALUE) != ERROR_SUCCESS)
+    const REGSAM view = Run().Is64BitMode ? regview::Bit64 : 0; // where 64-bit mode registers
+    if (key.Open(HKEY_CURRENT_USER, keyName, KEY_QUERY_VALUE | view) != ERROR_SUCCESS &&
+        key.Open(HKEY_LOCAL_MACHINE, keyName, KEY_QUERY_VALUE | view) != ERROR_SUCCESS)
         return defaultValue;
     std::string value = defaultValue;
     RegQueryStringValue(key.Get(), kPreviousDataPrefix + valueName, value);
@@ -136,6 +138,9 @@ bool Dispatch(const std::string& name, TExec&, TValue* a, TValue* result) {
     auto text = [result](const std::string& s) { script::SetText(result, s); };
     auto answer = [result](bool b) { script::SetBoolean(result, b); };
     if (name == "BRINGTOFRONTANDRESTORE") BringToFrontAndRestore();
+    // By the wizard's scaling (from the text height it was designed for to the one it got); one
+    // to one before the wizard exists.
+    else if (name == "SCALEX" || name == "SCALEY") *result = TValue::Int(Wizard() ? Wizard()->ScaleToFont(a[0].I) : a[0].I);
     else if (name == "WIZARDDIRVALUE") text(Wizard() ? RemoveBackslashUnlessRoot(Wizard()->DirEditText()) : "");
     else if (name == "WIZARDGROUPVALUE") text(Wizard() ? RemoveBackslashUnlessRoot(Wizard()->GroupEditText()) : "");
     else if (name == "WIZARDNOICONS") answer(Wizard() && Wizard()->NoIconsChecked());

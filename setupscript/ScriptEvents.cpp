@@ -8,6 +8,7 @@ const std::vector<std::string>& EventDeclarations()
         "function InitializeSetup: Boolean;",
         "procedure InitializeWizard;",
         "procedure CurStepChanged(CurStep: Integer);",
+        "procedure CurStepChanged(CurStep: TSetupStep);",
         "procedure CurPageChanged(CurPage: Integer);",
         "function SkipCurPage(CurPage: Integer): Boolean;",
         "function NextButtonClick(CurPage: Integer): Boolean;",

@@ -71,6 +71,14 @@ void TScriptRunner::SourcePosition(int32_t line)
 
 bool TScriptRunner::ScriptFunctionExists(const std::string& Name) { return Exec.FindProc(Name) >= 0; }
 
+int TScriptRunner::EventForm(const std::string& Name)
+{
+    // The compiler marks a later form with an empty procedure "NAME#FORM".
+    for (int form = 1; form < 4; ++form)
+        if (Exec.FindProc(Name + "#" + std::to_string(form)) >= 0) return form;
+    return 0;
+}
+
 void TScriptRunner::ShowScriptError(const std::string& text)
 {
     if (ShowScriptErrorBox) ShowScriptErrorBox("Script error: " + text + ".");

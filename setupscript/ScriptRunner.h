@@ -27,6 +27,7 @@ public:
     void LoadScript(const std::string& compiledScript, const std::string& debugInfo);
 
     bool ScriptFunctionExists(const std::string& Name) override;
+    int EventForm(const std::string& Name) override;
     void CallProcedure(const std::string& Name, const TCodeArguments& Args, bool MustExist) override;
     bool CallBooleanFunction(const std::string& Name, const TCodeArguments& Args, bool MustExist, bool Default) override;
     std::string CallStringFunction(const std::string& Name, const TCodeArguments& Args, bool MustExist,

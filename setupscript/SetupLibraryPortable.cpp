@@ -174,11 +174,12 @@ void BindLibraryTable(THost& host, TLibraryTable table)
     auto shared = std::make_shared<const TLibraryTable>(std::move(table));
     std::set<TLibraryGroup> groups;
     std::set<std::string> known;
-    for (const TLibraryFunction& f : SetupLibraryFunctions()) {
-        const std::string name = LibraryName(f);
-        known.insert(name);
-        if (shared->count(name)) groups.insert(f.Group);
-    }
+    for (const auto* list : {&SetupLibraryFunctions(), &ExtraLibraryFunctions()})
+        for (const TLibraryFunction& f : *list) {
+            const std::string name = LibraryName(f);
+            known.insert(name);
+            if (shared->count(name)) groups.insert(f.Group);
+        }
     for (const auto& [name, fn] : *shared)
         if (!known.count(name)) throw EScriptLoadError("Not a library function: " + name);
     for (TLibraryGroup g : groups)
@@ -210,6 +211,13 @@ void BindPortableLibrary(THost& host, const TLeadBytes& LeadBytes)
         {"ADDQUOTES", path(AddQuotes)},
         {"REMOVEQUOTES", [](TExec&, TValue* a, TValue* r) { SetText(r, RemoveQuotes(ArgText(a[0]))); }},
         {"ADDPERIOD", [](TExec&, TValue* a, TValue* r) { SetText(r, AddPeriod(ArgText(a[0]))); }},
+        {"STRINGCHANGEEX",
+         [lb](TExec&, TValue* a, TValue* r) {
+             TValue& s = Var(a[0]);
+             std::string text = ArgText(s);
+             r->I = StringChangeEx(text, ArgText(a[1]), ArgText(a[2]), a[3].I != 0 ? &lb : nullptr);
+             s = TValue::String(text);
+         }},
         {"STRINGCHANGE",
          [](TExec&, TValue* a, TValue*) {
              TValue& s = Var(a[0]);

@@ -41,7 +41,8 @@ struct TLibraryFunction {
 // The 165 functions in the order of their families.
 const std::vector<TLibraryFunction>& SetupLibraryFunctions();
 // Functions offered beyond those 165, in a table of their own so that the 165 stay as declared:
-// the wizard's selection asked by name (IsComponentSelected, IsTaskSelected). Registered and
+// the wizard's selection asked by name (IsComponentSelected, IsTaskSelected), the setup log (Log)
+// and the message box a silent run answers itself (SuppressibleMsgBox). Registered and
 // bound like the others, in their family's group.
 const std::vector<TLibraryFunction>& ExtraLibraryFunctions();
 // The registration name of a declaration: the function's name in upper case.

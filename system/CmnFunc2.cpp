@@ -71,6 +71,26 @@ void StringChange(std::string& S, const std::string& FromStr, const std::string&
         S.replace(pos, FromStr.size(), ToStr);
 }
 
+int StringChangeEx(std::string& S, const std::string& FromStr, const std::string& ToStr, const TLeadBytes* LeadBytes) {
+    if (FromStr.empty()) return 0;
+    std::string out;
+    int count = 0;
+    for (size_t i = 0; i < S.size();) {
+        if (S.compare(i, FromStr.size(), FromStr) == 0) {
+            out += ToStr;
+            i += FromStr.size();
+            ++count;
+            continue;
+        }
+        // A double-byte character is passed whole: its trail byte never starts a match.
+        const size_t step = LeadBytes && LeadBytes->Contains(static_cast<unsigned char>(S[i])) && i + 1 < S.size() ? 2 : 1;
+        out.append(S, i, step);
+        i += step;
+    }
+    S = std::move(out);
+    return count;
+}
+
 std::string AddPeriod(const std::string& S) {
     if (!S.empty() && static_cast<unsigned char>(S.back()) > '.') return S + '.';
     return S;

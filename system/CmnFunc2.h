@@ -32,6 +32,9 @@ std::string TrimCtl(const std::string& S);
 
 // Replaces every FromStr in S, left to right, without rescanning inserted text.
 void StringChange(std::string& S, const std::string& FromStr, const std::string& ToStr);
+// StringChange that counts the replacements; with LeadBytes, a double-byte character's trail
+// byte is never the start of a match.
+int StringChangeEx(std::string& S, const std::string& FromStr, const std::string& ToStr, const TLeadBytes* LeadBytes);
 // Appends "." unless S is empty or ends in a character whose code is "." or below (".", "!",
 // ",", space and the like).
 std::string AddPeriod(const std::string& S);

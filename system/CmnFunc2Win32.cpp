@@ -1,6 +1,8 @@
 // Common functions that call the system (Windows build).
 #include "system/CmnFunc2Win32.h"
 
+#include "system/LibraryWin32.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -411,13 +413,21 @@ bool RegValueExists(HKEY Key, const std::string& Name) {
     return RegQueryValueExA(Key, Name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-LONG RegDeleteKeyIncludingSubkeys(HKEY Root, const std::string& Name) {
+LONG RegDeleteKeyInView(HKEY Root, const std::string& Name, REGSAM View) {
+    using TRegDeleteKeyEx = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
+    static const auto deleteEx =
+        GetProcAs<TRegDeleteKeyEx>(GetModuleHandleA("advapi32.dll"), "RegDeleteKeyExA");
+    if (View != 0 && deleteEx) return deleteEx(Root, Name.c_str(), View, 0);
+    return RegDeleteKeyA(Root, Name.c_str());
+}
+
+LONG RegDeleteKeyIncludingSubkeys(HKEY Root, const std::string& Name, REGSAM View) {
     // An empty name opens Root itself: deleting "its subkeys" would wipe the whole root.
     if (Name.find_first_not_of('\\') == std::string::npos) return ERROR_INVALID_PARAMETER;
     if (UsingWinNT()) {
         // Windows NT deletes only keys without subkeys; Windows 9x deletes whole trees itself.
         TRegKey key;
-        if (key.Open(Root, Name, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE) == ERROR_SUCCESS) {
+        if (key.Open(Root, Name, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | View) == ERROR_SUCCESS) {
             DWORD maxLength = 0;
             if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, nullptr, &maxLength, nullptr, nullptr, nullptr,
                                  nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
@@ -430,27 +440,28 @@ LONG RegDeleteKeyIncludingSubkeys(HKEY Root, const std::string& Name) {
                         ERROR_SUCCESS)
                         break;
                     // A subkey that cannot be deleted stays at index 0: stop rather than loop.
-                    if (RegDeleteKeyIncludingSubkeys(key.Get(), std::string(subKey.data(), length)) != ERROR_SUCCESS)
+                    if (RegDeleteKeyIncludingSubkeys(key.Get(), std::string(subKey.data(), length), View) !=
+                        ERROR_SUCCESS)
                         break;
                 }
             }
         }
     }
-    return RegDeleteKeyA(Root, Name.c_str());
+    return RegDeleteKeyInView(Root, Name, View);
 }
 
-LONG RegDeleteKeyIfEmpty(HKEY Root, const std::string& Name) {
+LONG RegDeleteKeyIfEmpty(HKEY Root, const std::string& Name, REGSAM View) {
     DWORD subKeys = 0, values = 0;
     {
         TRegKey key;
-        LONG status = key.Open(Root, Name, KEY_QUERY_VALUE);
+        LONG status = key.Open(Root, Name, KEY_QUERY_VALUE | View);
         if (status != ERROR_SUCCESS) return status;
         status = RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
                                   nullptr, nullptr, nullptr);
         if (status != ERROR_SUCCESS) return status;
     }
     if (subKeys != 0 || values != 0) return ERROR_DIR_NOT_EMPTY;
-    return RegDeleteKeyA(Root, Name.c_str());
+    return RegDeleteKeyInView(Root, Name, View);
 }
 
 std::string GetProgramFilesPath() { return CurrentVersionString("ProgramFilesDir"); }

@@ -76,9 +76,12 @@ bool RegValueExists(HKEY Key, const std::string& Name);
 bool RegDefaultValueListed(HKEY Key);
 // The key and everything below it. An empty Name, which would stand for Root itself, is refused
 // with ERROR_INVALID_PARAMETER.
-LONG RegDeleteKeyIncludingSubkeys(HKEY Root, const std::string& Name);
+// View is 0 or the access flag choosing a registry view (system/RegistryView.h).
+LONG RegDeleteKeyIncludingSubkeys(HKEY Root, const std::string& Name, REGSAM View = 0);
 // Deletes the key only when it has neither subkeys nor values; else ERROR_DIR_NOT_EMPTY.
-LONG RegDeleteKeyIfEmpty(HKEY Root, const std::string& Name);
+LONG RegDeleteKeyIfEmpty(HKEY Root, const std::string& Name, REGSAM View = 0);
+// RegDeleteKeyA, in the given view through RegDeleteKeyExA where Windows has it.
+LONG RegDeleteKeyInView(HKEY Root, const std::string& Name, REGSAM View);
 std::string GetProgramFilesPath();
 std::string GetCommonFilesPath();
 

@@ -87,4 +87,27 @@ bool InstShellExec(const std::string& Filename, const std::string& Params, const
     return false;
 }
 
+bool InstShellExecVerb(const std::string& Verb, const std::string& Filename, const std::string& Params,
+                       const std::string& WorkingDir, int ShowCmd, bool WaitUntilTerminated, bool WaitUntilIdle,
+                       const TProcessMessagesProc& ProcessMessagesProc, int& ErrorCode) {
+    const std::string dir = InstExecWorkingDir(Filename, WorkingDir);
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = Verb.empty() ? nullptr : Verb.c_str();
+    info.lpFile = Filename.c_str();
+    info.lpParameters = Params.c_str();
+    info.lpDirectory = dir.empty() ? nullptr : dir.c_str();
+    info.nShow = ShowCmd;
+    if (!ShellExecuteExA(&info)) {
+        ErrorCode = static_cast<int>(GetLastError());
+        return false;
+    }
+    if (!info.hProcess) return true; // handed to a running program (DDE): nothing to wait for
+    THandle process(info.hProcess);
+    if (WaitUntilIdle) WaitForInputIdle(process.Get(), INFINITE);
+    if (WaitUntilTerminated) WaitForProcessEnd(process.Get(), ProcessMessagesProc);
+    return true;
+}
+
 } // namespace vs

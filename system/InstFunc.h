@@ -58,6 +58,12 @@ bool InstExec(const std::string& Filename, const std::string& Params, const std:
 // when the shell refused.
 bool InstShellExec(const std::string& Filename, const std::string& Params, const std::string& WorkingDir,
                    int ShowCmd, int& ErrorCode);
+// Opens Filename with Verb (the file type's default when empty) through the shell and, when the
+// shell started a process, waits for it as InstExec does. False, with the system's error code in
+// ErrorCode, when the shell refused.
+bool InstShellExecVerb(const std::string& Verb, const std::string& Filename, const std::string& Params,
+                       const std::string& WorkingDir, int ShowCmd, bool WaitUntilTerminated, bool WaitUntilIdle,
+                       const TProcessMessagesProc& ProcessMessagesProc, int& ErrorCode);
 
 // -- Self-registering libraries and type libraries ----------------------------------------------
 

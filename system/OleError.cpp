@@ -1,16 +1,11 @@
-#include <cstdio>
-
-#include "system/MessageTable.h"
 #include "system/Exceptions.h"
+#include "system/HexText.h"
 #include "system/InstFunc.h"
+#include "system/MessageTable.h"
 
 namespace vs {
 
-std::string HexResultCode(uint32_t Value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%.8X", static_cast<unsigned>(Value));
-    return text;
-}
+std::string HexResultCode(uint32_t Value) { return HexText(Value, 8); }
 
 void RaiseOleError(const std::string& FunctionName, uint32_t ResultCode) {
     throw Exception(FmtSetupMessage(msgErrorFunctionFailed, {FunctionName, HexResultCode(ResultCode)}));

@@ -26,10 +26,11 @@ std::string EncodeSharedCount(int32_t Count, TSharedCountType Type);
 // Adds one use of Filename. When it has no count yet (or a count of 0) and AlreadyExisted, the
 // copy already there counts as one use as well. Raises Exception with message 57 when the key
 // cannot be opened, and with message 58 when the new count cannot be written.
-void IncrementSharedCount(const std::string& Filename, bool AlreadyExisted);
+// In64BitView: the count of a file on the 64-bit side, kept in the 64-bit view of the registry.
+void IncrementSharedCount(const std::string& Filename, bool AlreadyExisted, bool In64BitView = false);
 // Removes one use of Filename; True when no use is left, in which case the value is deleted.
 // False, and nothing changes, when Filename has no count. Raises as IncrementSharedCount.
-bool DecrementSharedCount(const std::string& Filename);
+bool DecrementSharedCount(const std::string& Filename, bool In64BitView = false);
 #endif
 
 } // namespace vs

@@ -7,13 +7,15 @@
 #include "system/MessageTable.h"
 #include "system/Exceptions.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryView.h"
 
 namespace vs {
 namespace {
 
-TRegKey OpenSharedDLLsKey() {
+TRegKey OpenSharedDLLsKey(bool in64BitView) {
     TRegKey key;
-    if (key.Create(HKEY_LOCAL_MACHINE, SharedDLLsKeyName, KEY_QUERY_VALUE | KEY_SET_VALUE) != ERROR_SUCCESS)
+    const REGSAM view = in64BitView ? regview::Bit64 : 0;
+    if (key.Create(HKEY_LOCAL_MACHINE, SharedDLLsKeyName, KEY_QUERY_VALUE | KEY_SET_VALUE | view) != ERROR_SUCCESS)
         throw Exception(FmtSetupMessage(msgErrorRegOpenKey, {"HKEY_LOCAL_MACHINE", SharedDLLsKeyName}));
     return key;
 }
@@ -39,8 +41,8 @@ void WriteCount(HKEY key, const std::string& filename, int32_t count, TSharedCou
 
 } // namespace
 
-void IncrementSharedCount(const std::string& Filename, bool AlreadyExisted) {
-    TRegKey key = OpenSharedDLLsKey();
+void IncrementSharedCount(const std::string& Filename, bool AlreadyExisted, bool In64BitView) {
+    TRegKey key = OpenSharedDLLsKey(In64BitView);
     int32_t count = 0;
     TSharedCountType type = TSharedCountType::DWord;
     if (!ReadCount(key.Get(), Filename, count, type)) count = 0;
@@ -52,8 +54,8 @@ void IncrementSharedCount(const std::string& Filename, bool AlreadyExisted) {
     WriteCount(key.Get(), Filename, count, type);
 }
 
-bool DecrementSharedCount(const std::string& Filename) {
-    TRegKey key = OpenSharedDLLsKey();
+bool DecrementSharedCount(const std::string& Filename, bool In64BitView) {
+    TRegKey key = OpenSharedDLLsKey(In64BitView);
     if (RegQueryValueExA(key.Get(), Filename.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         return false;
     int32_t count = 2;

@@ -13,10 +13,11 @@ HMODULE LoadSystemLibrary(const char* Name);
 
 // Takes the current directory out of the DLL search path and, where the system can, limits it to
 // the system directory; then loads, by full path, the system libraries that the program or the
-// themed common controls would otherwise load by name. Called first thing in the program.
+// themed common controls would otherwise load by name. Called first thing in every program we
+// ship (the single-file loader too: this file uses neither the C++ library nor exceptions).
 void HardenDllSearch();
 
-// Loads and initialises the common controls (once); HardenDllSearch does it first thing.
+// Loads and initialises the common controls (once), by name after HardenDllSearch.
 void InitCommonControlsLibrary();
 
 } // namespace vs

@@ -1,25 +1,20 @@
 #include "system/SystemLibrary.h"
 
-#include <string>
-
 #include "system/LibraryWin32.h"
 
+// Free of the C++ library and of exceptions: the single-file loader, which has neither, calls
+// HardenDllSearch too.
 namespace vs {
-namespace {
-
-std::string SystemDirectory() {
-    char dir[MAX_PATH];
-    UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-    return n > 0 && n < MAX_PATH ? std::string(dir, n) : std::string();
-}
-
-} // namespace
 
 HMODULE LoadSystemLibrary(const char* Name) {
-    std::string dir = SystemDirectory();
-    if (dir.empty()) return nullptr;
-    if (dir.back() != '\\') dir += '\\';
-    return LoadLibraryExA((dir + Name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    char path[MAX_PATH];
+    UINT n = GetSystemDirectoryA(path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    if (path[n - 1] != '\\') path[n++] = '\\';
+    size_t m = lstrlenA(Name);
+    if (n + m >= MAX_PATH) return nullptr;
+    lstrcpyA(path + n, Name);
+    return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 void HardenDllSearch() {
@@ -28,10 +23,10 @@ void HardenDllSearch() {
     if (auto setDllDirectory = GetProcAs<BOOL(WINAPI*)(LPCSTR)>(kernel, "SetDllDirectoryA")) setDllDirectory("");
     if (auto setDefault = GetProcAs<BOOL(WINAPI*)(DWORD)>(kernel, "SetDefaultDllDirectories"))
         setDefault(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
-    // Loaded once for the whole run, so later loads by name find them already there.
-    for (const char* name : {"uxtheme.dll", "dwmapi.dll", "msimg32.dll", "version.dll", "shfolder.dll"})
-        LoadSystemLibrary(name);
-    InitCommonControlsLibrary();
+    // Loaded once for the whole run, so later loads by name (ours, the system's, the themed
+    // controls') find them already there.
+    static const char* const Names[] = {"uxtheme.dll", "dwmapi.dll", "msimg32.dll", "version.dll", "shfolder.dll"};
+    for (const char* name : Names) LoadSystemLibrary(name);
 }
 
 void InitCommonControlsLibrary() {

@@ -2,7 +2,9 @@
 
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
+#include "system/RunLog.h"
 #include "ui/Form.h"
+#include "ui/MsgBoxAnswer.h"
 
 namespace vs::ui {
 
@@ -11,8 +13,17 @@ TApplication& TApplication::Instance() {
     return app;
 }
 
-int TApplication::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags) {
-    return MessageBoxA(BoxOwner(), text.c_str(), caption.c_str(), flags);
+int TApplication::ShowMessageBox(const std::string& text, const std::string& caption, UINT flags,
+                                 int suppressedAnswer) {
+    Log("Message box: " + OneLine(text));
+    if (SuppressMessageBoxes) {
+        const int answer = suppressedAnswer ? suppressedAnswer : SuppressedAnswer(flags);
+        Log("Message box suppressed; answer: " + ButtonName(answer));
+        return answer;
+    }
+    const int answer = MessageBoxA(BoxOwner(), text.c_str(), caption.c_str(), flags);
+    Log("Answer: " + ButtonName(answer));
+    return answer;
 }
 
 HWND TApplication::BoxOwner() const {

@@ -17,7 +17,12 @@ public:
     HWND MainWindow = nullptr; // owner of message boxes and of the setup's child forms
     TForm* MainForm = nullptr;
 
-    int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags);
+    // A silent run with /SUPPRESSMSGBOXES: boxes are not shown but answered (SuppressedAnswer).
+    bool SuppressMessageBoxes = false;
+
+    // Shows a box and returns the pressed button; every box and its answer go into the log.
+    // While boxes are suppressed, answers suppressedAnswer instead, or with 0 the box's default.
+    int ShowMessageBox(const std::string& text, const std::string& caption, UINT flags, int suppressedAnswer = 0);
     // The owner of message boxes.
     HWND BoxOwner() const;
     // The standard error display: the exception's text with a full stop added, in a box with

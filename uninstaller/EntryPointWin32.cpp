@@ -1,6 +1,10 @@
-// Entry point of the uninstaller program.
+// Entry point of the uninstaller program (both of its runs).
 #include <windows.h>
 
+#include "system/SystemLibrary.h"
 #include "uninstaller/UninstallerWin32.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return vs::RunUninstaller(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    vs::HardenDllSearch();
+    return vs::RunUninstaller();
+}

@@ -1,7 +1,6 @@
 #include "uninstaller/UninstallLogCheck.h"
 
-#include <cstdio>
-
+#include "system/HexText.h"
 #include "uninstlog/UninstLogError.h"
 #include "uninstlog/UninstLogFormat.h"
 #include "uninstlog/UninstLogRecords.h"
@@ -61,11 +60,7 @@ void ReadLogForRemoval(TFile& F, TUninstallLog& Log) {
         throw EUninstallRefused(TLogRefusal::UnsupportedFormat,
                                 "log version " + std::to_string(Log.LogVersion) + " is newer than this uninstaller");
     for (const TUninstallRec& r : Log.Records())
-        if (!IsKnownRecordType(r.RecordType)) {
-            char code[8];
-            std::snprintf(code, sizeof code, "0x%04X", r.RecordType);
-            throw EUninstallRefused(TLogRefusal::UnknownEntry, code);
-        }
+        if (!IsKnownRecordType(r.RecordType)) throw EUninstallRefused(TLogRefusal::UnknownEntry, HexText(r.RecordType, 4));
 }
 
 std::string RefusalArgument(const EUninstallRefused& E, const std::string& Filename) {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "system/SystemLibrary.h"
 #include "ui/Application.h"
 
 namespace vs {
@@ -54,8 +55,7 @@ HWND Child(HWND Parent, const char* Class, const std::string& Text, DWORD Style,
 TUninstallProgressWindow::TUninstallProgressWindow(const std::string& Title, const std::string& Label,
                                                    const std::string& Status, const std::string& FontName,
                                                    int FontSize) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&icc);
+    InitCommonControlsLibrary();
     RegisterClassOnce();
     Font = CreateDialogFont(FontName, FontSize);
     const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;

@@ -8,6 +8,7 @@ namespace vs {
 
 namespace {
 
+constexpr char kLogFile[] = "/LOG=";
 constexpr char kSecondPhase[] = "/SECONDPHASE=", kResultPipe[] = "/RESULTPIPE=", kFirstPhase[] = "/FIRSTPHASE=";
 
 bool StartsWithSwitch(const std::string& P, const char* Switch, std::string& Value) {
@@ -25,6 +26,11 @@ uint32_t HandleValue(const std::string& S) {
 
 } // namespace
 
+const std::vector<const char*>& UninstallUserSwitches() {
+    static const std::vector<const char*> names = {"/SILENT", "/VERYSILENT", "/NORESTART", "/LOG", kLogFile};
+    return names;
+}
+
 TUninstallSwitches ParseUninstallSwitches(const std::vector<std::string>& Params) {
     TUninstallSwitches s;
     for (const std::string& param : Params) {
@@ -36,6 +42,10 @@ TUninstallSwitches ParseUninstallSwitches(const std::vector<std::string>& Params
             s.Silent = s.VerySilent = true;
         else if (p == "/NORESTART")
             s.NoRestart = true;
+        else if (p == "/LOG")
+            s.Log = true, s.LogFile.clear();
+        else if (StartsWithSwitch(param, kLogFile, value))
+            s.Log = true, s.LogFile = value;
         else if (StartsWithSwitch(param, kSecondPhase, value))
             s.SecondPhaseOf = value;
         else if (StartsWithSwitch(p, kResultPipe, value))
@@ -58,6 +68,7 @@ std::string SecondPhaseCommandLine(const std::string& CopyFilename, const TUnins
     else if (User.Silent)
         cmd += " /SILENT";
     if (User.NoRestart) cmd += " /NORESTART";
+    if (User.Log) cmd += User.LogFile.empty() ? std::string(" /LOG") : " \"" + std::string(kLogFile) + User.LogFile + "\"";
     return cmd;
 }
 

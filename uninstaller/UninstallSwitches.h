@@ -1,5 +1,5 @@
 // The uninstaller's command line. The user's switches are /SILENT (progress, no questions),
-// /VERYSILENT (nothing shown) and /NORESTART. The first run of the program starts a copy of itself
+// /VERYSILENT (nothing shown), /NORESTART and /LOG or /LOG="file" (a log of the removal). The first run of the program starts a copy of itself
 // from the temporary folder with the internal switches, so that the original can be deleted.
 #pragma once
 #include <cstdint>
@@ -12,6 +12,8 @@ struct TUninstallSwitches {
     bool Silent = false;     // set by /SILENT and by /VERYSILENT
     bool VerySilent = false;
     bool NoRestart = false;
+    bool Log = false;    // /LOG: a log in the temporary folder, or LogFile with /LOG=
+    std::string LogFile;
     // The second run: the original program's file name, the pipe that takes the result and the
     // first run's process handle (handle values inherited from the first run).
     std::string SecondPhaseOf;
@@ -20,6 +22,9 @@ struct TUninstallSwitches {
 
     bool IsSecondPhase() const { return !SecondPhaseOf.empty(); }
 };
+
+// The user's switches, as the documentation lists them.
+const std::vector<const char*>& UninstallUserSwitches();
 
 // Switches are compared without regard to case; unknown ones are ignored, as users pass setup's
 // switches to uninstallers too.

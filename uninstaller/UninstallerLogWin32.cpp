@@ -71,6 +71,7 @@ void TUninstallerLog::RunProgram(const TUninstallRec& Rec, const std::vector<std
 }
 
 void TUninstallerLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, const std::vector<std::string>& S) {
+    const T64BitSide side(State.Actions, Rec);
     switch (Rec.RecordType) {
     case utRunProgram:
         RunProgram(Rec, S);

@@ -12,6 +12,7 @@
 #include "system/HandleWin32.h"
 #include "system/InstFunc.h"
 #include "system/RestartReplace.h"
+#include "system/RunLog.h"
 #include "ui/Application.h"
 #include "ui/MsgBox.h"
 #include "uninstaller/UninstallLogCheck.h"
@@ -250,7 +251,9 @@ private:
         TUninstallerLog log(ui);
         int code = kUninstallRefused;
         bool restart = false;
+        StartRunLog();
         if (ReadLog(log)) {
+            vs::Log("Application: " + AppName);
             if (!Switches.VerySilent)
                 window = std::make_unique<TUninstallProgressWindow>(
                     Title, FmtSetupMessage1(msgUninstallStatusLabel, AppName), SetupMessage(msgStatusUninstalling),
@@ -274,8 +277,27 @@ private:
             if (firstPhase) WaitForSingleObject(firstPhase, kFirstPhaseEndWaitMs);
             RemoveOriginal(log);
         }
+        vs::Log("Exit code: " + std::to_string(code));
+        RunLog().Close();
         if (restart) RestartComputer();
         return code;
+    }
+
+    // The log of /LOG: written by this run, which does the work. One that cannot be created is
+    // reported, and the removal goes on without it.
+    void StartRunLog() {
+        if (!Switches.Log) return;
+        try {
+            RunLog().Open(Switches.LogFile.empty()
+                              ? CreateNumberedLogFile(GetTempDir(), "Uninstall", LocalDateText())
+                              : OpenFile(Switches.LogFile, TFileMode::CreateAlways));
+        } catch (const std::exception& e) {
+            ShowError("Cannot create the log file \"" + Switches.LogFile + "\": " + e.what());
+            return;
+        }
+        vs::Log("Uninstaller started: " + Original);
+        vs::Log("Command line: " + std::string(GetCommandLineA()));
+        vs::Log("Uninstall log: " + LogFilename);
     }
 
     bool DeleteLogFiles() {

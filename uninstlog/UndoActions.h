@@ -35,6 +35,10 @@ class TUndoActions {
 public:
     virtual ~TUndoActions() = default;
 
+    // Until called again with false, files are reached on the 64-bit side of 64-bit Windows and
+    // shared counts kept in the 64-bit registry (records with ut_64BitSide). Nothing elsewhere.
+    virtual void Use64BitSide(bool) {}
+
     // The lead bytes that path functions must respect (the system's, on Windows).
     virtual const TLeadBytes& LeadBytes() = 0;
 

@@ -8,6 +8,7 @@
 #include "system/InstFunc.h"
 #include "system/PathFunc.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryRootWin32.h"
 #include "system/SharedCount.h"
 
 namespace vs {
@@ -19,7 +20,9 @@ bool HasWildcard(const std::string& S) { return S.find_first_of("*?") != std::st
 } // namespace
 
 HKEY RootKeyOfLogValue(uint32_t Root) {
-    switch (Root) {
+    // A root of the 64-bit view carries its view bit (system/RegistryView.h).
+    if ((Root & regview::Mask) != 0 && (Root & regview::Mask) != regview::Bit64) return nullptr;
+    switch (regview::KeyOf(Root)) {
     case 0x80000000: // HKEY_CLASSES_ROOT
     case 0x80000001: // HKEY_CURRENT_USER
     case 0x80000002: // HKEY_LOCAL_MACHINE
@@ -27,10 +30,16 @@ HKEY RootKeyOfLogValue(uint32_t Root) {
     case 0x80000005: // HKEY_CURRENT_CONFIG
     case 0x80000006: // HKEY_DYN_DATA
         // The handle values are sign-extended, as the system's own definitions are.
-        return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(Root)));
+        return RegRootHandle(Root);
     default:
         return nullptr;
     }
+}
+
+void TUndoActionsWin32::Use64BitSide(bool On) {
+    Side64Depth += On ? 1 : -1;
+    if (Side64Depth == 0) RedirectionOff.reset();
+    else if (!RedirectionOff) RedirectionOff.emplace(true);
 }
 
 const TLeadBytes& TUndoActionsWin32::LeadBytes() { return SystemLeadBytes(); }
@@ -67,7 +76,9 @@ void TUndoActionsWin32::SetCurrentDirToWindowsDir() { SetCurrentDirectoryA(GetWi
 
 void TUndoActionsWin32::Wait(uint32_t Milliseconds) { Sleep(Milliseconds); }
 
-bool TUndoActionsWin32::DecrementSharedCount(const std::string& Filename) { return vs::DecrementSharedCount(Filename); }
+bool TUndoActionsWin32::DecrementSharedCount(const std::string& Filename) {
+    return vs::DecrementSharedCount(Filename, RedirectionOff.has_value());
+}
 
 // Failures are silent: the file is deleted all the same.
 void TUndoActionsWin32::UnregisterServer(const std::string& Filename) { vs::UnregisterServer(Filename, true); }
@@ -96,7 +107,7 @@ void TUndoActionsWin32::DeleteIniSection(const std::string& IniFilename, const s
 int32_t TUndoActionsWin32::RegDeleteKeyIncludingSubkeys(uint32_t Root, const std::string& Subkey) {
     HKEY root = RootKeyOfLogValue(Root);
     if (!root) return ERROR_INVALID_HANDLE;
-    return vs::RegDeleteKeyIncludingSubkeys(root, Subkey);
+    return vs::RegDeleteKeyIncludingSubkeys(root, Subkey, RegRootView(Root));
 }
 
 int32_t TUndoActionsWin32::RegDeleteKeyIfEmpty(uint32_t Root, const std::string& Subkey) {
@@ -104,14 +115,15 @@ int32_t TUndoActionsWin32::RegDeleteKeyIfEmpty(uint32_t Root, const std::string&
     if (!root) return ERROR_INVALID_HANDLE;
     // An empty name would open the root key itself.
     if (Subkey.find_first_not_of('\\') == std::string::npos) return ERROR_INVALID_PARAMETER;
-    return vs::RegDeleteKeyIfEmpty(root, Subkey);
+    return vs::RegDeleteKeyIfEmpty(root, Subkey, RegRootView(Root));
 }
 
 TRegValueResult TUndoActionsWin32::RegSetEmptyValue(uint32_t Root, const std::string& Subkey,
                                                     const std::string& ValueName) {
     HKEY root = RootKeyOfLogValue(Root);
     TRegKey key;
-    if (!root || key.Open(root, Subkey, KEY_SET_VALUE) != ERROR_SUCCESS) return TRegValueResult::KeyNotOpened;
+    if (!root || key.Open(root, Subkey, KEY_SET_VALUE | RegRootView(Root)) != ERROR_SUCCESS)
+        return TRegValueResult::KeyNotOpened;
     static const BYTE empty[1] = {0};
     return RegSetValueExA(key.Get(), ValueName.c_str(), 0, REG_SZ, empty, 1) == ERROR_SUCCESS
                ? TRegValueResult::Done
@@ -122,7 +134,7 @@ TRegValueResult TUndoActionsWin32::RegRemoveValue(uint32_t Root, const std::stri
                                                   const std::string& ValueName) {
     HKEY root = RootKeyOfLogValue(Root);
     TRegKey key;
-    if (!root || key.Open(root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE) != ERROR_SUCCESS)
+    if (!root || key.Open(root, Subkey, KEY_QUERY_VALUE | KEY_SET_VALUE | RegRootView(Root)) != ERROR_SUCCESS)
         return TRegValueResult::KeyNotOpened;
     if (!RegValueExists(key.Get(), ValueName)) return TRegValueResult::ValueAbsent;
     return RegDeleteValueA(key.Get(), ValueName.c_str()) == ERROR_SUCCESS ? TRegValueResult::Done

@@ -5,7 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "system/FsRedirectionWin32.h"
 
 #include "uninstlog/UndoActions.h"
 
@@ -13,6 +16,7 @@ namespace vs {
 
 class TUndoActionsWin32 : public TUndoActions {
 public:
+    void Use64BitSide(bool On) override;
     const TLeadBytes& LeadBytes() override;
 
     bool FileExists(const std::string& Filename) override;
@@ -41,6 +45,10 @@ public:
     TRegValueResult RegRemoveValue(uint32_t Root, const std::string& Subkey, const std::string& ValueName) override;
 
     void NotifyShell(TShellChange Change, const std::string& Path) override;
+
+private:
+    std::optional<TFsRedirectionOff> RedirectionOff;
+    int Side64Depth = 0;
 };
 
 // The predefined root key whose handle value a log record holds, or nullptr when the value names

@@ -5,6 +5,7 @@
 #include "system/AsciiText.h"
 #include "system/CmnFunc2.h"
 #include "system/Exceptions.h"
+#include "system/RunLog.h"
 #include "uninstlog/UninstLog.h"
 #include "uninstlog/UninstLogRecords.h"
 
@@ -23,7 +24,26 @@ bool NamesAKey(const std::string& Subkey) {
     return Subkey.find_first_not_of('\\') != std::string::npos;
 }
 
+// A line of the run's log per record undone: its kind and its non-empty strings.
+void LogUndo(uint16_t RecordType, const std::vector<std::string>& Strings) {
+    if (!RunLog().Active()) return;
+    const char* Name = UninstallRecordTypeName(RecordType);
+    std::string Line = std::string("Undo: ") + (Name ? Name : std::to_string(RecordType).c_str());
+    for (const std::string& S : Strings)
+        if (!S.empty()) Line += " \"" + S + "\"";
+    Log(Line);
+}
+
 } // namespace
+
+T64BitSide::T64BitSide(TUndoActions& A, const TUninstallRec& Rec)
+    : Actions(A), On(RecordMayBe64BitSide(Rec.RecordType) && (Rec.Extra & ut_64BitSide)) {
+    if (On) Actions.Use64BitSide(true);
+}
+
+T64BitSide::~T64BitSide() {
+    if (On) Actions.Use64BitSide(false);
+}
 
 void TUndoState::AddIfAbsent(std::vector<std::string>& List, const std::string& S) {
     if (std::find(List.begin(), List.end(), S) == List.end()) List.push_back(S);
@@ -84,7 +104,8 @@ void TUndoState::NotifyShellAtEnd() {
 
 void TUninstallLog::UndoRecord(TUndoState& State, const TUninstallRec& Rec, const std::vector<std::string>& S) {
     TUndoActions& a = State.Actions;
-    const uint32_t x = Rec.Extra;
+    const T64BitSide side(a, Rec);
+    const uint32_t x = RecordMayBe64BitSide(Rec.RecordType) ? Rec.Extra & ~ut_64BitSide : Rec.Extra;
     switch (Rec.RecordType) {
     case utRemoveDirOrFiles:
         // Uninstall-delete entries are the uninstaller's business.
@@ -171,6 +192,7 @@ bool TUninstallLog::ProcessRecords(TUndoActions& Actions) {
                 DecodeStrings(Recs.back(), 9, strings);
             else
                 strings.assign(10, std::string());
+            LogUndo(Recs.back().RecordType, strings);
             UndoRecord(state, Recs.back(), strings);
         } catch (const ECancelled&) {
             state.Result = false;

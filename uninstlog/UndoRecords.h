@@ -10,6 +10,22 @@
 
 namespace vs {
 
+struct TUninstallRec;
+
+// The 64-bit side of 64-bit Windows while one record that says so (ut_64BitSide) is undone, left
+// again however its undoing ends; nested ones are counted by the actions.
+class T64BitSide {
+public:
+    T64BitSide(TUndoActions& Actions, const TUninstallRec& Rec);
+    ~T64BitSide();
+    T64BitSide(const T64BitSide&) = delete;
+    T64BitSide& operator=(const T64BitSide&) = delete;
+
+private:
+    TUndoActions& Actions;
+    bool On;
+};
+
 class TUndoState {
 public:
     explicit TUndoState(TUndoActions& A) : Actions(A) {}

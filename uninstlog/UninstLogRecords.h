@@ -57,6 +57,17 @@ inline constexpr uint32_t utFile_RegisteredTypeLib = 0x40;
 inline constexpr uint32_t utFile_RestartDelete = 0x80; // acted on by the uninstaller only
 inline constexpr uint32_t utFile_ClearReadOnly = 0x100;
 
+// An Extra bit of the records of files, folders, INI files, programs and shared counts: what the
+// record names lies on the 64-bit side of 64-bit Windows and is reached with file system
+// redirection off (a shared count in the 64-bit registry). Records of 32-bit installations never
+// have it. Registry records say their view in the root value instead (system/RegistryView.h).
+inline constexpr uint32_t ut_64BitSide = 0x01000000;
+// Whether a record of this code may carry ut_64BitSide.
+constexpr bool RecordMayBe64BitSide(uint16_t RecordType) {
+    return RecordType == utRunProgram || RecordType == utRemoveDirOrFiles || RecordType == utRemoveFile ||
+           RecordType == utIniRemoveEntry || RecordType == utIniRemoveSection || RecordType == utReleaseSharedFile;
+}
+
 // Extra of utIniRemoveSection.
 inline constexpr uint32_t utIni_OnlyIfEmpty = 1;
 // Extra bit of utIniRemoveEntry: the installation created the INI file, which goes once no entry

@@ -36,6 +36,22 @@ UINT QueryCancelAutoPlayMessage() {
     return message;
 }
 
+// The dialog stays disabled while one of its boxes is up, whoever owns the box: else a second
+// Cancel (or OK) would open a second box.
+class TDisabledWhileAsking {
+public:
+    explicit TDisabledWhileAsking(HWND dialog) : Dialog(dialog) { EnableWindow(Dialog, FALSE); }
+    ~TDisabledWhileAsking() {
+        EnableWindow(Dialog, TRUE);
+        SetActiveWindow(Dialog);
+    }
+    TDisabledWhileAsking(const TDisabledWhileAsking&) = delete;
+    TDisabledWhileAsking& operator=(const TDisabledWhileAsking&) = delete;
+
+private:
+    HWND Dialog;
+};
+
 } // namespace
 
 TNewDiskForm::TNewDiskForm(std::string filename, std::function<bool()> confirmLeave)
@@ -73,6 +89,7 @@ void TNewDiskForm::TryClose(int result) {
 }
 
 bool TNewDiskForm::FormCloseQuery(int result) {
+    TDisabledWhileAsking disabled(Handle());
     if (result == IDOK) {
         const std::string dir = GetSanitizedPath();
         if (dir.empty() || !FileExists(AddBackslash(dir) + Filename)) {

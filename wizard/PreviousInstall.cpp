@@ -3,6 +3,7 @@
 #include "run/RunState.h"
 #include "system/CmnFunc2Win32.h"
 #include "system/RegKeyWin32.h"
+#include "system/RegistryView.h"
 
 namespace vs::wizard {
 namespace {
@@ -29,8 +30,10 @@ TPreviousInstall ReadPreviousInstall() {
     TPreviousInstall p;
     TRegKey key;
     std::string name = PreviousInstallKeyName();
-    if (key.Open(HKEY_CURRENT_USER, name, KEY_QUERY_VALUE) != ERROR_SUCCESS &&
-        key.Open(HKEY_LOCAL_MACHINE, name, KEY_QUERY_VALUE) != ERROR_SUCCESS)
+    // In 64-bit mode the earlier installation registered in the 64-bit view.
+    const REGSAM view = setup::Run().Is64BitMode ? regview::Bit64 : 0;
+    if (key.Open(HKEY_CURRENT_USER, name, KEY_QUERY_VALUE | view) != ERROR_SUCCESS &&
+        key.Open(HKEY_LOCAL_MACHINE, name, KEY_QUERY_VALUE | view) != ERROR_SUCCESS)
         return p;
     const TSetupHeaderOptions& o = setup::Run().Data.Header.Options;
     HKEY k = key.Get();

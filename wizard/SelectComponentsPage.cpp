@@ -10,6 +10,7 @@
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
+#include "system/RunLog.h"
 #include "ui/Lists.h"
 #include "wizard/PageChecks.h"
 #include "wizard/WizardForm.h"
@@ -79,12 +80,15 @@ void TSelectComponentsPage::CreateControls() {
     Wizard.AdjustLabelHeight(SpaceLabel());
     List().SetFlat(h.Options.Contains(hoFlatComponentsList));
 
+    // The type of "/TYPE=" comes before the previous installation's.
+    const std::string& wanted = r.CommandLine.InitType.empty() ? Wizard.Previous.SetupType : r.CommandLine.InitType;
     int selected = -1;
     for (size_t i = 0; i < Types().size(); ++i) {
         TypesCombo().Add(setup::ExpandConstant(Types()[i].Description));
-        if (selected < 0 && !Wizard.Previous.SetupType.empty() && SameName(Types()[i].Name, Wizard.Previous.SetupType))
-            selected = static_cast<int>(i);
+        if (selected < 0 && !wanted.empty() && SameName(Types()[i].Name, wanted)) selected = static_cast<int>(i);
     }
+    if (!r.CommandLine.InitType.empty() && selected < 0)
+        Log("Unknown setup type on the command line ignored: " + r.CommandLine.InitType);
     bool previousTypeFound = selected >= 0;
     if (!Types().empty()) TypesCombo().SetItemIndex(std::max(selected, 0));
     if (r.HasCustomType && Types().size() == 1) {
@@ -97,9 +101,16 @@ void TSelectComponentsPage::CreateControls() {
 
     const std::vector<std::string>& init = r.CommandLine.InitComponents;
     if (!init.empty()) {
+        for (const std::string& name : init)
+            if (std::none_of(Components().begin(), Components().end(),
+                             [&](const TComponentEntry& c) { return SameName(c.Name, name); }))
+                Log("Unknown component on the command line ignored: " + name);
+        // A fixed component is checked as the type has it: the command line cannot drop it.
+        const int type = r.HasCustomType ? FirstCustomType() : std::max(selected, 0);
+        if (type < static_cast<int>(Types().size())) SelectByType(Types()[type].Name, true);
         for (int i = 0; i < List().Count(); ++i)
             if (ContainsName(init, Components()[i].Name)) List().SetChecked(i, true);
-        if (r.HasCustomType) TypesCombo().SetItemIndex(FirstCustomType());
+        if (r.HasCustomType) TypesCombo().SetItemIndex(type);
     } else if (previousTypeFound) {
         const TSetupTypeEntry& t = Types()[selected];
         if (t.Options.Contains(tyCustom)) {

@@ -11,6 +11,7 @@
 #include "controls/NewDriveComboBox.h"
 #include "system/PathFunc.h"
 #include "ui/Edits.h"
+#include "wizard/FolderValueCheck.h"
 #include "wizard/PageChecks.h"
 #include "wizard/WizardForm.h"
 
@@ -34,14 +35,6 @@ const TLayoutItem kLayout[] = {
 
 // The shape of a usable path: "X:\..." (at least 4 characters, 3 for a root when allowed), or
 // "\\server\..." for a network path.
-bool WellFormed(const std::string& s, bool network) {
-    if (network) return s.find('\\', 2) != std::string::npos;
-    size_t minimum = setup::Run().Data.Header.Options.Contains(hoAllowRootDirectory) ? 3 : 4;
-    if (s.size() < minimum) return false;
-    char letter = static_cast<char>(s[0] & ~0x20);
-    return letter >= 'A' && letter <= 'Z' && s[1] == ':' && s[2] == '\\';
-}
-
 class TSelectDirPage : public TWizardPage {
 public:
     using TWizardPage::TWizardPage;
@@ -118,28 +111,14 @@ void TSelectDirPage::SetInitialValue() {
 bool TSelectDirPage::CheckNext() {
     const setup::TRunState& r = setup::Run();
     const TSetupHeader& h = r.Data.Header;
-    std::string s = TrimCtl(Edit().Text());
+    std::string s = Edit().Text();
+    const std::optional<std::string> refused = CheckDirValue(s, h);
     Edit().SetText(s);
-    bool network = IsNetworkPath(s);
-    if (network && !h.Options.Contains(hoAllowUNCPath)) {
-        PageErrorBox(SetupMessage(msgToUNCPathname));
+    if (refused) {
+        PageErrorBox(*refused);
         return false;
     }
-    s = RemoveBackslashUnlessRoot(ReduceDoubledBackslashes(s, network ? 2 : 0));
-    Edit().SetText(s);
-    if (!WellFormed(s, network)) {
-        PageErrorBox(SetupMessage(msgInvalidPath));
-        return false;
-    }
-    if (HasBadNameChar(s, 2)) {
-        PageErrorBox(FmtSetupMessage1(msgBadDirName32, BadNameCharsText()));
-        return false;
-    }
-    std::string drive = DriveRoot(s, network);
-    if (!DirExists(drive)) {
-        PageErrorBox(SetupMessage(msgInvalidDrive));
-        return false;
-    }
+    const std::string drive = DriveRoot(s, IsNetworkPath(s));
     if (!ConfirmDiskSpace(drive, static_cast<uint64_t>(r.MinimumSpace))) return false;
     bool exists = DirExists(s);
     bool warnExisting = h.DirExistsWarning == TSetupDirExistsWarning::Yes ||

@@ -9,6 +9,7 @@
 #include "ui/Buttons.h"
 #include "ui/Edits.h"
 #include "ui/Lists.h"
+#include "wizard/FolderValueCheck.h"
 #include "wizard/PageChecks.h"
 #include "wizard/WizardForm.h"
 
@@ -140,16 +141,11 @@ void TSelectProgramGroupPage::NoIconsCheckClick() {
 
 bool TSelectProgramGroupPage::CheckNext() {
     if (NoIcons().Checked()) return true;
-    std::string s = ReduceDoubledBackslashes(TrimCtl(Edit().Text()));
-    if (!s.empty() && s[0] == '\\') s.erase(0, 1);
-    s = RemoveBackslash(s);
+    std::string s = Edit().Text();
+    const std::optional<std::string> refused = CheckGroupValue(s);
     Edit().SetText(s);
-    if (s.empty()) {
-        PageErrorBox(SetupMessage(msgMustEnterGroupName));
-        return false;
-    }
-    if (HasBadNameChar(s, 0)) {
-        PageErrorBox(FmtSetupMessage1(msgBadGroupName, BadNameCharsText()));
+    if (refused) {
+        PageErrorBox(*refused);
         return false;
     }
     setup::Run().WizardGroupValue = s;

@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "controls/NewCheckListBox.h"
+#include "run/CommandLine.h"
 #include "run/ConstExpansion.h"
 #include "run/EntrySelection.h"
 #include "run/RunState.h"
 #include "setupdata/Msgs.h"
 #include "system/CmnFunc2.h"
+#include "system/RunLog.h"
 #include "wizard/PageChecks.h"
 #include "wizard/WizardForm.h"
 
@@ -41,6 +43,9 @@ bool Applies(const TTaskEntry& t, const std::vector<std::string>& components) {
     return setup::ShouldProcessEntry(&components, nullptr, t.Components, "", t.Languages, "");
 }
 
+void ApplyCommandLine(TNewCheckListBox& list);
+void LogUnknownTasks();
+
 class TSelectTasksPage : public TWizardPage {
 public:
     using TWizardPage::TWizardPage;
@@ -53,6 +58,7 @@ public:
         List().SetShowLines(setup::Run().Data.Header.Options.Contains(hoShowTasksTreeLines));
         // The silent modes never enter the page: their tasks come from this first build.
         Rebuild();
+        LogUnknownTasks();
     }
     // Skipped when no task applies to the components now checked.
     bool SkippedByOptions() override {
@@ -71,6 +77,7 @@ private:
     TNewCheckListBox& List() const { return Wizard.Find<TNewCheckListBox>("TasksList"); }
     void Rebuild();
 };
+
 
 void TSelectTasksPage::Rebuild() {
     TNewCheckListBox& list = List();
@@ -116,6 +123,42 @@ void TSelectTasksPage::Rebuild() {
         if (ContainsName(p.SelectedTasks, t->Name)) list.SetChecked(i, !t->Options.Contains(toCheckedOnce));
         else if (ContainsName(p.DeselectedTasks, t->Name)) list.SetChecked(i, false);
     }
+    ApplyCommandLine(list);
+}
+
+// "/TASKS=" checks exactly its tasks, "/MERGETASKS=" checks or (with "!") unchecks its own, in
+// the order given, so that a later name wins over a radio button's sibling.
+void ApplyCommandLine(TNewCheckListBox& list) {
+    const setup::TCommandLine& cl = setup::Run().CommandLine;
+    auto each = [&](auto&& f) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (const auto* t = static_cast<const TTaskEntry*>(list.ItemObject(i))) f(i, *t);
+    };
+    if (cl.InitTasks) {
+        each([&](int i, const TTaskEntry&) { list.SetChecked(i, false); });
+        for (const std::string& name : *cl.InitTasks)
+            each([&](int i, const TTaskEntry& t) {
+                if (SameName(t.Name, name)) list.SetChecked(i, true);
+            });
+    }
+    for (const std::string& item : cl.InitMergeTasks) {
+        const bool remove = !item.empty() && item[0] == '!';
+        const std::string name = remove ? item.substr(1) : item;
+        each([&](int i, const TTaskEntry& t) {
+            if (SameName(t.Name, name)) list.SetChecked(i, !remove);
+        });
+    }
+}
+
+// Names of the command line that no task has are ignored; the log says so.
+void LogUnknownTasks() {
+    const setup::TCommandLine& cl = setup::Run().CommandLine;
+    std::vector<std::string> names = cl.InitTasks.value_or(std::vector<std::string>());
+    for (const std::string& item : cl.InitMergeTasks) names.push_back(!item.empty() && item[0] == '!' ? item.substr(1) : item);
+    const auto& tasks = setup::Run().Data.Entries.Tasks;
+    for (const std::string& name : names)
+        if (std::none_of(tasks.begin(), tasks.end(), [&](const TTaskEntry& t) { return SameName(t.Name, name); }))
+            Log("Unknown task on the command line ignored: " + name);
 }
 
 } // namespace

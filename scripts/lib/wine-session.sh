@@ -1,9 +1,10 @@
 # Sourced by scripts that run Windows programs in a Wine prefix of their own:
-#   wine_session PREFIX
-# exports WINEPREFIX (and quiet Wine settings), starts an Xvfb display when $DISPLAY is not set,
-# and at exit stops the prefix's Wine server and that display (VS_SCREEN: its size, 1024x768x24).
+#   wine_session PREFIX [ARCH]
+# exports WINEPREFIX, WINEARCH (win32 unless ARCH says win64: Wine's own default depends on what
+# is installed) and quiet Wine settings, starts an Xvfb display when $DISPLAY is not set, and at
+# exit stops the prefix's Wine server and that display (VS_SCREEN: its size, 1024x768x24).
 wine_session() {
-  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="$1" WINEARCH="${2:-win32}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wine_session_xvfb=
   trap wine_session_end EXIT
   if [ -z "${DISPLAY:-}" ]; then

@@ -97,6 +97,29 @@ dest_name = "renamed.bin"
     EXPECT_FALSE(fs::exists(Dir / "out" / ".vsc-staging"));
 }
 
+// "vsc w.toml" and "vsc ./w.toml" in the project's folder: a wildcard without a folder lists it.
+TEST_F(CompileFiles, AWildcardWithoutAFolderInTheProjectsFolder)
+{
+    WriteFile("a.txt", "A");
+    WriteFile("w.toml", std::string(Header) + "[[files]]\nsource = \"*.txt\"\ndest_dir = \"{app}\"\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(Dir);
+    for (const char* name : {"w.toml", "./w.toml"}) {
+        SCOPED_TRACE(name);
+        Diag = TDiagnostics();
+        const TProject p = ReadProject(name, Diag, name);
+        EXPECT_FALSE(Diag.HasErrors()) << Diag.Text();
+        TCompileOptions o;
+        o.OutDir = "out";
+        o.SetupExe = "setup.exe";
+        WriteFile("setup.exe", "MZ stand-in");
+        if (!Diag.HasErrors()) CompileSetup(p, o);
+    }
+    fs::current_path(before);
+    const TSetupData d = test::ReadCompiledSetup(PathToUtf8(Dir / "out"));
+    EXPECT_EQ(Contents(d, Dir / "out"), (std::map<std::string, std::string>{{"{app}\\a.txt", "A"}}));
+}
+
 TEST_F(CompileFiles, TheSameSourceTwiceIsStoredOnce)
 {
     WriteFile("f.txt", "shared");

@@ -71,9 +71,9 @@ const char* Header = "[setup]\napp_name = \"Test\"\noptions = [\"no-uninstallabl
 class InspectExtract : public ProjectFixture {
 protected:
     // Compiles the project into Dir/out; returns the folder of SETUP.0.
-    fs::path Compile(const std::string& toml, TCompileOptions o = {})
+    fs::path Compile(const std::string& toml, TCompileOptions o = {}, const std::string& header = Header)
     {
-        const TProject p = Read(Header + toml);
+        const TProject p = Read(header + toml);
         EXPECT_FALSE(Diag.HasErrors()) << Diag.Text();
         WriteFile("setup.exe", "MZ stand-in");
         WriteFile("bzip2.dll", "MZ bzip2 stand-in");
@@ -167,6 +167,24 @@ dest_dir = "{app}"
         EXPECT_NE(r.Out.find("skipped file entry 4 (\"{app}\\\"): an external file"), std::string::npos) << r.Out;
         EXPECT_NE(r.Out.find("4 files extracted"), std::string::npos) << r.Out;
     }
+}
+
+// The uninstaller's entry has no name of its own: it comes back as a first installation names it.
+TEST_F(InspectExtract, AnUninstallableSetupsUninstallerComesBackAsUnins000)
+{
+    WriteFile("a.txt", "A");
+    WriteFile("unins.exe", "MZ uninstaller stand-in");
+    TCompileOptions o;
+    o.UninstallerExe = Dir / "unins.exe";
+    const fs::path setup = Compile("[[files]]\nsource = \"a.txt\"\ndest_dir = \"{app}\"\n", o,
+                                   "[setup]\napp_name = \"Test\"\n");
+    const TRun r = Extract(setup / "SETUP.0");
+    EXPECT_EQ(r.Code, InspectOk) << r.Err;
+    const auto tree = Extracted();
+    ASSERT_EQ(tree.count("{app}/a.txt"), 1u) << r.Out;
+    EXPECT_TRUE(tree.at("{app}/a.txt") == "A");
+    ASSERT_EQ(tree.count("{app}/unins000.exe"), 1u) << r.Out;
+    EXPECT_EQ(tree.at("{app}/unins000.exe").substr(0, 2), "MZ");
 }
 
 TEST_F(InspectExtract, SlicesAreFoundOnTheirDisksAndAMissingOneIsAnError)

@@ -367,6 +367,35 @@ TEST_F(ProjectRead, RecordsRoundTripThroughTheSetupData)
     EXPECT_EQ(back.Entries, d.Entries);
 }
 
+// The architectures go into the header's text, a registry root's view into the entry's options.
+TEST_F(ProjectRead, ArchitecturesAndRegistryViews)
+{
+    const TProject p = Read(R"([setup]
+app_name = "A"
+architectures_allowed = ["arm64", "x64"]
+architectures_install_in_64bit_mode = ["x64"]
+[[registry]]
+root = "HKLM64"
+subkey = "S"
+[[registry]]
+root = "hkcu32"
+subkey = "S"
+[[registry]]
+root = "HKLM"
+subkey = "S"
+options = ["64bit"]
+)");
+    ASSERT_FALSE(Diag.HasErrors()) << Diag.Text();
+    EXPECT_EQ(p.Header.Architectures, "x64 arm64;x64");
+    ASSERT_EQ(p.Registry.size(), 3u);
+    EXPECT_EQ(p.Registry[0].RootKey, 0x80000002u);
+    EXPECT_EQ(p.Registry[0].Options, 1u << 11);
+    EXPECT_EQ(p.Registry[1].RootKey, 0x80000001u);
+    EXPECT_EQ(p.Registry[1].Options, 1u << 10);
+    EXPECT_EQ(p.Registry[2].Options, 1u << 11);
+    EXPECT_EQ(Read("[setup]\napp_name = \"A\"\n").Header.Architectures, "");
+}
+
 TEST_F(ProjectRead, JapaneseSetupCarriesItsLeadBytes)
 {
     const TProject p = Read("[setup]\napp_name = \"\u30a2\u30d7\u30ea\"\ncode_page = 932\n");
@@ -404,6 +433,30 @@ TEST_F(ProjectRead, TheExampleProjectIsAccepted)
     EXPECT_EQ(p.Components.size(), 2u);
     EXPECT_EQ(p.Tasks.size(), 1u);
     EXPECT_EQ(p.Files.size(), 3u);
+}
+
+// A mistake is told once, in the words that help mend it.
+TEST_F(ProjectRead, MistakesAreToldOnceWithAHint)
+{
+    Read("[setup]\napp_name = \"A\"\ndefault_dir_name = \"{pf}\\Roll\"\n");
+    EXPECT_NE(Diag.Text().find("project.toml:3:"), std::string::npos) << Diag.Text();
+    EXPECT_NE(Diag.Text().find("unknown escape sequence '\\R' (write \\\\ for a backslash, or use a '...' literal string)"),
+              std::string::npos)
+        << Diag.Text();
+
+    Read(R"([setup]
+app_name = "A"
+default_dir_name = "{pf}\\A"
+[[registry]]
+root = "HKCU"
+subkey = "S"
+value_type = "strin"
+value_name = "x"
+value_data = "y"
+)");
+    EXPECT_EQ(Diag.Items().size(), 1u) << Diag.Text();
+    EXPECT_NE(Diag.Text().find("project.toml:7:14: error: unknown value 'strin' for 'value_type'"), std::string::npos)
+        << Diag.Text();
 }
 
 } // namespace

@@ -128,6 +128,17 @@ TEST_F(SingleFile, TheOutputBaseNameNamesTheFile)
     EXPECT_TRUE(fs::is_regular_file(out / "MySetup-1.0.exe"));
 }
 
+TEST_F(SingleFile, ASetupWithoutFilesHasAnEmptyFileDataArea)
+{
+    const fs::path out = Compile("");
+    const std::string bytes = Slurp(out / "setup.exe");
+    auto file = OpenFile(PathToUtf8(out / "setup.exe"), TFileMode::OpenRead);
+    const auto info = ReadSingleFileInfo(*file);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->TotalSize, bytes.size());
+    EXPECT_LE(info->FileDataOffset, bytes.size());
+}
+
 TEST_F(SingleFile, WhatCannotBeDoneIsRefused)
 {
     WriteFile("in/a.txt", "a");

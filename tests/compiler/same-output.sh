@@ -10,7 +10,7 @@ mkdir -p "$work"
 stamp=2024-01-01T00:00:00Z
 "$host_vsc" -q --time-stamp "$stamp" "$project" -o "$work/linux"
 # Windows names for the Windows program ("/..." would read as a switch there).
-winpath() { WINEPREFIX="$prefix" WINEDEBUG=-all winepath -w "$1"; }
+winpath() { WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all winepath -w "$1"; }
 "$wine_run" --prefix "$prefix" "$win_vsc" -q --time-stamp "$stamp" "$(winpath "$project")" -o "$(winpath "$work/windows")"
 ls "$work/linux" "$work/windows"
 diff -r "$work/linux" "$work/windows"

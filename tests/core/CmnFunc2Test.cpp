@@ -66,6 +66,22 @@ TEST(Backslash, TrailByteIsNotABackslash) {
     EXPECT_EQ(RemoveBackslash(dir, SingleByte), "C:\\\x95");
 }
 
+TEST(StringChange, TheCountingFormPassesDoubleByteCharactersWhole) {
+    const TLeadBytes sjis = ShiftJis();
+    std::string s = "a\\b\\";
+    EXPECT_EQ(StringChangeEx(s, "\\", "/", nullptr), 2);
+    EXPECT_EQ(s, "a/b/");
+    // Hyou ends in a byte that is a backslash: no match in the middle of the character.
+    s = Hyou + "\\" + Hyou;
+    EXPECT_EQ(StringChangeEx(s, "\\", "/", &sjis), 1);
+    EXPECT_EQ(s, Hyou + "/" + Hyou);
+    s = Hyou;
+    EXPECT_EQ(StringChangeEx(s, "\\", "/", nullptr), 1);
+    s = "xyz";
+    EXPECT_EQ(StringChangeEx(s, "", "q", nullptr), 0);
+    EXPECT_EQ(s, "xyz");
+}
+
 TEST(Quotes, AddQuotesTrimsAndQuotesOnlyTextWithSpaces) {
     EXPECT_EQ(AddQuotes("  my dir ", SingleByte), "\"my dir\"");
     EXPECT_EQ(AddQuotes("\"x y\"", SingleByte), "\"x y\"");

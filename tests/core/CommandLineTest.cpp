@@ -89,3 +89,25 @@ TEST(CommandLine, SettingsFileOverridesOnlyWhatItHolds) {
     EXPECT_TRUE(cl.InitNoCancel) << "there is no NoCancel key";
     EXPECT_EQ(cl.InitComponents, (Params{"y", "z"}));
 }
+
+TEST(CommandLine, ChoicesLogAndHelpSwitches) {
+    auto cl = ParseCommandLine({"setup.exe", "/Tasks=\"desktop icon\",quick", "/MERGETASKS=a,!b", "/type=compact",
+                                "/SuppressMsgBoxes", "/log=C:\\t\\my log.txt", "/?"});
+    ASSERT_TRUE(cl.InitTasks.has_value());
+    EXPECT_EQ(*cl.InitTasks, (Params{"desktop icon", "quick"}));
+    EXPECT_EQ(cl.InitMergeTasks, (Params{"a", "!b"}));
+    EXPECT_EQ(cl.InitType, "compact");
+    EXPECT_TRUE(cl.InitSuppressMsgBoxes && cl.InitLog && cl.ShowHelp);
+    EXPECT_EQ(cl.InitLogFile, "C:\\t\\my log.txt");
+
+    // "/TASKS=" with nothing after it is a choice of no tasks, not the defaults; "/LOG" after
+    // "/LOG=" asks for the default file again.
+    cl = ParseCommandLine({"setup.exe", "/TASKS=", "/LOG=x.txt", "/LOG", "/HELP"});
+    ASSERT_TRUE(cl.InitTasks.has_value());
+    EXPECT_TRUE(cl.InitTasks->empty());
+    EXPECT_TRUE(cl.InitLog && cl.ShowHelp);
+    EXPECT_EQ(cl.InitLogFile, "");
+
+    cl = ParseCommandLine({"setup.exe", "/LOGX", "/TASK=a"});
+    EXPECT_FALSE(cl.InitLog || cl.InitTasks.has_value());
+}

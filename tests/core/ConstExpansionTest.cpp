@@ -7,6 +7,7 @@
 #include "run/ConstEnvironment.h"
 #include "run/ConstExpansion.h"
 #include "run/RunState.h"
+#include "setupdata/ConstantNames.h"
 #include "setupdata/EnglishMessages.h"
 #include "setupdata/Msgs.h"
 #include "system/Exceptions.h"
@@ -279,6 +280,42 @@ TEST_F(ConstExpansion, RegistryConstant) {
     EXPECT_EQ(Env.RegQueries, expected);
 }
 
+// On 64-bit Windows the side constants name one side in either mode, and the registry constant's
+// roots take the mode's view unless they name one; on 32-bit Windows the 64-bit ones are errors.
+TEST_F(ConstExpansion, SidesOf64BitWindows) {
+    TRunState& r = State();
+    r.ProgramFiles32Dir = "C:\\Program Files (x86)";
+    r.ProgramFiles64Dir = "C:\\Program Files";
+    r.CommonFiles32Dir = "C:\\Program Files (x86)\\Common Files";
+    r.CommonFiles64Dir = "C:\\Program Files\\Common Files";
+    r.System32Dir = "C:\\WINDOWS\\SysWOW64";
+    r.System64Dir = "C:\\WINDOWS\\system32";
+    r.IsWin64 = true;
+    for (bool mode64 : {false, true}) {
+        r.Is64BitMode = mode64;
+        ExpectExpansions({
+            {"{pf32}|{pf64}", "C:\\Program Files (x86)|C:\\Program Files"},
+            {"{cf32}|{cf64}", "C:\\Program Files (x86)\\Common Files|C:\\Program Files\\Common Files"},
+            {"{sys32}|{syswow64}|{sys64}", "C:\\WINDOWS\\SysWOW64|C:\\WINDOWS\\SysWOW64|C:\\WINDOWS\\system32"},
+        });
+        Env.RegQueries.clear();
+        ExpandConstant("{reg:HKLM\\k,v}{reg:HKLM32\\k,v}{reg:HKCU64\\k,v}{reg:hkcr64\\k,v}");
+        const uint32_t modeView = mode64 ? 0x100u : 0u;
+        EXPECT_EQ(Env.RegQueries, (std::vector<std::string>{TFakeEnvironment::RegName(0x80000002u | modeView, "k", "v"),
+                                                            TFakeEnvironment::RegName(0x80000002u, "k", "v"),
+                                                            TFakeEnvironment::RegName(0x80000101u, "k", "v"),
+                                                            TFakeEnvironment::RegName(0x80000100u, "k", "v")}));
+    }
+    EXPECT_EQ(ExpandError("{reg:HKU64\\k,v}"), "Internal error: Failed to parse \"reg\" constant");
+    r.IsWin64 = false;
+    r.Is64BitMode = false;
+    r.ProgramFiles64Dir.clear();
+    EXPECT_EQ(ExpandConstant("{pf32}"), "C:\\Program Files (x86)");
+    EXPECT_EQ(ExpandError("{pf64}"), "Internal error: Cannot expand \"pf64\" constant on this version of Windows");
+    EXPECT_EQ(ExpandError("{reg:HKLM64\\k,v}"),
+              "Internal error: Cannot read the 64-bit registry on this version of Windows");
+}
+
 TEST_F(ConstExpansion, IniConstant) {
     ExpectExpansions({{"{ini:{tmp}\\a.ini,Sect,Key|d{sd}}", "ini value"}, {"{ini:f%2c.ini,S%7c,K}", "ini value"}});
     const std::vector<std::string> expected = {"C:\\TEMP\\vs-ABCDE.tmp\\a.ini|Sect|Key|dC:", "f,.ini|S||K|"};
@@ -484,3 +521,21 @@ INSTANTIATE_TEST_SUITE_P(Platforms, ShellFolderConstants,
                          ::testing::Values(TPlatform{true, true, "NTAdmin"}, TPlatform{true, false, "NTUser"},
                                            TPlatform{false, false, "Win9x"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+namespace {
+
+// The compiler checks projects against the shared table of names: each of them must be one the
+// runtime expands (the runtime refuses the others itself).
+TEST_F(ConstExpansion, EveryNameOfTheSharedTableExpands) {
+    for (std::string_view name : vs::PlainConstantNames()) {
+        try {
+            ExpandConstant("{" + std::string(name) + "}");
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()).find("Unknown constant"), std::string::npos) << name << ": " << e.what();
+        }
+    }
+    for (std::string_view prefix : vs::ConstantPrefixes())
+        EXPECT_TRUE(vs::IsConstantName(std::string(prefix) + "x")) << prefix;
+}
+
+} // namespace

@@ -201,7 +201,7 @@ TLayoutCase<TSetupHeader> HeaderLayout() {
              S(AppSupportURL), S(AppUpdatesURL), S(AppVersion), S(DefaultDirName), S(DefaultGroupName),
              S(SliceBaseName), S(LicenseText), S(InfoBeforeText), S(InfoAfterText), S(UninstallFilesDir),
              S(UninstallDisplayName), S(UninstallDisplayIcon), S(AppMutex), S(DefaultUserInfoName),
-             S(DefaultUserInfoOrg), S(ReservedString), S(CompiledCodeText)},
+             S(DefaultUserInfoOrg), S(Architectures), S(CompiledCodeText)},
             {F(LeadBytes, 0, 32), F(NumLanguageEntries, 32, 4), F(NumTypeEntries, 36, 4),
              F(NumComponentEntries, 40, 4), F(NumTaskEntries, 44, 4), F(NumDirEntries, 48, 4),
              F(NumFileEntries, 52, 4), F(NumFileLocationEntries, 56, 4), F(NumIconEntries, 60, 4),

@@ -30,6 +30,7 @@ public:
     std::function<void()> ThrowWhat;
 
     const TLeadBytes& LeadBytes() override { return LB; }
+    void Use64BitSide(bool on) override { Log(on ? "64-bit side" : "32-bit side"); }
     bool FileExists(const std::string& f) override { return Files.count(f) > 0; }
     bool DirExists(const std::string& d) override {
         auto it = DirVanishesAfterLooks.find(d);
@@ -171,6 +172,21 @@ TEST_F(UninstLogUndo, NewFileIsUnregisteredAndDeleted) {
     EXPECT_EQ(A.Calls, (Calls{"ClearReadOnly C:\\App\\ro.txt", "RemoveFile C:\\App\\ro.txt",
                               "UnregisterServer C:\\App\\s.dll", "UnregisterTypeLibrary C:\\App\\s.dll",
                               "RemoveFile C:\\App\\s.dll"}));
+}
+
+// A record of the 64-bit side is undone there, with the side's bit taken off its other bits; the
+// registry's view travels in the root value, which reaches the actions as it is.
+TEST_F(UninstLogUndo, RecordsOfThe64BitSideAreUndoneThere) {
+    A.Files = {"C:\\W\\System32\\a.dll"};
+    A.SectionEmpty = false;
+    Log.Append(utRemoveFile, {"C:\\W\\System32\\a.dll", "", "", ""}, ut_64BitSide);
+    Log.Append(utIniRemoveSection, {"C:\\W\\System32\\x.ini", "S"}, utIni_OnlyIfEmpty | ut_64BitSide);
+    Log.Append(utRegRemoveKeyTree, {"Software\\A"}, 0x80000102);
+    Log.Append(utRegRemoveValue, {"Software\\A", "V"}, 0x80000002);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(A.Calls, (Calls{"RegRemoveValue 2147483650|Software\\A|V", "RegDeleteKeyTree 2147483906|Software\\A",
+                              "64-bit side", "32-bit side", // the section is not empty: kept
+                              "64-bit side", "RemoveFile C:\\W\\System32\\a.dll", "32-bit side"}));
 }
 
 TEST_F(UninstLogUndo, NewFileWaitingForRestartLosesOnlyItsTemporaryCopy) {

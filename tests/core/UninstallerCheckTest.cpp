@@ -29,7 +29,7 @@ TEST(UninstallSwitchesTest, Parse) {
         {{"/SILENT"}, true, false, false},
         {{"/verysilent"}, true, true, false},
         {{"/Silent", "/NoRestart"}, true, false, true},
-        {{"/SILENTLY", "/LOG", "NORESTART"}, false, false, false}, // unknown or misspelt: ignored
+        {{"/SILENTLY", "/LOGS", "NORESTART"}, false, false, false}, // unknown or misspelt: ignored
     };
     for (const Case& c : cases) {
         const TUninstallSwitches s = ParseUninstallSwitches(c.Params);
@@ -53,6 +53,15 @@ TEST(UninstallSwitchesTest, SecondPhaseCommandLineRoundTrip) {
     EXPECT_EQ(s.ResultPipe, 0x1c4u);
     EXPECT_EQ(s.FirstPhaseProcess, 0x2a0u);
     EXPECT_TRUE(s.VerySilent && s.Silent && s.NoRestart);
+    // The log switch goes to the second run with its file name, which may hold blanks.
+    user.Log = true;
+    user.LogFile = "C:\\My Logs\\removal.txt";
+    TUninstallSwitches again = ParseUninstallSwitches(SplitCmdTail(GetCmdTail(
+        SecondPhaseCommandLine("C:\\Temp\\vs-00001.exe", user, "C:\\unins000.exe", 1, 2))));
+    EXPECT_TRUE(again.Log);
+    EXPECT_EQ(again.LogFile, "C:\\My Logs\\removal.txt");
+    EXPECT_TRUE(ParseUninstallSwitches({"/log=x", "/Log"}).Log);
+    EXPECT_EQ(ParseUninstallSwitches({"/log=x", "/Log"}).LogFile, "");
     // A handle value that is not a number is no handle.
     EXPECT_EQ(ParseUninstallSwitches({"/RESULTPIPE=12x"}).ResultPipe, 0u);
 }

@@ -1,25 +1,30 @@
-// A setup started from a folder where someone planted libraries named like system ones (and from
-// a current directory holding more of them) loads none of them, even when Wine is told to prefer
-// such files over its own.
+// Programs of ours started from a folder where someone planted libraries named like system ones
+// (the folder is their current directory too) load none of them, even when Wine is told to
+// prefer such files over its own: the single-file setup in a downloads folder, setup.exe, the
+// installed uninstaller (both of its runs) and the registration helper, interactive and silent.
+// A control program that only imports what ours import shows what Wine's own libraries load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
+#include "SetupRunner.h"
+#include "UninstallerRunner.h"
 #include "WizardTestSupport.h"
 #include "setupdata/EnglishMessages.h"
+#include "system/CmnFunc2Win32.h"
 
 using namespace vs;
 using namespace vs::test;
 
 namespace {
 
-const char* const kPlantedNames[] = {"uxtheme.dll", "riched20.dll", "riched32.dll", "version.dll",
-                                     "shfolder.dll", "dwmapi.dll",  "msimg32.dll"};
-// Wine's own user32 imports version.dll (Windows' does not), so under Wine that name, planted
-// beside a program, is loaded before any code of the program runs; it is planted only in the
-// current directory here, and the import check below covers setup.exe's own imports.
-bool PlantedBesideTheProgram(const std::string& name) { return name != "version.dll"; }
+const char* const kPlantedNames[] = {
+    "uxtheme.dll",  "riched20.dll", "riched32.dll", "version.dll", "shfolder.dll", "dwmapi.dll",   "msimg32.dll",
+    "imm32.dll",    "usp10.dll",    "winmm.dll",    "wsock32.dll", "ws2_32.dll",   "secur32.dll",  "userenv.dll",
+    "wintrust.dll", "crypt32.dll",  "mpr.dll",      "netapi32.dll", "setupapi.dll", "cryptbase.dll", "propsys.dll",
+    "profapi.dll"};
 
 // The names of the libraries a program imports (its import directory, read from the file mapped
 // as an image without loading its imports).
@@ -41,30 +46,13 @@ std::vector<std::string> ImportedLibraries(const std::string& exe) {
     return names;
 }
 
-// Sets an environment variable while it lives; children inherit it.
-class TEnvironmentValue {
-public:
-    TEnvironmentValue(const char* name, const std::string& value) : Name(name) {
-        char old[4096];
-        DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
-        if (n > 0 && n < sizeof old) Old = std::string(old, n);
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~TEnvironmentValue() { SetEnvironmentVariableA(Name, Old ? Old->c_str() : nullptr); }
-    TEnvironmentValue(const TEnvironmentValue&) = delete;
-    TEnvironmentValue& operator=(const TEnvironmentValue&) = delete;
-
-private:
-    const char* Name;
-    std::optional<std::string> Old;
-};
-
 // Tells Wine to prefer a library file of each name over its own for one program, by its file
 // name, while the object lives (the key is removed afterwards).
 class TNativeFirst {
 public:
     explicit TNativeFirst(const std::string& exeName)
         : KeyName("Software\\Wine\\AppDefaults\\" + exeName + "\\DllOverrides") {
+        RegDeleteKeyA(HKEY_CURRENT_USER, KeyName.c_str());
         HKEY key;
         if (RegCreateKeyExA(HKEY_CURRENT_USER, KeyName.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
             return;
@@ -84,21 +72,171 @@ private:
 
 std::string English(TSetupMessageID id) { return EnglishMessageTexts()[id]; }
 
-// setup.exe imports only libraries that Windows always takes from the system directory.
-TEST(DllPlanting, SetupImportsOnlySystemLibraries) {
+// Our shipped programs import only libraries that Windows always takes from the system directory.
+TEST(DllPlantingImports, ProgramsImportOnlySystemLibraries) {
     const std::vector<std::string> allowed = {"kernel32.dll", "user32.dll", "gdi32.dll",   "advapi32.dll",
-                                              "shell32.dll",  "ole32.dll",  "oleaut32.dll", "comctl32.dll",
-                                              "msvcrt.dll"};
-    auto imports = ImportedLibraries(ProgramDir() + "..\\setup\\setup.exe");
-    ASSERT_FALSE(imports.empty());
-    for (const auto& name : imports)
-        EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << name;
+                                              "shell32.dll",  "ole32.dll",  "oleaut32.dll", "msvcrt.dll"};
+    for (const char* program : {"..\\setup\\setup.exe", "..\\bin\\unins.exe", "..\\loader\\vsloader.exe",
+                                "..\\reghelper\\vsreg.exe", "..\\compiler\\vsdbg.exe"}) {
+        auto imports = ImportedLibraries(ProgramDir() + program);
+        EXPECT_FALSE(imports.empty()) << program;
+        for (const auto& name : imports)
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << program << ": " << name;
+    }
 }
 
-TEST(DllPlanting, AWholeInteractiveRunLoadsNoPlantedLibrary) {
-    TTestDir work("planting");
-    work.WriteFile("after.rtf", "{\\rtf1 Thanks for installing. See https://example.org/planting}");
-    auto setup = BuildSetup(work, R"(
+// The planted libraries and their markers, for one test: the probe library is copied under every
+// name into the folders planted, and leaves a marker (its name) in Markers when it is loaded.
+class DllPlanting : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Wine's own libraries, loaded before any code of a program runs, by a program with the
+        // same imports as ours: a planted library of such a name would stop every program
+        // alike, so those names are planted in no program's folder.
+        TTestDir control("planting-control"), markers("planting-control-markers");
+        ASSERT_TRUE(CopyFileA((ProgramDir() + "plant_control.exe").c_str(), (control / "control.exe").c_str(), FALSE));
+        PlantAll(control.Path());
+        TEnvScope markerDir("VS_PLANT_MARKERS", markers.Path());
+        TNativeFirst nativeFirst("control.exe");
+        TTestProcess p("\"" + (control / "control.exe") + "\"", control.Path());
+        p.Wait(60s);
+        for (const auto& name : markers.List()) WinesOwn.insert(name);
+    }
+
+    static void PlantAll(const std::string& dir) {
+        std::string probe = ProgramDir() + "plant_probe.dll";
+        for (const char* name : kPlantedNames)
+            ASSERT_TRUE(CopyFileA(probe.c_str(), (dir + "\\" + name).c_str(), FALSE)) << dir << " " << name;
+    }
+
+    // Plants every name but Wine's own beside a program (its current directory too).
+    void Plant(const std::string& dir) {
+        std::string probe = ProgramDir() + "plant_probe.dll";
+        for (const char* name : kPlantedNames)
+            if (!WinesOwn.count(name)) {
+                ASSERT_TRUE(CopyFileA(probe.c_str(), (dir + "\\" + name).c_str(), FALSE));
+            }
+    }
+
+    void ExpectNoMarker(const char* what) {
+        auto loaded = Markers.List();
+        EXPECT_TRUE(loaded.empty()) << what << " loaded " << ::testing::PrintToString(loaded);
+        for (const auto& name : loaded) DeleteFileA((Markers / name).c_str());
+    }
+
+    void SetUp() override {
+        // The probe itself works: loaded by its path, it leaves its marker.
+        ASSERT_TRUE(CopyFileA((ProgramDir() + "plant_probe.dll").c_str(), (Work / "probe-check.dll").c_str(), FALSE));
+        HMODULE self = LoadLibraryA((Work / "probe-check.dll").c_str());
+        ASSERT_TRUE(self);
+        FreeLibrary(self);
+        ASSERT_EQ(Markers.List(), std::vector<std::string>{"probe-check.dll"});
+        DeleteFileA((Markers / "probe-check.dll").c_str());
+    }
+
+    static std::set<std::string> WinesOwn;
+    TTestDir Work{"planting"}, Markers{"planting-markers"};
+    TEnvScope MarkerDir{"VS_PLANT_MARKERS", Markers.Path()};
+};
+std::set<std::string> DllPlanting::WinesOwn;
+
+const char* const kUninstallableProject = R"(
+[setup]
+app_name = "Planting Removal"
+app_version = "1"
+app_id = "VsPlantingRemoval"
+default_dir_name = "{tmp}\\PlantingRemoval"
+show_language_dialog = "no"
+[[languages]]
+name = "english"
+)";
+
+TEST_F(DllPlanting, TheControlShowsWhatWineLoadsItself) {
+    // Informational: these names are Wine's and are planted only where no program starts.
+    for (const auto& name : WinesOwn) std::printf("Wine's own libraries load %s\n", name.c_str());
+    EXPECT_LT(WinesOwn.size(), std::size(kPlantedNames)) << "the control loaded every planted name";
+}
+
+TEST_F(DllPlanting, SingleFileSetupInADownloadsFolder) {
+    auto built = BuildSingleFileSetup(Work, R"(
+[setup]
+app_name = "Planting Single"
+app_version = "1"
+default_dir_name = "{tmp}\\PlantingSingle"
+show_language_dialog = "no"
+options = ["no-uninstallable"]
+[[languages]]
+name = "english"
+)");
+    ASSERT_TRUE(built);
+    TTestDir downloads("planting-Downloads"), temp("planting-single-temp");
+    ASSERT_TRUE(CopyFileA(built->ExePath().c_str(), (downloads / "vs-single.exe").c_str(), FALSE));
+    Plant(downloads.Path());
+    TNativeFirst loader("vs-single.exe"), program("setup.exe");
+    TBuiltSetup setup{downloads.Path(), "vs-single.exe"};
+    EXPECT_EQ(RunSetupProgram(setup, "/VERYSILENT", temp.Path()).ExitCode, std::optional<DWORD>(0));
+    ExpectNoMarker("a silent run");
+    {
+        TEnvScope tmp("TMP", temp.Path()), tempVar("TEMP", temp.Path());
+        TTestProcess p("\"" + setup.ExePath() + "\"", downloads.Path());
+        auto page = WalkToReady(p);
+        ASSERT_TRUE(page);
+        page = Press(p, *page, English(msgButtonInstall), English(msgClickFinish).substr(0, 10));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(PressButton(*page, English(msgButtonFinish)));
+        EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
+    }
+    ExpectNoMarker("an interactive run");
+}
+
+TEST_F(DllPlanting, InstalledUninstallerBothRuns) {
+    auto setup = BuildSetup(Work, kUninstallableProject, "vs-planting-removal.exe");
+    ASSERT_TRUE(setup);
+    TTestDir machine("planting-machine"), temp("planting-removal-temp");
+    const std::string app = machine / "App";
+    Plant(temp.Path()); // the uninstaller's copy must not start from here
+    TNativeFirst uninstaller("unins000.exe");
+    for (const bool silent : {true, false}) {
+        auto run = RunSetupProgram(*setup, "/VERYSILENT \"/DIR=" + app + "\"", temp.Path());
+        ASSERT_EQ(run.ExitCode, std::optional<DWORD>(0));
+        Plant(app);
+        const TUninstallRun r = silent ? RunUninstaller("\"" + app + "\\unins000.exe\" /VERYSILENT", temp.Path())
+                                       : RunUninstaller("\"" + app + "\\unins000.exe\"", temp.Path(), {"Yes", "OK"});
+        EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0)) << (silent ? "silent" : "interactive");
+        ExpectNoMarker(silent ? "a silent removal" : "an interactive removal");
+        EXPECT_FALSE(FileExists(app + "\\unins000.exe"));
+        // The copy's folder and file go once it has ended.
+        auto ownLeft = [&] {
+            std::vector<std::string> left;
+            for (const auto& name : ListTree(temp.Path()))
+                if (std::find(std::begin(kPlantedNames), std::end(kPlantedNames), name) == std::end(kPlantedNames))
+                    left.push_back(name);
+            return left;
+        };
+        EXPECT_TRUE(WaitUntil([&] { return ownLeft().empty(); })) << ::testing::PrintToString(ownLeft());
+    }
+}
+
+TEST_F(DllPlanting, RegistrationHelper) {
+    TTestDir temp("planting-reg-temp");
+    Plant(Work.Path());
+    ASSERT_TRUE(CopyFileA((ProgramDir() + "..\\reghelper\\vsreg.exe").c_str(), (Work / "vs-1A2B3.exe").c_str(), FALSE));
+    TNativeFirst helper("vs-1A2B3.exe");
+    TBuiltSetup program{Work.Path(), "vs-1A2B3.exe"};
+    // Started by hand it only says what it is for.
+    auto shown = RunSetupProgram(program, "", temp.Path());
+    EXPECT_TRUE(shown.Box);
+    ExpectNoMarker("the helper started by hand");
+    WriteWholeFile(Work / "vs-1A2B3.lst", "* List of files to be registered on the next reboot. DO NOT EDIT! *\r\n\r\n");
+    EXPECT_EQ(RunSetupProgram(program, "/REG", temp.Path()).ExitCode, std::optional<DWORD>(0));
+    // Its copy, started to delete it, runs a moment longer.
+    EXPECT_TRUE(WaitUntil([&] { return !FileExists(Work / "vs-1A2B3.exe"); }));
+    ExpectNoMarker("the helper's run");
+}
+
+TEST_F(DllPlanting, AWholeInteractiveRunOfSetupExe) {
+    Work.WriteFile("after.rtf", "{\\rtf1 Thanks for installing. See https://example.org/planting}");
+    auto setup = BuildSetup(Work, R"(
 [setup]
 app_name = "Planting Test"
 app_version = "1"
@@ -111,24 +249,12 @@ name = "english"
 )",
                             "vs-planting.exe");
     ASSERT_TRUE(setup);
-    TTestDir cwd("planting-cwd"), markers("planting-markers");
-    std::string probe = ProgramDir() + "plant_probe.dll";
-    for (const char* name : kPlantedNames) {
-        if (PlantedBesideTheProgram(name)) {
-            ASSERT_TRUE(CopyFileA(probe.c_str(), (setup->Dir + "\\" + name).c_str(), FALSE));
-        }
-        ASSERT_TRUE(CopyFileA(probe.c_str(), (cwd / name).c_str(), FALSE));
-    }
-    TEnvironmentValue markerDir("VS_PLANT_MARKERS", markers.Path());
-    // The probe itself works: loaded by its path, it leaves its marker.
-    ASSERT_TRUE(CopyFileA(probe.c_str(), (work / "probe-check.dll").c_str(), FALSE));
-    HMODULE self = LoadLibraryA((work / "probe-check.dll").c_str());
-    ASSERT_TRUE(self);
-    FreeLibrary(self);
-    ASSERT_EQ(markers.List(), std::vector<std::string>{"probe-check.dll"});
-    DeleteFileA((markers / "probe-check.dll").c_str());
-
+    TTestDir cwd("planting-cwd"), temp("planting-setup-temp");
+    Plant(setup->Dir);
+    Plant(cwd.Path());
     TNativeFirst nativeFirst(setup->ExeName);
+    EXPECT_EQ(RunSetupProgram(*setup, "/SILENT", temp.Path()).ExitCode, std::optional<DWORD>(0));
+    ExpectNoMarker("a silent run");
 
     TTestProcess p("\"" + setup->ExePath() + "\"", cwd.Path());
     auto page = WalkToReady(p);
@@ -143,7 +269,7 @@ name = "english"
     ASSERT_TRUE(page);
     ASSERT_TRUE(PressButton(*page, English(msgButtonFinish)));
     EXPECT_EQ(p.Wait(60s), std::optional<DWORD>(0));
-    EXPECT_TRUE(markers.List().empty()) << "loaded: " << markers.List()[0];
+    ExpectNoMarker("an interactive run");
 }
 
 } // namespace

@@ -60,10 +60,20 @@ std::vector<std::string> DesktopFiles(const std::string& Project) {
     return files;
 }
 
+// An example's program files\NAME.c comes as files\NAME.exe, which the build tree makes beside
+// the test program (tests/e2e/CMakeLists.txt).
 std::map<std::string, std::string> ExampleFiles(const std::string& Dir) {
     std::map<std::string, std::string> files;
-    for (const std::string& rel : ListTree(Dir))
-        if (rel.back() != '\\' && rel != "project.toml") files[rel] = ReadWholeFile(Dir + "\\" + rel);
+    for (const std::string& rel : ListTree(Dir)) {
+        if (rel.back() == '\\' || rel == "project.toml") continue;
+        files[rel] = ReadWholeFile(Dir + "\\" + rel);
+        if (rel.size() > 2 && rel.compare(rel.size() - 2, 2, ".c") == 0) {
+            const std::string exe = rel.substr(0, rel.size() - 2) + ".exe";
+            const std::string built = ProgramDir() + exe.substr(exe.rfind('\\') + 1);
+            EXPECT_TRUE(FileExistsA(built)) << "not built: " << built;
+            files[exe] = ReadWholeFile(built);
+        }
+    }
     return files;
 }
 

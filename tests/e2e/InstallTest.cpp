@@ -206,6 +206,15 @@ struct TPersonality {
 
 class FreshInstall : public ::testing::TestWithParam<TPersonality> {};
 
+// The local date as the uninstall key's InstallDate writes it: YYYYMMDD.
+std::string Today() {
+    SYSTEMTIME T{};
+    GetLocalTime(&T);
+    char Text[16];
+    snprintf(Text, sizeof Text, "%04u%02u%02u", T.wYear, T.wMonth, T.wDay);
+    return Text;
+}
+
 TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
     const TPersonality& P = GetParam();
     TTestDir Work(std::string("install-fresh-") + P.Name);
@@ -361,6 +370,14 @@ TEST_P(FreshInstall, PutsEveryEntryInPlaceAndRecordsIt) {
         {"URLInfoAbout", "https://example.org/about"},
         {"HelpLink", "https://example.org/help"},
         {"URLUpdateInfo", "https://example.org/updates"},
+        // What the software list shows beyond the name; the DWORD values as their type.
+        {"DisplayIcon", App + "\\unins000.exe"},
+        {"InstallLocation", App + "\\"},
+        {"QuietUninstallString", "\"" + App + "\\unins000.exe\" /SILENT"},
+        {"InstallDate", Today()},
+        {"EstimatedSize", "(type 4)"},
+        {"NoModify", "(type 4)"},
+        {"NoRepair", "(type 4)"},
     };
     auto Read = StringValues(HKEY_LOCAL_MACHINE, kUninstallKey);
     std::sort(Read.begin(), Read.end());

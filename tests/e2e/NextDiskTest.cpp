@@ -97,6 +97,7 @@ TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     auto box = WaitForBox(p);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Text(), Replace(Replace(English(msgFileNotInDir2), "%1", SliceName), "%2", Work.Path()));
+    EXPECT_FALSE(IsWindowEnabled(dialog->Handle)) << "the dialog is disabled under its box";
     SaveArtifact("next-disk-wrong-folder");
     ASSERT_TRUE(PressButton(*box, "OK"));
 
@@ -107,9 +108,11 @@ TEST_F(NextDisk, AsksUntilTheSliceIsThereThenInstalls) {
     box = WaitForBox(p);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->Text(), English(msgExitSetupMessage));
+    EXPECT_FALSE(IsWindowEnabled(dialog->Handle)) << "a second Cancel would open a second box";
     ASSERT_TRUE(PressButton(*box, "No"));
     dialog = WaitForDiskDialog(p);
     ASSERT_TRUE(dialog);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(dialog->Handle) != FALSE; }));
 
     // Browse opens the folder browser; cancelling it leaves the entry exactly as it was.
     const std::string entry = "  " + (Work / "moved") + "\\ ";

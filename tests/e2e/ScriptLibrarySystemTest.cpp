@@ -1,6 +1,8 @@
 // Script setups that call the library's installation operations, shortcuts, calls into Windows
-// and libraries, message boxes and dialogs, and setup state. Each script writes what the calls
-// returned into an INI file, which the test reads back and compares with what the machine says.
+// and libraries, message boxes and dialogs, setup state, and the functions added later (Exec,
+// ShellExec, the registry deletions, ...) with the TSetupStep form of CurStepChanged. Each script
+// writes what the calls returned into an INI file, which the test reads back and compares with
+// what the machine says.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -286,6 +288,78 @@ begin
   Result := False;
 end;
 )";
+
+// The functions added to the library, in a silent setup whose CurStepChanged takes a TSetupStep.
+constexpr const char* kAddedKey = "Software\\Vell Setup Tests\\Script Additions";
+const char* const kAddedFunctionsScript = R"(
+var
+  Steps: String;
+
+function InitializeSetup: Boolean;
+var
+  Code, N: Integer;
+  S: String;
+  V: TWindowsVersion;
+begin
+  Code := -1;
+  Report('exec', YesNo(Exec('@PROBE@', '"@DIR@\exec.log"', '', SW_SHOWNORMAL, ewWaitUntilTerminated, Code)) + ' ' + IntToStr(Code));
+  Code := -1;
+  Report('exec-nowait', YesNo(Exec('@PROBE@', '"@DIR@\nowait.log"', '', SW_SHOWNORMAL, ewNoWait, Code)));
+  Code := -1;
+  Report('exec-missing', YesNo(Exec('@DIR@\nothing.exe', '', '', SW_SHOWNORMAL, ewWaitUntilTerminated, Code)) + ' ' + IntToStr(Code));
+  Code := -1;
+  Report('exec-self', YesNo(Exec(ExpandConstant('{srcexe}'), '', '', SW_SHOWNORMAL, ewWaitUntilTerminated, Code)) + ' ' + IntToStr(Code));
+  Code := -1;
+  Report('shellexec', YesNo(ShellExec('', '@PROBE@', '"@DIR@\shell.log"', '', SW_SHOWNORMAL, ewWaitUntilTerminated, Code)) + ' ' + IntToStr(Code));
+  Report('shellexec-waited', YesNo(FileExists('@DIR@\shell.log')));
+  Code := -1;
+  Report('shellexec-missing', YesNo(ShellExec('open', '@DIR@\nothing.exe', '', '', SW_SHOWNORMAL, ewNoWait, Code)) + ' ' + YesNo(Code <> -1));
+  Code := -1;
+  Report('shellexec-self', YesNo(ShellExec('', ExpandConstant('{srcexe}'), '', '', SW_SHOWNORMAL, ewNoWait, Code)) + ' ' + IntToStr(Code));
+
+  Report('delete-value', YesNo(RegDeleteValue(HKEY_CURRENT_USER, '@KEY@', 'Gone')));
+  Report('delete-missing-value', YesNo(RegDeleteValue(HKEY_CURRENT_USER, '@KEY@', 'Never')));
+  Report('delete-tree', YesNo(RegDeleteKeyIncludingSubkeys(HKEY_CURRENT_USER, '@KEY@\Tree')));
+  Report('delete-empty', YesNo(RegDeleteKeyIfEmpty(HKEY_CURRENT_USER, '@KEY@\Empty')));
+  Report('delete-not-empty', YesNo(RegDeleteKeyIfEmpty(HKEY_CURRENT_USER, '@KEY@\NotEmpty')));
+
+  S := 'a-b-c';
+  N := StringChangeEx(S, '-', '--', False);
+  Report('change', S + ' ' + IntToStr(N));
+  S := 'abc';
+  N := StringChangeEx(S, '', 'x', True);
+  Report('change-empty', S + ' ' + IntToStr(N));
+
+  Report('scale-before', IntToStr(ScaleX(100)) + ' ' + IntToStr(ScaleY(50)));
+  GetWindowsVersionEx(V);
+  Report('version', IntToStr(V.Major) + '.' + IntToStr(V.Minor) + '.' + IntToStr(V.Build) + ' ' + YesNo(V.NTPlatform) + ' sp' +
+    IntToStr(V.ServicePackMajor) + '.' + IntToStr(V.ServicePackMinor));
+  Result := True;
+end;
+
+procedure CurStepChanged(CurStep: TSetupStep);
+begin
+  Steps := Steps + IntToStr(Ord(CurStep));
+  Report('steps', Steps);
+  if CurStep = ssInstall then Report('scale-wizard', YesNo(ScaleX(100) > 0));
+end;
+)";
+
+void SetRegString(HKEY root, const std::string& key, const char* name, const char* value)
+{
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr), ERROR_SUCCESS) << key;
+    if (name) RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(strlen(value) + 1));
+    RegCloseKey(k);
+}
+
+bool UserKeyExists(const std::string& key)
+{
+    HKEY k;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+}
 
 } // namespace
 
@@ -614,4 +688,64 @@ end;
     EXPECT_EQ(Lower(ReportValue(report, "browse-ok")), Lower("yes " + dir + "\\start"));
     EXPECT_EQ(Lower(ReportValue(report, "open")), Lower("yes " + dir + "\\pick.txt"));
     EXPECT_EQ(ReportValue(report, "open-cancel"), "no pick.txt");
+}
+
+TEST(ScriptLibrarySystem, AddedFunctionsRunProgramsDeleteRegistryEntriesAndSeeTheSetupSteps)
+{
+    TTestDir work("lib-additions");
+    const std::string dir = work.Path();
+    TRegistrationCleanup cleanup{{{HKEY_CURRENT_USER, kAddedKey}}};
+    const std::string key = kAddedKey;
+    SetRegString(HKEY_CURRENT_USER, key, "Gone", "x");
+    SetRegString(HKEY_CURRENT_USER, key, "Kept", "y");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Tree\\A\\B", "Deep", "z");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Tree", "Top", "z");
+    SetRegString(HKEY_CURRENT_USER, key + "\\Empty", nullptr, nullptr);
+    SetRegString(HKEY_CURRENT_USER, key + "\\NotEmpty", "Value", "v");
+
+    const std::string report = work / "report.ini";
+    const std::string script = Replace(kAddedFunctionsScript, {{"@DIR@", dir}, {"@PROBE@", RunProbe()}, {"@KEY@", key}});
+    auto setup = BuildSetup(work, Project(report, script), "vs-lib-additions.exe");
+    ASSERT_TRUE(setup);
+    TTestDir temp("lib-additions-tmp");
+    const TSetupRun run = RunSetupProgram(*setup, "/VERYSILENT \"/DIR=" + (work / "app") + "\"", temp.Path());
+    EXPECT_FALSE(run.Box) << run.Box->Text();
+    EXPECT_EQ(run.ExitCode, std::optional<DWORD>(0));
+
+    OSVERSIONINFOEXA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&v));
+    const std::string version = std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) + "." +
+                                std::to_string(v.dwBuildNumber) + (v.dwPlatformId == VER_PLATFORM_WIN32_NT ? " yes" : " no") + " sp" +
+                                std::to_string(v.wServicePackMajor) + "." + std::to_string(v.wServicePackMinor);
+    ExpectReport(report, {
+        {"exec", "yes 7"},
+        {"exec-nowait", "yes"},
+        {"exec-missing", "no 2"},
+        {"exec-self", "no 5"}, // setup's own file is refused
+        {"shellexec", "yes -1"},
+        {"shellexec-waited", "yes"},
+        {"shellexec-missing", "no yes"},
+        {"shellexec-self", "no 5"},
+        {"delete-value", "yes"},
+        {"delete-missing-value", "no"},
+        {"delete-tree", "yes"},
+        {"delete-empty", "yes"},
+        {"delete-not-empty", "no"},
+        {"change", "a--b--c 2"},
+        {"change-empty", "abc 0"},
+        {"scale-before", "100 50"},
+        {"version", version},
+        {"steps", "123"}, // ssInstall, ssPostInstall, ssDone
+        {"scale-wizard", "yes"},
+    });
+
+    // The machine as the script said.
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, key, "Gone").first, static_cast<DWORD>(REG_NONE));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, key, "Kept").second, std::string("y", 2));
+    EXPECT_FALSE(UserKeyExists(key + "\\Tree"));
+    EXPECT_FALSE(UserKeyExists(key + "\\Empty"));
+    EXPECT_TRUE(UserKeyExists(key + "\\NotEmpty"));
+    EXPECT_NE(ReadWholeFile(work / "exec.log").find("exec.log"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(work / "shell.log").find("shell.log"), std::string::npos);
 }

@@ -187,11 +187,6 @@ check = "Want(no)"
 source = "a.txt"
 dest_dir = "{app}"
 dest_name = "{code:DestName|named}.txt"
-[[files]]
-source = "a.txt"
-dest_dir = "{app}"
-dest_name = "unchecked.txt"
-check = "NoSuchFunction"
 )x"),
                             "vs-script-check.exe", {}, kInstallProgram);
     ASSERT_TRUE(setup);
@@ -199,14 +194,8 @@ check = "NoSuchFunction"
     EXPECT_TRUE(FileExistsA(app + "\\wanted.txt"));
     EXPECT_FALSE(FileExistsA(app + "\\unwanted.txt"));
     EXPECT_TRUE(FileExistsA(app + "\\named-from-script.txt"));
-    // A Check naming no function: the script-error box at each evaluation, and the check counts
-    // as passed.
-    EXPECT_TRUE(FileExistsA(app + "\\unchecked.txt"));
-    ASSERT_FALSE(r.Run.Boxes.empty());
-    for (const TWindowInfo& box : r.Run.Boxes) {
-        EXPECT_EQ(box.Text(), "Script error: Could not call proc.");
-        EXPECT_EQ(box.Caption, "Setup");
-    }
+    // A Check naming no function is refused by the compiler now (tests/compiler/ConstantCheckTest.cpp).
+    EXPECT_TRUE(r.Run.Boxes.empty()) << r.BoxTexts();
 }
 
 } // namespace

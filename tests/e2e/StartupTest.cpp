@@ -101,6 +101,10 @@ std::vector<TStartupCase> Cases() {
         {"LoaderTooFewParameters", Project(), "/sl4 1 x /Silent", "", [](const TBuiltSetup& s) {
              DeleteFileA(s.DataPath().c_str());
          }, "Error", Replace(English(msgSetupFileMissing), "%1", "SETUP.0"), 1},
+        // The tests' prefixes are 32-bit Windows.
+        {"X64OnlyOnX86", Project("{ windows = \"4.0\", nt = \"4.0\" }\narchitectures_allowed = [\"x64\", \"arm64\"]"),
+         "", "", nullptr, critical,
+         Replace(English(msgOnlyOnThisPlatform), "%1", "x64 Windows or Arm64 Windows"), 1},
         {"LoaderBadInteger", Project(), "/SL4 12z file 0 0", "", nullptr, "Error",
          "'12z' is not a valid integer value.", 1},
     };

@@ -121,6 +121,50 @@ TEST_F(UninstallInstalled, WinesSoftwareListRemovesIt) {
     EXPECT_THAT(WineUninstallerList(), ::testing::Not(HasSubstr("Removal Test")));
 }
 
+// What Programs and Features shows beyond the name, read back; the quiet uninstall string removes
+// the application without a question, and its /LOG tells what it did. The values go with the key.
+TEST_F(UninstallInstalled, SoftwareListValuesAndTheLogOfAQuietRemoval) {
+    const std::vector<std::string> before = Snapshot();
+    Install("english");
+    const HKEY Root = RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallList + "\\" + kKeyName) ? HKEY_LOCAL_MACHINE
+                                                                                           : HKEY_CURRENT_USER;
+    auto Value = [&](const char* Name) { return RegValue(Root, kUninstallList + "\\" + kKeyName, Name); };
+    auto Sz = [](const std::string& S) { return std::pair<DWORD, std::string>(REG_SZ, S + '\0'); };
+    auto DWord = [](const std::pair<DWORD, std::string>& V) {
+        DWORD D = 0;
+        if (V.first == REG_DWORD && V.second.size() == 4) memcpy(&D, V.second.data(), 4);
+        return std::pair<DWORD, DWORD>(V.first, D);
+    };
+    const std::string Uninstaller = AppDir() + "\\unins000.exe";
+    EXPECT_EQ(Value("InstallLocation"), Sz(AppDir() + "\\"));
+    EXPECT_EQ(Value("DisplayIcon"), Sz(Uninstaller));
+    EXPECT_EQ(Value("QuietUninstallString"), Sz("\"" + Uninstaller + "\" /SILENT"));
+    EXPECT_EQ(DWord(Value("NoModify")), std::make_pair(DWORD(REG_DWORD), DWORD(1)));
+    EXPECT_EQ(DWord(Value("NoRepair")), std::make_pair(DWORD(REG_DWORD), DWORD(1)));
+    // The files and the uninstaller: some hundred KB, never nothing.
+    const auto Size = DWord(Value("EstimatedSize"));
+    EXPECT_EQ(Size.first, DWORD(REG_DWORD));
+    EXPECT_GT(Size.second, 0u);
+    SYSTEMTIME T{};
+    GetLocalTime(&T);
+    char Today[16];
+    snprintf(Today, sizeof Today, "%04u%02u%02u", T.wYear, T.wMonth, T.wDay);
+    EXPECT_EQ(Value("InstallDate"), Sz(Today));
+    EXPECT_THAT(WineUninstallerList(), HasSubstr("Removal Test"));
+
+    const std::string LogFile = Work / "removal log.txt";
+    const TUninstallRun r = RunUninstaller("\"" + Uninstaller + "\" /SILENT \"/LOG=" + LogFile + "\"", Temp());
+    EXPECT_EQ(r.ExitCode, std::optional<DWORD>(0));
+    EXPECT_TRUE(r.Boxes.empty());
+    ExpectRemoved(before);
+    const std::string Log = ReadWholeFile(LogFile);
+    for (const std::string& Line : {"Uninstaller started: " + Uninstaller, std::string("Application: Removal Test"),
+                                    "Undo: utRemoveFile \"" + AppDir() + "\\sub\\deeper\\b.txt\"",
+                                    "Undo: utRegRemoveKeyTree \"" + kUninstallList + "\\" + kKeyName + "\"",
+                                    std::string("Exit code: 0")})
+        EXPECT_THAT(Log, HasSubstr(Line));
+}
+
 TEST_F(UninstallInstalled, SpeaksTheInstallationsLanguage) {
     const std::vector<std::string> before = Snapshot();
     Install("german");

@@ -5,6 +5,8 @@
 
 #include <shlobj.h>
 
+#include "MachineSnapshot.h"
+#include "SetupRunner.h"
 #include "WizardTestSupport.h"
 #include "setupdata/EnglishMessages.h"
 
@@ -271,6 +273,8 @@ TEST_F(WizardPages, DirectoryChecksRefuseWhatCannotBeADirectory) {
         {"  C:\\A\\\\B?\\  ", msgBadDirName32, kEightChars, "C:\\A\\B?"},
         {"C:\\App|1", msgBadDirName32, kEightChars, "C:\\App|1"},
         {"Q:\\App", msgInvalidDrive, "", "Q:\\App"},
+        {"C:\\x\\..\\..\\..\\windows", msgInvalidPath, "", "C:\\x\\..\\..\\..\\windows"},
+        {"C:\\.\\App", msgInvalidPath, "", "C:\\.\\App"},
     };
     for (const TDirCase& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -306,6 +310,68 @@ TEST_F(WizardPages, DirectoryChecksRefuseWhatCannotBeADirectory) {
     ASSERT_TRUE(w.NextAndAnswer("Yes"));
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
     EXPECT_NE(WindowText(w.Control("Edit")).find(fresh), std::string::npos);
+}
+
+// /DIR= and /GROUP= values the pages refuse: their message and the edit's text.
+const TDirCase kRefusedCommandLineDirs[] = {
+    {"relative\\path", msgInvalidPath, "", "relative\\path"},
+    {"C:\\", msgInvalidPath, "", "C:\\"},
+    {"C:\\x\\..\\..\\..\\windows", msgInvalidPath, "", "C:\\x\\..\\..\\..\\windows"},
+    {"C:\\App<1>", msgBadDirName32, kEightChars, "C:\\App<1>"},
+    {"\\\\server\\share\\App", msgToUNCPathname, "", "\\\\server\\share\\App"},
+};
+
+TEST_F(WizardPages, CommandLineDirShownOnThePageWhichRefusesNext) {
+    auto setup = Build("cmddir", Project(""));
+    ASSERT_TRUE(setup);
+    std::vector<TDirCase> cases(std::begin(kRefusedCommandLineDirs), std::end(kRefusedCommandLineDirs));
+    const std::string tooLong = "C:\\" + std::string(300, 'a');
+    cases.push_back({tooLong.c_str(), msgInvalidPath, "", tooLong.c_str()});
+    for (const TDirCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TWalk w(*setup, "\"/DIR=" + std::string(c.Typed) + "\"");
+        ASSERT_TRUE(w.LeaveWelcome());
+        ASSERT_TRUE(w.At(Title(msgWizardSelectDir)));
+        EXPECT_EQ(w.EditText(), c.After);
+        auto box = w.NextAndAnswer("OK");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->Text(), Fmt(c.Message, c.Argument));
+        w.Reread();
+        EXPECT_TRUE(w.Wizard.HasText(Title(msgWizardSelectDir))) << "Next was refused";
+        w.Process.Kill();
+    }
+}
+
+// A silent run has no page to show a refused value on: it ends with the page's message and
+// exit code 1, and nothing on the machine changes.
+TEST_F(WizardPages, CommandLineDirOrGroupRefusedEndsASilentRun) {
+    auto setup = Build("silentdir", Project(""), {});
+    ASSERT_TRUE(setup);
+    struct TCase {
+        std::string Switch, Message;
+    };
+    std::vector<TCase> cases;
+    for (const TDirCase& c : kRefusedCommandLineDirs)
+        cases.push_back({"\"/DIR=" + std::string(c.Typed) + "\"", Fmt(c.Message, c.Argument)});
+    cases.push_back({"\"/DIR=C:\\" + std::string(300, 'a') + "\"", English(msgInvalidPath)});
+    cases.push_back({"\"/GROUP=..\\..\\Startup\"", English(msgInvalidPath)});
+    cases.push_back({"\"/GROUP=a|b\"", Fmt(msgBadGroupName, kEightChars)});
+    TTestDir temp("wizard-pages-silent-temp");
+    // Where each refused value would have installed (its uninstaller the one file).
+    const TSnapshotScope scope{{Work / "Pages Test", "C:\\windows\\system32\\relative"},
+                               {"C:\\unins000.exe", "C:\\windows\\unins000.exe"},
+                               {{HKEY_CURRENT_USER, UninstallKey(AppIds.back())},
+                                {HKEY_LOCAL_MACHINE, UninstallKey(AppIds.back())}}};
+    const TMachineSnapshot before = TakeSnapshot(scope);
+    for (const char* mode : {"/SILENT", "/VERYSILENT"})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(mode) + " " + c.Switch);
+            TSetupRun run = RunSetupProgram(*setup, std::string(mode) + " " + c.Switch, temp.Path());
+            ASSERT_TRUE(run.Box);
+            EXPECT_EQ(run.Box->Text(), c.Message);
+            EXPECT_EQ(run.ExitCode, std::optional<DWORD>(1));
+            EXPECT_EQ(SnapshotDifferences(before, TakeSnapshot(scope)), "");
+        }
 }
 
 TEST_F(WizardPages, DirectoryListOptionsRootNetworkAndDoesntExistWarning) {
@@ -644,11 +710,12 @@ TEST_F(WizardPages, ComponentsTypesSizesAndTasks) {
         << ReadWholeFile(Work / "modea.log");
 }
 
+// The choices of the command line are where the pages start; the Ready page shows them.
 TEST_F(WizardPages, CommandLineComponentsSelectTheCustomType) {
     auto setup = Build("cmdcomponents", Project("\"disable-dir-page\"", "", kComponentsProject));
     ASSERT_TRUE(setup);
     std::string saved = Work / "cmd.inf";
-    TWalk w(*setup, "/COMPONENTS=EXTRA /SAVEINF=\"" + saved + "\"");
+    TWalk w(*setup, "/COMPONENTS=EXTRA /TASKS=\"modeb\" /SAVEINF=\"" + saved + "\"");
     ASSERT_TRUE(w.LeaveWelcome());
     ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
     EXPECT_EQ(ComboIndex(w.Control("ComboBox")), 2);
@@ -658,9 +725,34 @@ TEST_F(WizardPages, CommandLineComponentsSelectTheCustomType) {
     ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
     ASSERT_TRUE(w.Press(msgButtonNext));
     ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    std::string memo = WindowText(w.Control("Edit"));
+    // The fixed main component is not named on the command line and is installed all the same.
+    EXPECT_NE(memo.find(English(msgReadyMemoComponents) + "\r\n      Main Files\r\n      Extras"), std::string::npos)
+        << memo;
+    EXPECT_NE(memo.find(English(msgReadyMemoTasks) + "\r\n      Mode B"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Mode A"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Lone"), std::string::npos) << "/TASKS= names exactly the tasks: " << memo;
     EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
-    // The fixed main component is not named on the command line and stays unchecked.
-    EXPECT_NE(ReadWholeFile(saved).find("Components=extra\r\n"), std::string::npos) << ReadWholeFile(saved);
+    EXPECT_NE(ReadWholeFile(saved).find("Components=main,extra\r\n"), std::string::npos) << ReadWholeFile(saved);
+}
+
+TEST_F(WizardPages, CommandLineTypeAndMergedTasks) {
+    auto setup = Build("cmdtype", Project("\"disable-dir-page\"", "", kComponentsProject));
+    ASSERT_TRUE(setup);
+    TWalk w(*setup, "/type=COMPACT /MERGETASKS=\"!lone,modeb\"");
+    ASSERT_TRUE(w.LeaveWelcome());
+    ASSERT_TRUE(w.At(Title(msgWizardSelectComponents)));
+    EXPECT_EQ(ComboIndex(w.Control("ComboBox")), 1);
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardSelectTasks)));
+    ASSERT_TRUE(w.Press(msgButtonNext));
+    ASSERT_TRUE(w.At(Title(msgWizardReady)));
+    std::string memo = WindowText(w.Control("Edit"));
+    EXPECT_NE(memo.find(English(msgReadyMemoType) + "\r\n      Compact installation"), std::string::npos) << memo;
+    EXPECT_NE(memo.find(English(msgReadyMemoTasks) + "\r\n      Mode B"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Mode A"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("Lone"), std::string::npos) << memo;
+    EXPECT_EQ(w.InstallAndFinish(), std::optional<DWORD>(0));
 }
 
 TEST_F(WizardPages, FixedComponentBelowAnExclusiveOneIsRefused) {

@@ -72,11 +72,11 @@ def main():
     # (A Wine server of an earlier run that is still ending can fail the first start: wait, try again.)
     make = [wine_run, "--prefix", prefix, "cmd", "/c", "exit"]
     if subprocess.run(make).returncode != 0:
-        subprocess.run(["wineserver", "-w"], env={**os.environ, "WINEPREFIX": prefix})
+        subprocess.run(["wineserver", "-w"], env={**os.environ, "WINEPREFIX": prefix, "WINEARCH": "win32"})
         subprocess.run(make, check=True)
     shutil.rmtree(Path(prefix) / "drive_c" / "Hello", ignore_errors=True)
     script = [
-        f'export PATH="{vsc_dir}:$PATH" WINEPREFIX="{prefix}" WINEDEBUG=-all '
+        f'export PATH="{vsc_dir}:$PATH" WINEPREFIX="{prefix}" WINEARCH=win32 WINEDEBUG=-all '
         f'WINEDLLOVERRIDES="mscoree,mshtml="',
         f'cd "{work}"',
     ]

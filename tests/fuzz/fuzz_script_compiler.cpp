@@ -18,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return h;
     }();
     const std::string source(reinterpret_cast<const char*>(data), size);
+    // The host's declarations are read once, as a compiler run over many scripts would.
+    static vs::pascal::TScriptBinding binding;
     vs::pascal::TScriptCompileOptions options;
     options.Host = &host;
+    options.Binding = &binding;
     vs::TDiagnostics diag;
     const vs::pascal::TScriptCompiled compiled = vs::pascal::CompileScript(source, "fuzz.pas", options, diag);
     if (diag.HasErrors()) return 0;

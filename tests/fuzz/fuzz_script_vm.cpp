@@ -50,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Run(input);
         return 0;
     }
+    static vs::pascal::TScriptBinding binding;
     vs::pascal::TScriptCompileOptions options;
     options.Host = &Host();
+    options.Binding = &binding;
     vs::TDiagnostics diag;
     std::string code = vs::pascal::CompileScript(input, "fuzz.pas", options, diag).Code;
     if (code.empty()) return 0;

@@ -87,8 +87,9 @@ bool PressButton(const TWindowInfo& window, const std::string& buttonText);
 // found by its text without accelerators. False when no such control is visible.
 bool ClickControl(const TWindowInfo& window, const std::string& text);
 
-// Waits until the process shows a top-level window of class ClassName for which Match holds
-// (re-read each time); nothing when the time ran out or the process ended.
+// Waits until the process (or one it started: a loader's setup program) shows a top-level window of
+// class ClassName for which Match holds (re-read each time); nothing when the time ran out or the
+// process ended.
 std::optional<TWindowInfo> WaitForClass(const TTestProcess& process, const std::string& className,
                                         const std::function<bool(const TWindowInfo&)>& match = {}, Ms timeout = 30s);
 

@@ -166,7 +166,7 @@ std::optional<TWindowInfo> WaitForClass(const TTestProcess& process, const std::
                                         const std::function<bool(const TWindowInfo&)>& match, Ms timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        for (auto& w : ProcessWindows(process.Id()))
+        for (auto& w : ProcessTreeWindows(process.Id()))
             if (Lower(w.ClassName) == Lower(className) && (!match || match(w))) return w;
         if (!process.Running() || std::chrono::steady_clock::now() > deadline) return std::nullopt;
         Sleep(50);

@@ -192,7 +192,7 @@ std::string RunScript(const std::string& source, std::string* error = nullptr)
 TEST(LibraryPortable, ScriptsCallTheFunctionsWithTheirVarArguments)
 {
     const std::string out = RunScript(R"(
-var S: String; I, Lo, Hi: Integer; Ok: Boolean;
+var S: String; I, X, Lo, Hi: Integer; Ok: Boolean;
 begin
   S := 'a-b-a';
   StringChange(S, 'a', 'aa');
@@ -212,9 +212,11 @@ begin
   WriteLn(Trim('  t  ') + TrimLeft('  l ') + TrimRight(' r  ') + '.');
   if (CompareStr('a', 'B') > 0) and (CompareText('a', 'B') < 0) and (CompareText('abc', 'ABC') = 0) then WriteLn('compare');
   Lo := 10; Hi := -1;
-  for I := 1 to 200 do begin
-    if Random(10) < Lo then Lo := Random(10);
-    if Random(10) > Hi then Hi := Random(10);
+  // The smallest and largest of 1000 draws: every value of 0..9 turns up (a miss is 2 * 0.9^1000).
+  for I := 1 to 1000 do begin
+    X := Random(10);
+    if X < Lo then Lo := X;
+    if X > Hi then Hi := X;
   end;
   WriteLn(IntToStr(Lo) + '..' + IntToStr(Hi));
   if Length(GetDateTimeString) = 17 then WriteLn(Copy(GetDateTimeString, 11, 2));

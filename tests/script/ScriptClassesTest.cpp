@@ -191,8 +191,8 @@ TEST(ScriptClasses, MisusedMembersAreCompileErrors)
         const char* Message;
     } cases[] = {
         {"C.Count := 1;", "the property \"Count\" is read-only"},
-        {"C.Nothing;", "identifier idents no member \"Nothing\""},
-        {"C.Greeting('x');", "identifier idents no member \"Greeting\""},
+        {"C.Nothing;", "\"TCounter\" has no member \"Nothing\""},
+        {"C.Greeting('x');", "\"TCounter\" has no member \"Greeting\""},
         {"C := TOther.Create(1);", "incompatible types: got \"TOther\" expected \"TCounter\""},
         {"C.OnChange := @Wrong;", "incompatible types"},
         {"C.Add('x');", "incompatible types: got \"String\" expected \"Integer\""},
@@ -337,18 +337,18 @@ TEST(SetupClasses, WrongMembersAreCompileErrors)
         const char* Body;
         const char* Message;
     } cases[] = {
-        {"WizardForm.NextButton.Checked := True;", "identifier idents no member \"Checked\""},
+        {"WizardForm.NextButton.Checked := True;", "\"TButton\" has no member \"Checked\""},
         {"WizardForm.NextButton := nil;", "the property \"NextButton\" is read-only"},
         {"WizardForm.CurPage := 1;", "the property \"CurPage\" is read-only"},
         {"S := WizardForm.LicenseMemo.RTFText;", "the property \"RTFText\" is write-only"},
-        {"WizardForm.DirEdit.Caption := 'x';", "identifier idents no member \"Caption\""},
+        {"WizardForm.DirEdit.Caption := 'x';", "\"TEdit\" has no member \"Caption\""},
         {"WizardForm.PageNameLabel.Caption := 1;", "incompatible types"},
         {"WizardForm.AdjustLabelHeight(WizardForm.DirEdit);", "incompatible types"},
         {"WizardForm.TasksList.Checked['a'] := True;", "incompatible types"},
         {"WizardForm.NextButton.OnClick := @Wrong;", "incompatible types"},
         {"S := TButton.Create.Caption;", "wrong number of parameters"},
         {"TButton(S).Caption := 'x';", "class type expected"},
-        {"WizardForm.Free2;", "identifier idents no member \"Free2\""},
+        {"WizardForm.Free2;", "\"TWizardForm\" has no member \"Free2\""},
     };
     for (const auto& c : cases) {
         TDiagnostics diag;

@@ -380,9 +380,14 @@ TEST_F(TScriptFixture, EventFunctionsMustMatchTheirDeclaration)
         Compile(src, diag, events, false);
         EXPECT_NE(diag.Text().find("must be declared as"), std::string::npos) << src << diag.Text();
     }
+    // A main block with statements is an error; an empty one only a warning.
     TDiagnostics main;
-    Compile("begin\nend.\n", main, events, false);
-    EXPECT_TRUE(main.HasErrors());
+    Compile("var I: Integer;\nbegin\n  I := 1;\nend.\n", main, events, false);
+    EXPECT_NE(main.Text().find("error: a script of a setup has no main block"), std::string::npos) << main.Text();
+    TDiagnostics empty;
+    Compile("begin\nend.\n", empty, events, false);
+    EXPECT_FALSE(empty.HasErrors()) << empty.Text();
+    EXPECT_NE(empty.Text().find("warning:"), std::string::npos);
 }
 
 TEST_F(TScriptFixture, LocalsStartAtZeroWhateverTheCallBeforeLeft)
@@ -664,3 +669,65 @@ TEST(ScriptProjectCode, TheCodeSectionCompilesAndReportsErrorsOnTheProjectsLines
 }
 
 } // namespace
+
+// A Cardinal or Int64 index is checked whole: one beyond 32 bits is out of range, not the index
+// its low 32 bits would name.
+TEST_F(TScriptFixture, WideIndexesOutsideThirtyTwoBitsAreRangeErrors)
+{
+    struct TCase {
+        const char* Code;
+        const char* Seen;
+    };
+    const TCase cases[] = {
+        {"i := a[c];", "ERangeError"},
+        {"i := a[l];", "ERangeError"},
+        {"a[c] := 1;", "ERangeError"},
+        {"l := -$100000000 - 5; i := a[l];", "ERangeError"},
+        {"i := d[l];", "ERangeError"},
+        {"i := Ord(s[c]);", "ERangeError"},
+        {"c := 6; i := a[c];", "7"},
+        {"l := -5; a[l] := 9; i := a[-5];", "9"},
+        {"i := a[$FFFFFFFF];", "ERangeError"},
+    };
+    for (const TCase& c : cases) {
+        const std::string src = std::string(
+                                    "var a: array[-5..6] of Byte; d: array of Integer; s: String; i: Integer;\n"
+                                    "  c: Cardinal = $FFFFFFFF; l: Int64 = $FFFFFFFF;\n"
+                                    "begin\n  a[6] := 7; SetLength(d, 2); s := 'abc';\n  try\n    ") +
+                                c.Code + "\n    WriteLn(IntToStr(i));\n  except\n    on E: Exception do WriteLn(E.ClassName);\n  end;\nend.\n";
+        EXPECT_EQ(Run(src), std::string(c.Seen) + "|") << c.Code;
+    }
+}
+
+// A for loop whose counter a called routine moves past the limit ends there, as Delphi's does,
+// instead of counting on until the Integer wraps round.
+TEST_F(TScriptFixture, AForLoopEndsWhenItsCounterHasPassedTheLimit)
+{
+    const std::string src = "var I, N: Integer; C: Cardinal;\n"
+                            "procedure Jump; begin I := I + 10; end;\n"
+                            "procedure JumpDown; begin I := I - 10; end;\n"
+                            "procedure JumpC; begin C := C + 10; end;\n"
+                            "begin\n"
+                            "  N := 0; for I := 1 to 3 do begin N := N + 1; Jump; end; WriteLn(IntToStr(N));\n"
+                            "  N := 0; for I := 3 downto 1 do begin N := N + 1; JumpDown; end; WriteLn(IntToStr(N));\n"
+                            "  N := 0; for C := 1 to 3 do begin N := N + 1; JumpC; end; WriteLn(IntToStr(N));\n"
+                            "end.\n";
+    EXPECT_EQ(Run(src, 100000), "1|1|1|");
+}
+
+// What the installer dialect allows beyond Delphi: "array of T" as a function's result; SizeOf of
+// strings, dynamic arrays and objects is a 32-bit pointer's.
+TEST_F(TScriptFixture, FunctionsReturnDynamicArraysAndPointersAreFourBytes)
+{
+    const std::string src = "function Make(N: Integer): array of Integer;\n"
+                            "var J: Integer;\n"
+                            "begin SetLength(Result, N); for J := 0 to N - 1 do Result[J] := J * J; end;\n"
+                            "function Names: array of String; begin Result := ['one', 'two']; end;\n"
+                            "var A: array of Integer; W: array of String; S: String;\n"
+                            "begin\n"
+                            "  A := Make(4); WriteLn(IntToStr(Length(A)) + ' ' + IntToStr(A[3]));\n"
+                            "  W := Names; WriteLn(W[0] + W[1]);\n"
+                            "  WriteLn(IntToStr(SizeOf(String)) + ' ' + IntToStr(SizeOf(A)) + ' ' + IntToStr(SizeOf(S)));\n"
+                            "end.\n";
+    EXPECT_EQ(Run(src), "4 9|onetwo|4 4 4|");
+}
