@@ -75,22 +75,32 @@ TNewCheckListBox::~TNewCheckListBox() {
 void TNewCheckListBox::CreateParams(TCreateParams& p) {
     p.ClassName = "ListBox";
     p.Style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS;
-    p.ExStyle |= WS_EX_CLIENTEDGE;
+    if (BorderOn) p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TNewCheckListBox::CreateWnd() {
     TThemeLibrary::Close(ThemeData);
     ThemeData = TThemeLibrary::Open(Handle(), L"Button");
+    // The items made before the window: their states are in order of their indexes.
+    for (size_t i = 0; i < KeptCaptions.size() && i < States.size(); ++i) {
+        const LRESULT r = SendMessageA(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(KeptCaptions[i].c_str()));
+        SendMessageA(Handle(), LB_SETITEMDATA, r, reinterpret_cast<LPARAM>(States[i].get()));
+    }
+    KeptCaptions.clear();
+    if (KeptIndex >= 0) SendMessageA(Handle(), LB_SETCURSEL, KeptIndex, 0);
+    KeptIndex = -1;
     RemeasureAll();
 }
 
 int TNewCheckListBox::ItemCount() const {
-    if (!Handle()) return 0;
+    if (!HandleAllocated()) return static_cast<int>(KeptCaptions.size());
     LRESULT n = SendMessageA(Handle(), LB_GETCOUNT, 0, 0);
     return n == LB_ERR ? 0 : static_cast<int>(n);
 }
 
 TItemState* TNewCheckListBox::StateIfAny(int index) const {
+    if (!HandleAllocated())
+        return index >= 0 && static_cast<size_t>(index) < States.size() ? States[static_cast<size_t>(index)].get() : nullptr;
     LRESULT data = SendMessageA(Handle(), LB_GETITEMDATA, index, 0);
     return data == LB_ERR ? nullptr : reinterpret_cast<TItemState*>(data);
 }
@@ -106,9 +116,16 @@ TItemState& TNewCheckListBox::Item(int index) {
 int TNewCheckListBox::AddItem(const std::string& caption, const std::string& subItem, uint8_t kind, uint8_t level,
                               bool checked, bool enabled, bool hasHiddenChildren, uint8_t radioGroup, void* obj) {
     level = CheckNewItem(kind, level, enabled);
-    LRESULT r = SendMessageA(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.c_str()));
-    if (r == LB_ERR || r == LB_ERRSPACE) throw Exception("Cannot add an item to the list");
-    const int index = static_cast<int>(r);
+    int index = 0;
+    if (HandleAllocated()) {
+        LRESULT r = SendMessageA(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+        if (r == LB_ERR || r == LB_ERRSPACE) throw Exception("Cannot add an item to the list");
+        index = static_cast<int>(r);
+    } else {
+        index = static_cast<int>(KeptCaptions.size());
+        KeptCaptions.push_back(caption);
+        States.push_back(std::make_unique<TItemState>());
+    }
     TItemState& s = Item(index);
     s.Kind = kind;
     s.Level = level;
@@ -118,7 +135,8 @@ int TNewCheckListBox::AddItem(const std::string& caption, const std::string& sub
     s.Obj = obj;
     s.SubItem = subItem;
     ItemAdded(index, checked);
-    SendMessageA(Handle(), LB_SETITEMHEIGHT, index, MeasureHeight(index));
+    // Without a window the items are measured when it is made.
+    if (HandleAllocated()) SendMessageA(Handle(), LB_SETITEMHEIGHT, index, MeasureHeight(index));
     return index;
 }
 
@@ -137,15 +155,28 @@ int TNewCheckListBox::AddGroup(const std::string& caption, const std::string& su
 }
 
 void TNewCheckListBox::Clear() {
-    SendMessageA(Handle(), LB_RESETCONTENT, 0, 0);
+    if (HandleAllocated()) SendMessageA(Handle(), LB_RESETCONTENT, 0, 0);
+    KeptCaptions.clear();
+    KeptIndex = -1;
     States.clear();
     EndCapture(false);
     HotIndex = -1;
 }
 
-std::string TNewCheckListBox::ItemCaption(int index) const { return ListBoxString(Handle(), index); }
-int TNewCheckListBox::ItemIndex() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0)); }
-void TNewCheckListBox::SetItemIndex(int index) { SendMessageA(Handle(), LB_SETCURSEL, index, 0); }
+std::string TNewCheckListBox::ItemCaption(int index) const {
+    if (HandleAllocated()) return ListBoxString(Handle(), index);
+    return index >= 0 && static_cast<size_t>(index) < KeptCaptions.size() ? KeptCaptions[static_cast<size_t>(index)] : "";
+}
+
+int TNewCheckListBox::ItemIndex() const {
+    if (!HandleAllocated()) return KeptIndex;
+    return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0));
+}
+
+void TNewCheckListBox::SetItemIndex(int index) {
+    if (HandleAllocated()) SendMessageA(Handle(), LB_SETCURSEL, index, 0);
+    else KeptIndex = index >= 0 && index < ItemCount() ? index : -1;
+}
 
 int TNewCheckListBox::RowHeight(int index) const {
     return static_cast<int>(SendMessageA(Handle(), LB_GETITEMHEIGHT, index, 0));
@@ -161,7 +192,7 @@ void TNewCheckListBox::SetItemSubItem(int index, const std::string& text) {
     if (!InRange(index)) return;
     Item(index).SubItem = text;
     RECT r{};
-    if (SendMessageA(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+    if (HandleAllocated() && SendMessageA(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) != LB_ERR)
         InvalidateRect(Handle(), &r, TRUE);
 }
 
@@ -183,6 +214,8 @@ void TNewCheckListBox::SetShowLines(bool on) {
 }
 
 void TNewCheckListBox::SetBorder(bool on) {
+    BorderOn = on;
+    if (!HandleAllocated()) return;
     LONG ex = GetWindowLongA(Handle(), GWL_EXSTYLE);
     SetWindowLongA(Handle(), GWL_EXSTYLE, on ? (ex | WS_EX_CLIENTEDGE) : (ex & ~WS_EX_CLIENTEDGE));
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -191,6 +224,7 @@ void TNewCheckListBox::SetBorder(bool on) {
 
 void TNewCheckListBox::RepaintItem(int index) {
     RECT r{};
+    if (!HandleAllocated()) return;
     if (SendMessageA(Handle(), LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) == LB_ERR) return;
     r.left += Item(index).Level * ColumnWidth();
     r.right = r.left + ColumnWidth();
@@ -359,7 +393,7 @@ void TNewCheckListBox::EndCapture(bool toggle) {
     SpaceDown = false;
     CaptureIndex = -1;
     LastMouseMoveIndex = -1;
-    if (Handle() && GetCapture() == Handle()) ReleaseCapture();
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     if (index >= 0 && InRange(index) && (shownPressed || ThemeData)) RepaintItem(index);
     if (toggle && CanCheck(index)) ToggleCheckState(index);
 }

@@ -120,6 +120,10 @@ private:
     bool ShowHint();
 
     std::vector<std::unique_ptr<TItemState>> States;
+    // The captions and the selection while there is no window (the window keeps them after).
+    std::vector<std::string> KeptCaptions;
+    int KeptIndex = -1;
+    bool BorderOn = true;
     TThemeUse ThemeUse;
     HTHEME_ ThemeData = nullptr;
     int CheckW = 13, CheckH = 13;

@@ -137,7 +137,7 @@ void TNewDirectoryListBox::AddItem(const std::string& text, TFolderKind kind) {
 }
 
 void TNewDirectoryListBox::FillList() {
-    if (!Handle()) return;
+    if (!HandleAllocated()) return; // filled when the window is made
     SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageA(Handle(), LB_RESETCONTENT, 0, 0);
     struct TRedraw {

@@ -91,7 +91,7 @@ void TNewDriveComboBox::CreateWnd() {
     if (!Watcher) Watcher = std::make_unique<TDeviceWatcher>(*this);
     UpdateItemHeight();
     FillList();
-    SetDrive(DriveValue);
+    SelectDrive();
 }
 
 void TNewDriveComboBox::UpdateItemHeight() {
@@ -120,7 +120,17 @@ void TNewDriveComboBox::FillList() {
     }
 }
 
+bool TNewDriveComboBox::DriveSelected() const {
+    // Without a window: the drive set is selected once the window lists it.
+    if (!HandleAllocated()) {
+        const int bit = Upper(DriveValue) - 'A';
+        return bit >= 0 && bit < 26 && (GetLogicalDrives() & (1u << bit));
+    }
+    return ItemIndex() >= 0;
+}
+
 void TNewDriveComboBox::SelectDrive() {
+    if (!HandleAllocated()) return; // selected when the window is made
     int index = -1;
     if (DriveValue != '\0')
         for (int i = 0; i < Count(); ++i)
@@ -132,7 +142,7 @@ void TNewDriveComboBox::SelectDrive() {
 }
 
 void TNewDriveComboBox::SetDrive(char letter) {
-    if (ItemIndex() >= 0 && Upper(letter) == Upper(DriveValue)) return;
+    if (DriveSelected() && Upper(letter) == Upper(DriveValue)) return;
     const char old = DriveValue;
     try {
         DriveValue = Upper(letter);

@@ -49,6 +49,7 @@ private:
     friend class TNewDirectoryListBox;
     void DirListGone() { DirListControl = nullptr; }
     void SelectDrive();
+    bool DriveSelected() const;
     int DriveNumber(int index) const;
     void LoadDriveImages(int n);
     void FreeDriveImages();

@@ -23,10 +23,16 @@ void TNewPathLabel::CreateWnd() {
 }
 
 void TNewPathLabel::SetText(const std::string& text) {
+    if (!HandleAllocated()) {
+        // The window is made with it.
+        Caption = text;
+        TControl::SetText(text);
+        return;
+    }
     if (text == Caption && !WindowTextBehind) return;
     Caption = text;
     WindowTextBehind = true;
-    if (!Handle() || !Showing()) return;
+    if (!HandleAllocated() || !Showing()) return;
     StoreWindowText();
     Invalidate();
 }

@@ -17,7 +17,8 @@ void TNewProgressBar::CreateParams(TCreateParams& p) {
 void TNewProgressBar::CreateWnd() {
     TakeClientSize();
     SendMessageA(Handle(), PBM_SETRANGE, 0, MAKELPARAM(0, 65535));
-    SetPosition(PositionValue);
+    if (PositionBehind) SentPosition = 0; // a new control stands at the start until painted
+    else SetPosition(PositionValue);
 }
 
 int TNewProgressBar::ControlPosition(int32_t v, int32_t min, int32_t max) {
@@ -39,7 +40,7 @@ void TNewProgressBar::Send(int controlPosition) {
 
 void TNewProgressBar::SetPosition(int32_t v) {
     PositionValue = Clamped(v);
-    if (Handle()) Send(ControlPosition(PositionValue, MinValue, MaxValue));
+    if (HandleAllocated()) Send(ControlPosition(PositionValue, MinValue, MaxValue));
 }
 
 // Kept from WM_SIZE: asking for the client area is a round trip to the window server under Wine.
@@ -70,8 +71,7 @@ bool TNewProgressBar::MovesAPixel(int from, int to) const {
 
 bool TNewProgressBar::UpdatePosition(int32_t v) {
     PositionValue = Clamped(v);
-    if (!Handle()) return false;
-    // Hidden, the control hears of it when it is painted next.
+    // Hidden (or not made yet), the control hears of it when it is painted next.
     PositionBehind = true;
     if (!Showing()) return false;
     const int shown = ControlPosition(PositionValue, MinValue, MaxValue);
@@ -82,7 +82,7 @@ bool TNewProgressBar::UpdatePosition(int32_t v) {
 }
 
 void TNewProgressBar::CatchUp() {
-    if (!PositionBehind || !Handle()) return;
+    if (!PositionBehind || !HandleAllocated()) return;
     const int shown = ControlPosition(PositionValue, MinValue, MaxValue);
     if (shown != SentPosition) Send(shown);
     PositionBehind = false;

@@ -13,7 +13,9 @@ void TNewStaticText::CreateParams(TCreateParams& p) {
     if (!ShowAccelCharOn) p.Style |= SS_NOPREFIX;
 }
 
-void TNewStaticText::CreateWnd() { AdjustBounds(); }
+void TNewStaticText::Created() { AdjustBounds(); }
+
+void TNewStaticText::FontChanged() { AdjustBounds(); }
 
 void TNewStaticText::SetAutoSize(bool on) {
     AutoSizeOn = on;
@@ -23,16 +25,14 @@ void TNewStaticText::SetAutoSize(bool on) {
 void TNewStaticText::SetWordWrap(bool on) {
     if (WordWrapOn == on) return;
     WordWrapOn = on;
-    if (!Handle()) return;
-    RecreateHandle();
+    if (HandleAllocated()) RecreateHandle();
     AdjustBounds();
 }
 
 void TNewStaticText::SetShowAccelChar(bool on) {
     if (ShowAccelCharOn == on) return;
     ShowAccelCharOn = on;
-    if (!Handle()) return;
-    RecreateHandle();
+    if (HandleAllocated()) RecreateHandle();
     AdjustBounds();
 }
 
@@ -44,7 +44,7 @@ void TNewStaticText::SetText(const std::string& text) {
 }
 
 void TNewStaticText::AdjustBounds() {
-    if (!AutoSizeOn || !Handle()) return;
+    if (!AutoSizeOn || !IsMade()) return;
     TBounds b = Bounds();
     RECT r{0, 0, b.Width > 0 ? b.Width - 1 : b.Width, 0};
     std::string t = Text();
@@ -92,7 +92,8 @@ bool TNewStaticText::DialogChar(char ch) {
 LRESULT TNewStaticText::WndProc(UINT msg, WPARAM w, LPARAM l) {
     if (msg == WM_SETFONT) {
         LRESULT r = TControl::WndProc(msg, w, l);
-        AdjustBounds();
+        // The window's first font is the one it was measured with already.
+        if (!CreatingHandle()) AdjustBounds();
         return r;
     }
     return TControl::WndProc(msg, w, l);

@@ -30,7 +30,8 @@ public:
 
 protected:
     void CreateParams(TCreateParams& p) override;
-    void CreateWnd() override;
+    void Created() override;
+    void FontChanged() override;
     LRESULT WndProc(UINT msg, WPARAM w, LPARAM l) override;
 
 private:

@@ -66,11 +66,18 @@ TRichEditViewer::~TRichEditViewer() {
 int TRichEditViewer::RichEditUseCount() { return UseCount; }
 int TRichEditViewer::RichEditVersion() { return Version; }
 
-void TRichEditViewer::CreateParams(TCreateParams& p) {
+void TRichEditViewer::LoadLibraryOnce() {
     if (RichMode && !RichEditLoaded) {
         RichEditLoaded = true;
         LoadRichEdit();
     }
+}
+
+// The library is the viewer's from its making, whether its window comes then or later.
+void TRichEditViewer::Created() { LoadLibraryOnce(); }
+
+void TRichEditViewer::CreateParams(TCreateParams& p) {
+    LoadLibraryOnce();
     TMemo::CreateParams(p);
     if (RichMode) p.ClassName = Version == 2 ? RICHEDIT_CLASSA : "RICHEDIT";
 }

@@ -24,8 +24,10 @@ public:
 protected:
     void CreateParams(TCreateParams& p) override;
     void CreateWnd() override;
+    void Created() override;
 
 private:
+    void LoadLibraryOnce();
     bool RichMode = true;
     bool RichEditLoaded = false;
 };

@@ -213,15 +213,21 @@ void BindStandardControls(const TBinder& b)
                    else if (B(a).Id == IDCANCEL) setId(B(a), 0);
                });
     auto K = [](TValue* a) -> ui::TCheckBox& { return ControlArg<ui::TCheckBox>(a, 0); };
+    // The box's state; one without its window yet keeps a plain checked or unchecked.
+    auto checkState = [K](TValue* a) -> LRESULT {
+        ui::TCheckBox& c = K(a);
+        if (!c.HandleAllocated()) return c.Checked() ? BST_CHECKED : BST_UNCHECKED;
+        return Send(a, BM_GETCHECK);
+    };
     // A change of state made by the script is a click, as one made by the user.
-    auto clickedIfChanged = [&R](TValue* a, LRESULT before) {
+    auto clickedIfChanged = [&R, checkState](TValue* a, LRESULT before) {
         TControlObject& o = Arg<TControlObject>(a, 0);
         const auto it = o.Events.find("OnClick");
-        if (Send(a, BM_GETCHECK) != before && it != o.Events.end()) R.Fire(o, it->second);
+        if (checkState(a) != before && it != o.Events.end()) R.Fire(o, it->second);
     };
     b.Property("TCustomCheckBox", "Checked", [K](TExec&, TValue* a, TValue* r) { r->I = K(a).Checked(); },
-               [K, clickedIfChanged](TExec&, TValue* a, TValue*) {
-                   const LRESULT before = Send(a, BM_GETCHECK);
+               [K, checkState, clickedIfChanged](TExec&, TValue* a, TValue*) {
+                   const LRESULT before = checkState(a);
                    K(a).SetChecked(a[1].I != 0);
                    clickedIfChanged(a, before);
                });
@@ -248,8 +254,8 @@ void BindStandardControls(const TBinder& b)
                });
     auto Radio = [](TValue* a) -> ui::TRadioButton& { return ControlArg<ui::TRadioButton>(a, 0); };
     b.Property("TRadioButton", "Checked", [Radio](TExec&, TValue* a, TValue* r) { r->I = Radio(a).Checked(); },
-               [Radio, clickedIfChanged](TExec&, TValue* a, TValue*) {
-                   const LRESULT before = Send(a, BM_GETCHECK);
+               [Radio, checkState, clickedIfChanged](TExec&, TValue* a, TValue*) {
+                   const LRESULT before = checkState(a);
                    Radio(a).SetChecked(a[1].I != 0);
                    clickedIfChanged(a, before);
                });

@@ -97,7 +97,7 @@ std::string TControlObject::ClassName() const { return Class; }
 
 void TControlObject::CheckAlive() const
 {
-    if (!Control || !Control->Handle() || FreePending) throw Exception("The control " + Class + " has been destroyed");
+    if (!Control || !Control->IsMade() || FreePending) throw Exception("The control " + Class + " has been destroyed");
 }
 
 TScriptObjects::TScriptObjects(script::THost& host) : Host(host)

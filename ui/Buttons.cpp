@@ -23,10 +23,19 @@ void TCheckBox::CreateParams(TCreateParams& p) {
     p.Style |= WS_TABSTOP | BS_AUTOCHECKBOX;
 }
 
-bool TCheckBox::Checked() const { return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool TCheckBox::Checked() const {
+    if (!HandleAllocated()) return KeptChecked;
+    return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void TCheckBox::SetChecked(bool checked) {
-    SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HandleAllocated()) SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    else KeptChecked = checked;
+}
+
+void TCheckBox::CreateWnd() {
+    if (KeptChecked) SendMessageA(Handle(), BM_SETCHECK, BST_CHECKED, 0);
+    KeptChecked = false;
 }
 
 void TRadioButton::CreateParams(TCreateParams& p) {

@@ -28,6 +28,10 @@ public:
 
 protected:
     void CreateParams(TCreateParams& p) override;
+    void CreateWnd() override;
+
+private:
+    bool KeptChecked = false; // while there is no window
 };
 
 // Radio buttons with the same parent form one group: checking one clears the others.

@@ -65,26 +65,69 @@ void TControl::Create(TWinControl* parent, const TBounds& b, DWORD extraStyle, c
     }
     ExtraStyle = extraStyle;
     if (Id == 0 && parent) Id = parent->NextId();
+    KeptBounds = b;
+    KeptText = text;
+    Made = true;
+    // Inside a parent that has its window the control's comes at once, so windows stay in the
+    // order their controls were made (the tab order).
+    if (parent && parent->HandleAllocated()) CreateHandle();
+    Created();
+}
+
+HWND TControl::Handle() const {
+    if (!Wnd) const_cast<TControl*>(this)->CreateHandle();
+    return Wnd;
+}
+
+void TControl::CreateHandle() {
+    if (Wnd || !Made) return;
+    HWND parentWnd = nullptr;
+    if (ParentControl) {
+        parentWnd = ParentControl->Handle();
+        if (Wnd) return; // made with its parent's window
+    }
     TCreateParams p;
     CreateParams(p);
-    DWORD style = p.Style | extraStyle;
-    HWND parentWnd = parent ? parent->Handle() : p.Parent;
+    const DWORD style = ((p.Style | ExtraStyle) | StyleOn) & ~StyleOff;
+    if (!ParentControl) parentWnd = p.Parent;
     HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)) : nullptr;
-    Wnd = CreateWindowExA(p.ExStyle, p.ClassName.c_str(), text.c_str(), style, b.Left, b.Top, b.Width, b.Height,
+    const TBounds& b = KeptBounds;
+    Wnd = CreateWindowExA(p.ExStyle, p.ClassName.c_str(), KeptText.c_str(), style, b.Left, b.Top, b.Width, b.Height,
                           parentWnd, menu, GetModuleHandleA(nullptr), nullptr);
     if (!Wnd) throw Exception("Cannot create window of class " + p.ClassName + " (error " +
                               std::to_string(GetLastError()) + ")");
+    StyleOn = StyleOff = 0;
     SetPropA(Wnd, kControlProp, this);
     OldProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TControl::SubclassProc)));
+    InCreateHandle = true;
     SendMessageA(Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    InCreateHandle = false;
     CreateWnd();
+    if (auto* container = dynamic_cast<TWinControl*>(this)) {
+        const std::vector<TControl*> children = container->ChildList;
+        for (TControl* c : children) c->CreateHandle();
+    }
+}
+
+DWORD TControl::Style() const {
+    if (Wnd) return static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYLE));
+    TCreateParams p;
+    const_cast<TControl*>(this)->CreateParams(p);
+    return ((p.Style | ExtraStyle) | StyleOn) & ~StyleOff;
+}
+
+DWORD TControl::ExStyle() const {
+    if (Wnd) return static_cast<DWORD>(GetWindowLongA(Wnd, GWL_EXSTYLE));
+    TCreateParams p;
+    const_cast<TControl*>(this)->CreateParams(p);
+    return p.ExStyle;
 }
 
 void TControl::RecreateHandle() {
     if (!Wnd) return;
-    TBounds b = Bounds();
-    std::string text = Text();
+    KeptBounds = Bounds();
+    KeptText = Text();
     bool visible = Visible(), enabled = Enabled(), focused = Focused();
     HWND previous = GetWindow(Wnd, GW_HWNDPREV);
     HWND old = Wnd;
@@ -92,12 +135,9 @@ void TControl::RecreateHandle() {
     SetWindowLongPtrA(old, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldProc));
     Wnd = nullptr;
     DestroyWindow(old);
-    DWORD extra = ExtraStyle & ~WS_VISIBLE;
-    TCreateParams p;
-    CreateParams(p);
-    Create(ParentControl, b, extra, text);
     SetVisible(visible);
     SetEnabled(enabled);
+    CreateHandle();
     SetWindowPos(Wnd, previous ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (focused) SetFocus();
 }
@@ -107,7 +147,12 @@ void TControl::SetParent(TWinControl* parent) {
     if (ParentControl) ParentControl->ChildRemoved(this);
     ParentControl = parent;
     parent->ChildAdded(this);
-    if (!Wnd) return;
+    if (!Made) return;
+    if (!Wnd) {
+        Id = parent->NextId();
+        if (parent->HandleAllocated()) CreateHandle();
+        return;
+    }
     // A new id from the new top-level window, where owner-drawn lists are found by it.
     Id = parent->NextId();
     ::SetParent(Wnd, parent->Handle());
@@ -116,6 +161,7 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 TBounds TControl::Bounds() const {
+    if (!Wnd) return KeptBounds;
     RECT r{};
     GetWindowRect(Wnd, &r);
     if (ParentControl) MapWindowPoints(nullptr, ParentControl->Handle(), reinterpret_cast<POINT*>(&r), 2);
@@ -123,6 +169,15 @@ TBounds TControl::Bounds() const {
 }
 
 void TControl::SetBounds(const TBounds& b) {
+    if (!Wnd) {
+        auto* container = dynamic_cast<TWinControl*>(this);
+        const int oldW = container ? container->ClientWidth() : 0, oldH = container ? container->ClientHeight() : 0;
+        KeptBounds = b;
+        // What WM_SIZE does for a window.
+        if (container && (container->ClientWidth() != oldW || container->ClientHeight() != oldH))
+            container->Resized(container->ClientWidth(), container->ClientHeight());
+        return;
+    }
     SetWindowPos(Wnd, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -143,6 +198,7 @@ void TControl::SetHeight(int height) {
 }
 
 std::string TControl::Text() const {
+    if (!Wnd) return KeptText;
     int n = GetWindowTextLengthA(Wnd);
     std::string s(static_cast<size_t>(n) + 1, '\0');
     n = GetWindowTextA(Wnd, s.data(), n + 1);
@@ -150,18 +206,33 @@ std::string TControl::Text() const {
     return s;
 }
 
-void TControl::SetText(const std::string& text) { SetWindowTextA(Wnd, text.c_str()); }
-
-bool TControl::Visible() const { return Wnd && (GetWindowLongA(Wnd, GWL_STYLE) & WS_VISIBLE) != 0; }
-
-void TControl::SetVisible(bool visible) {
-    if (Visible() != visible) ShowWindow(Wnd, visible ? SW_SHOWNA : SW_HIDE);
+void TControl::SetText(const std::string& text) {
+    if (Wnd) SetWindowTextA(Wnd, text.c_str());
+    else KeptText = text;
 }
 
-bool TControl::Enabled() const { return Wnd && IsWindowEnabled(Wnd); }
-void TControl::SetEnabled(bool enabled) { EnableWindow(Wnd, enabled); }
+bool TControl::Visible() const {
+    if (!Wnd) return Made && (Style() & WS_VISIBLE) != 0;
+    return (GetWindowLongA(Wnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void TControl::SetVisible(bool visible) {
+    if (!Wnd) SetStyleBit(WS_VISIBLE, visible);
+    else if (Visible() != visible) ShowWindow(Wnd, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool TControl::Enabled() const {
+    if (!Wnd) return Made && (Style() & WS_DISABLED) == 0;
+    return IsWindowEnabled(Wnd);
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (!Wnd) SetStyleBit(WS_DISABLED, !enabled);
+    else EnableWindow(Wnd, enabled);
+}
 
 bool TControl::Showing() const {
+    // A control without its window is inside a form that has not been shown.
     for (HWND w = Wnd; w; w = GetParent(w)) {
         if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE)) return false;
         if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
@@ -180,7 +251,7 @@ bool TControl::Usable() const {
 
 bool TControl::CanFocus() const { return Usable() && (GetWindowLongA(Wnd, GWL_STYLE) & WS_TABSTOP); }
 
-void TControl::SetFocus() { ::SetFocus(Wnd); }
+void TControl::SetFocus() { ::SetFocus(Handle()); }
 
 HFONT TControl::Font() const {
     if (OwnFont) return OwnFont;
@@ -192,6 +263,7 @@ void TControl::SetFont(HFONT font) {
     OwnFont = font;
     ParentFont = font == nullptr;
     if (Wnd) SendMessageA(Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
+    else if (Made) FontChanged();
     if (auto* container = dynamic_cast<TWinControl*>(this))
         for (TControl* c : container->Children())
             if (c->ParentFont) c->SetFont(nullptr);
@@ -203,14 +275,21 @@ COLORREF TControl::EffectiveColor() const {
     return GetSysColor(COLOR_BTNFACE);
 }
 
-void TControl::Invalidate() { InvalidateRect(Wnd, nullptr, TRUE); }
+void TControl::Invalidate() {
+    if (Wnd) InvalidateRect(Wnd, nullptr, TRUE);
+}
 
 void TControl::SetStyleBit(DWORD bit, bool on) {
+    if (!Wnd) {
+        StyleOn = on ? (StyleOn | bit) : (StyleOn & ~bit);
+        StyleOff = on ? (StyleOff & ~bit) : (StyleOff | bit);
+        return;
+    }
     LONG s = GetWindowLongA(Wnd, GWL_STYLE);
     SetWindowLongA(Wnd, GWL_STYLE, on ? (s | bit) : (s & ~bit));
 }
 
-bool TControl::HasStyle(DWORD bit) const { return (GetWindowLongA(Wnd, GWL_STYLE) & bit) == bit; }
+bool TControl::HasStyle(DWORD bit) const { return (Style() & bit) == bit; }
 
 void TControl::Command(WORD) {}
 LRESULT TControl::Notify(NMHDR*) { return 0; }
@@ -228,6 +307,7 @@ LRESULT CALLBACK TControl::SubclassProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) 
         RemovePropA(wnd, kControlProp);
         SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
         c->Wnd = nullptr;
+        c->Made = false; // gone with its parent: it is not made again
         return CallWindowProcA(old, wnd, msg, w, l);
     }
     if (msg == WM_SETCURSOR && reinterpret_cast<HWND>(w) == wnd && LOWORD(l) == HTCLIENT && (c->Cursor || c->NoCursor)) {
@@ -278,13 +358,26 @@ int TWinControl::NextId() {
     return ++top->IdCounter;
 }
 
+namespace {
+
+// The client area a window of that size and style would have.
+SIZE ClientSizeFor(const TBounds& b, DWORD style, DWORD exStyle) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return {std::max(0L, b.Width - (frame.right - frame.left)), std::max(0L, b.Height - (frame.bottom - frame.top))};
+}
+
+} // namespace
+
 int TWinControl::ClientWidth() const {
+    if (!HandleAllocated()) return ClientSizeFor(Bounds(), Style(), ExStyle()).cx;
     RECT r{};
     GetClientRect(Handle(), &r);
     return r.right;
 }
 
 int TWinControl::ClientHeight() const {
+    if (!HandleAllocated()) return ClientSizeFor(Bounds(), Style(), ExStyle()).cy;
     RECT r{};
     GetClientRect(Handle(), &r);
     return r.bottom;
@@ -309,6 +402,7 @@ void TWinControl::ScaleChildren(int m, int d) {
 }
 
 TControl* TWinControl::FirstFocusable() const {
+    if (!HandleAllocated()) return nullptr;
     for (HWND w = GetWindow(Handle(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
         TControl* c = FromHandle(w);
         if (!c) continue;
@@ -320,8 +414,7 @@ TControl* TWinControl::FirstFocusable() const {
 }
 
 void TWinControl::AlignChildren() {
-    RECT r{};
-    GetClientRect(Handle(), &r);
+    RECT r{0, 0, ClientWidth(), ClientHeight()};
     for (int kind = 1; kind <= 5; ++kind)
         for (TControl* c : ChildList) {
             if (c->Align != kind || !c->Visible()) continue;
@@ -351,6 +444,13 @@ void TWinControl::AnchorChildren(int oldW, int oldH, int newW, int newH) {
         }
         c->SetBounds(b);
     }
+}
+
+void TWinControl::Resized(int nw, int nh) {
+    if (LastW >= 0 && !AnchorsOff) AnchorChildren(LastW, LastH, nw, nh);
+    if (!AnchorsOff) AlignChildren();
+    LastW = nw;
+    LastH = nh;
 }
 
 LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
@@ -396,16 +496,9 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM w, LPARAM l) {
         FillRect(reinterpret_cast<HDC>(w), &r, SolidBrush(EffectiveColor()));
         return 1;
     }
-    case WM_SIZE: {
-        int nw = LOWORD(l), nh = HIWORD(l);
-        if (LastW >= 0 && w != SIZE_MINIMIZED && !AnchorsOff) AnchorChildren(LastW, LastH, nw, nh);
-        if (w != SIZE_MINIMIZED && !AnchorsOff) AlignChildren();
-        if (w != SIZE_MINIMIZED) {
-            LastW = nw;
-            LastH = nh;
-        }
+    case WM_SIZE:
+        if (w != SIZE_MINIMIZED) Resized(LOWORD(l), HIWORD(l));
         break;
-    }
     default: break;
     }
     return DefaultProc(msg, w, l);

@@ -39,12 +39,18 @@ public:
     // The control whose window this is, or nullptr.
     static TControl* FromHandle(HWND window);
 
-    // Creates the window inside Parent (nullptr: a top-level window) at Bounds, with the kind's
-    // styles plus ExtraStyle. Text is the first window text.
+    // Makes the control inside Parent (nullptr: a top-level window) at Bounds, with the kind's
+    // styles plus ExtraStyle. Text is the first window text. The window itself is made when it is
+    // first needed (see Handle): at once inside a parent that has its window, else with the
+    // parent's window. Until then the control keeps what is set on it and gives it back.
     void Create(TWinControl* parent, const TBounds& bounds, DWORD extraStyle = 0, const std::string& text = "");
     // Creates the window again with the current bounds, text, visibility and font (a style change).
     void RecreateHandle();
-    HWND Handle() const { return Wnd; }
+    // The window, made now (with its parents' windows) when it does not exist yet.
+    HWND Handle() const;
+    bool HandleAllocated() const { return Wnd != nullptr; }
+    // Create was called and its window, if made, was not destroyed with its parent's.
+    bool IsMade() const { return Made; }
     TWinControl* Parent() const { return ParentControl; }
     // Moves the control, window and all, into another container (a script's control placed on a
     // page after it was made).
@@ -85,7 +91,7 @@ public:
     bool Usable() const;
     bool CanFocus() const;
     void SetFocus();
-    bool Focused() const { return GetFocus() == Wnd; }
+    bool Focused() const { return Wnd && GetFocus() == Wnd; }
 
     // The font: the control's own when set, else its parent's (WM_SETFONT keeps them in step).
     HFONT Font() const;
@@ -117,8 +123,17 @@ public:
 
 protected:
     virtual void CreateParams(TCreateParams& params) = 0;
+    // The window's styles as they are, or as they will be made.
+    DWORD Style() const;
+    DWORD ExStyle() const;
     // After the window exists (every creation, also a recreation).
     virtual void CreateWnd() {}
+    // After Create, whether the window was made then or waits.
+    virtual void Created() {}
+    // The font changed while there is no window (a window hears of it by WM_SETFONT).
+    virtual void FontChanged() {}
+    // While the window is being made (its first WM_SETFONT).
+    bool CreatingHandle() const { return InCreateHandle; }
     virtual LRESULT WndProc(UINT msg, WPARAM w, LPARAM l);
     LRESULT DefaultProc(UINT msg, WPARAM w, LPARAM l);
 
@@ -126,7 +141,14 @@ private:
     friend class TWinControl;
     static LRESULT CALLBACK SubclassProc(HWND wnd, UINT msg, WPARAM w, LPARAM l);
     static void TellFocusChanged(TControl& focused);
+    void CreateHandle();
     HWND Wnd = nullptr;
+    bool Made = false; // Create was called: the window may be made
+    bool InCreateHandle = false;
+    // What the control keeps while it has no window.
+    TBounds KeptBounds;
+    std::string KeptText;
+    DWORD StyleOn = 0, StyleOff = 0;
     WNDPROC OldProc = nullptr;
     TWinControl* ParentControl = nullptr;
     HFONT OwnFont = nullptr;
@@ -175,6 +197,8 @@ private:
     void ChildAdded(TControl* c);
     void ChildRemoved(TControl* c);
     void AnchorChildren(int oldW, int oldH, int newW, int newH);
+    // The client area has a new size: anchored and aligned children follow.
+    void Resized(int newW, int newH);
     std::vector<TControl*> ChildList;
     int LastW = -1, LastH = -1;
     bool AnchorsOff = false;

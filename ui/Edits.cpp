@@ -19,7 +19,7 @@ void TEdit::Command(WORD code) {
 
 void TEdit::SetReadOnly(bool readOnly) {
     ReadOnly = readOnly;
-    if (Handle()) SendMessageA(Handle(), EM_SETREADONLY, readOnly, 0);
+    if (HandleAllocated()) SendMessageA(Handle(), EM_SETREADONLY, readOnly, 0);
 }
 
 void TMemo::CreateParams(TCreateParams& p) {

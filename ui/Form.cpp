@@ -59,8 +59,10 @@ void TForm::SetClientSize(int width, int height) {
     // The form's own sizing is no resize of its contents: anchors do not apply.
     TAnchorsSuspended suspended(*this);
     RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, GetWindowLongA(Handle(), GWL_STYLE), FALSE, GetWindowLongA(Handle(), GWL_EXSTYLE));
-    SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    AdjustWindowRectEx(&r, Style(), FALSE, ExStyle());
+    TBounds b = Bounds();
+    SetBounds({b.Left, b.Top, r.right - r.left, r.bottom - r.top});
+    if (!HandleAllocated()) return;
     // Some styles wrap the menu bar or change the frame: check what came out and correct once.
     if (ClientWidth() != width || ClientHeight() != height) {
         RECT w;
@@ -74,8 +76,7 @@ void TForm::CenterOn(const RECT& area) {
     TBounds b = Bounds();
     int left = area.left + (area.right - area.left - b.Width) / 2;
     int top = area.top + (area.bottom - area.top - b.Height) / 2;
-    SetWindowPos(Handle(), nullptr, left < 0 ? 0 : left, top < 0 ? 0 : top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetBounds({left < 0 ? 0 : left, top < 0 ? 0 : top, b.Width, b.Height});
 }
 
 void TForm::CenterOnScreen() {
@@ -96,7 +97,7 @@ void TForm::Show() {
 
 void TForm::Hide() {
     ShownState = false;
-    ShowWindow(Handle(), SW_HIDE);
+    if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
 }
 
 void TForm::Close() {
@@ -162,9 +163,18 @@ void TForm::BuildLayout(std::span<const TLayoutItem> items, TWinControl* root) {
 }
 
 void TForm::AddSystemMenuItem(UINT id, const std::string& text) {
+    SystemMenuItems.emplace_back(id, text);
+    if (HandleAllocated()) AppendSystemMenuItem(id, text);
+}
+
+void TForm::AppendSystemMenuItem(UINT id, const std::string& text) {
     HMENU menu = GetSystemMenu(Handle(), FALSE);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, id, text.c_str());
+}
+
+void TForm::CreateWnd() {
+    for (const auto& [id, text] : SystemMenuItems) AppendSystemMenuItem(id, text);
 }
 
 bool TForm::PreTranslateKey(const MSG&) { return false; }

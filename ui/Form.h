@@ -93,6 +93,7 @@ public:
 protected:
     virtual const char* FormClassName() const = 0;
     void CreateParams(TCreateParams& p) override;
+    void CreateWnd() override;
     LRESULT WndProc(UINT msg, WPARAM w, LPARAM l) override;
     virtual bool CloseQuery() { return true; }
     virtual void OnClose() {}
@@ -101,6 +102,8 @@ protected:
 
 private:
     void Register(std::unique_ptr<TControl> c);
+    void AppendSystemMenuItem(UINT id, const std::string& text);
+    std::vector<std::pair<UINT, std::string>> SystemMenuItems; // also for a window made again
     std::vector<std::unique_ptr<TControl>> Owned; // in creation order; destroyed last first
     std::map<std::string, TControl*> ByName;
     TFont OwnedFont;

@@ -1,6 +1,51 @@
 #include "ui/Lists.h"
 
 namespace vs::ui {
+namespace {
+
+const TListMessages kListBoxMessages{LB_ADDSTRING, LB_RESETCONTENT, LB_GETCOUNT, LB_GETCURSEL, LB_SETCURSEL};
+const TListMessages kComboBoxMessages{CB_ADDSTRING, CB_RESETCONTENT, CB_GETCOUNT, CB_GETCURSEL, CB_SETCURSEL};
+
+} // namespace
+
+int TStringsControl::Add(const std::string& item) {
+    if (!HandleAllocated()) {
+        Kept.push_back(item);
+        return static_cast<int>(Kept.size()) - 1;
+    }
+    return static_cast<int>(SendMessageA(Handle(), Msgs.AddString, 0, reinterpret_cast<LPARAM>(item.c_str())));
+}
+
+void TStringsControl::Clear() {
+    Kept.clear();
+    KeptIndex = -1;
+    if (HandleAllocated()) SendMessageA(Handle(), Msgs.ResetContent, 0, 0);
+}
+
+int TStringsControl::Count() const {
+    if (!HandleAllocated()) return static_cast<int>(Kept.size());
+    return static_cast<int>(SendMessageA(Handle(), Msgs.GetCount, 0, 0));
+}
+
+int TStringsControl::ItemIndex() const {
+    if (!HandleAllocated()) return KeptIndex;
+    return static_cast<int>(SendMessageA(Handle(), Msgs.GetCurSel, 0, 0));
+}
+
+void TStringsControl::SetItemIndex(int index) {
+    if (HandleAllocated()) SendMessageA(Handle(), Msgs.SetCurSel, index, 0);
+    else KeptIndex = index >= 0 && index < static_cast<int>(Kept.size()) ? index : -1;
+}
+
+void TStringsControl::CreateWnd() {
+    for (const std::string& item : Kept)
+        SendMessageA(Handle(), Msgs.AddString, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    if (KeptIndex >= 0) SendMessageA(Handle(), Msgs.SetCurSel, KeptIndex, 0);
+    Kept.clear();
+    KeptIndex = -1;
+}
+
+TListBox::TListBox() : TStringsControl(kListBoxMessages) {}
 
 void TListBox::CreateParams(TCreateParams& p) {
     p.ClassName = "ListBox";
@@ -8,11 +53,6 @@ void TListBox::CreateParams(TCreateParams& p) {
     p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-int TListBox::Add(const std::string& item) {
-    return static_cast<int>(SendMessageA(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
-}
-void TListBox::Clear() { SendMessageA(Handle(), LB_RESETCONTENT, 0, 0); }
-int TListBox::Count() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCOUNT, 0, 0)); }
 std::string ListBoxString(HWND list, int index) {
     LRESULT n = SendMessageA(list, LB_GETTEXTLEN, index, 0);
     if (n == LB_ERR) return {};
@@ -22,25 +62,22 @@ std::string ListBoxString(HWND list, int index) {
     return s;
 }
 
-std::string TListBox::Item(int index) const { return ListBoxString(Handle(), index); }
-int TListBox::ItemIndex() const { return static_cast<int>(SendMessageA(Handle(), LB_GETCURSEL, 0, 0)); }
-void TListBox::SetItemIndex(int index) { SendMessageA(Handle(), LB_SETCURSEL, index, 0); }
+std::string TListBox::Item(int index) const {
+    if (HandleAllocated()) return ListBoxString(Handle(), index);
+    return index >= 0 && index < static_cast<int>(KeptItems().size()) ? KeptItems()[static_cast<size_t>(index)] : "";
+}
+
 void TListBox::Command(WORD code) {
     if (code == LBN_SELCHANGE && OnSelect) OnSelect();
 }
+
+TComboBox::TComboBox() : TStringsControl(kComboBoxMessages) {}
 
 void TComboBox::CreateParams(TCreateParams& p) {
     p.ClassName = "ComboBox";
     p.Style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 }
 
-int TComboBox::Add(const std::string& item) {
-    return static_cast<int>(SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
-}
-void TComboBox::Clear() { SendMessageA(Handle(), CB_RESETCONTENT, 0, 0); }
-int TComboBox::Count() const { return static_cast<int>(SendMessageA(Handle(), CB_GETCOUNT, 0, 0)); }
-int TComboBox::ItemIndex() const { return static_cast<int>(SendMessageA(Handle(), CB_GETCURSEL, 0, 0)); }
-void TComboBox::SetItemIndex(int index) { SendMessageA(Handle(), CB_SETCURSEL, index, 0); }
 void TComboBox::Command(WORD code) {
     if (code == CBN_SELCHANGE && OnChange) OnChange();
 }

@@ -94,7 +94,6 @@ TWizardForm::TWizardForm(TWizardHost& host) : Host(host) {
     SmallImage = BitmapForDpi(r.Data.WizardSmallImage, ScreenPixelsPerInch());
     Previous = ReadPreviousInstall();
     CreateFrame();
-    setup::Run().WizardWindowHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Handle()));
     CurPage = wpWelcome;
     UpdateCurPage();
 }
@@ -113,6 +112,12 @@ void TWizardForm::CreateParams(TCreateParams& p) {
         p.ExStyle &= ~WS_EX_DLGMODALFRAME;
         p.ExStyle |= WS_EX_APPWINDOW;
     }
+}
+
+void TWizardForm::CreateWnd() {
+    TSetupChildForm::CreateWnd();
+    // {wizardhwnd} is "0" until the window exists.
+    setup::Run().WizardWindowHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Handle()));
 }
 
 void TWizardForm::CreateFrame() {
@@ -230,9 +235,8 @@ void TWizardForm::UpdateCurPage() {
     Find<TNewStaticText>("BeveledLabel")
         .SetVisible(!SetupMessage(msgBeveledLabel).empty() && CurPage != wpWelcome && CurPage != wpFinished);
 
-    FocusCurPage();
-    // The default push button's frame follows the page (Finish, Install and Next share it).
-    SendMessageA(Handle(), DM_SETDEFID, IDOK, 0);
+    // Focus and the default button's frame wait for the window when there is none yet.
+    if (HandleAllocated()) FollowCurPage();
 
     if (setup::TCodeRunner* script = Script()) {
         try {
@@ -241,6 +245,18 @@ void TWizardForm::UpdateCurPage() {
             TApplication::Instance().ShowException(e);
         }
     }
+}
+
+void TWizardForm::Show() {
+    const bool fresh = !HandleAllocated();
+    TSetupChildForm::Show();
+    if (fresh) FollowCurPage();
+}
+
+void TWizardForm::FollowCurPage() {
+    FocusCurPage();
+    // The default push button's frame follows the page (Finish, Install and Next share it).
+    SendMessageA(Handle(), DM_SETDEFID, IDOK, 0);
 }
 
 void TWizardForm::FocusCurPage() {

@@ -50,6 +50,8 @@ public:
     // The focus as a page is entered: Next on Ready, Cancel on Preparing, else the first control
     // in tab order, Next rather than Back.
     void FocusCurPage();
+    // Shown for the first time: the window is made, and focus and default button follow the page.
+    void Show() override;
     bool ShouldSkipPage();
     void PrepareCurPage();
     void NextButtonClick();
@@ -103,6 +105,8 @@ public:
 protected:
     const char* FormClassName() const override { return "TWizardForm"; }
     void CreateParams(ui::TCreateParams& p) override;
+    void CreateWnd() override;
+    void FollowCurPage();
     bool CloseQuery() override;
     bool SysCommand(WPARAM command) override;
 
