@@ -33,7 +33,9 @@ app_id = "Killed Test Id"
 app_version = "1"
 default_dir_name = "{pf}\\Killed Test"
 chunks = "per-file"
-compression = "zlib/1"
+# bzip2 inflates slowly enough that the large file is being written for a second or more: the
+# test sees that moment however loaded the machine is.
+compression = "bzip2/1"
 [[languages]]
 name = "english"
 [[files]]
