@@ -59,11 +59,6 @@ void SetHasChildren(std::vector<T>& list)
         list[i].HasChildren = i + 1 < list.size() && list[i + 1].Level > list[i].Level;
 }
 
-bool HasWildcards(const std::string& s)
-{
-    return s.find_first_of("*?") != std::string::npos;
-}
-
 // A source with wildcards must match at least one file (in its folder, or below with recursion).
 bool WildcardMatches(const std::filesystem::path& pattern, bool recurse);
 

@@ -14,11 +14,6 @@ namespace {
 
 constexpr int64_t FileTimeUnixEpoch = 116444736000000000; // 1970-01-01 in 100 ns units from 1601
 
-bool HasWildcards(const std::string& s)
-{
-    return s.find_first_of("*?") != std::string::npos;
-}
-
 struct TMatch {
     fs::path Path;
     std::string RelDir; // UTF-8, '\'-separated, empty for the pattern's own folder

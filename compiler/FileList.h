@@ -13,6 +13,9 @@
 
 namespace vs {
 
+// A source naming files by wildcards ("*" or "?") rather than one file.
+inline bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
 // The folder a wildcard source lists: "*.txt" (a project in the current folder) lists ".".
 inline std::filesystem::path WildcardFolder(const std::filesystem::path& pattern)
 {
